@@ -1,0 +1,37 @@
+// SpriteAnimator: steps its object's sprite through the frames of its default clip.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/reflect.hpp"
+
+namespace engine {
+
+class SpriteAnimator : public Component {
+public:
+    static constexpr std::string_view type_name = "SpriteAnimator";
+    static void describe(Reflect<SpriteAnimator>& r) {
+        r.field("frames", &SpriteAnimator::frames)
+            .field("fps", &SpriteAnimator::fps)
+            .field("play_on_start", &SpriteAnimator::play_on_start)
+            .method("play", &SpriteAnimator::play)
+            .method("stop", &SpriteAnimator::stop);
+    }
+    void start() override;
+    void update(float dt) override;
+
+    void play();
+    void stop() { playing_ = false; }
+    bool playing() const { return playing_; }
+    int frame() const { return frame_; }
+
+    Strings frames;
+    float fps = 8;
+    bool play_on_start = false;
+
+private:
+    bool playing_ = false;
+    float clock_ = 0;
+    int frame_ = 0;
+};
+
+} // namespace engine

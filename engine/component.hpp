@@ -1,0 +1,62 @@
+// Component: the unit of behaviour attached to an object, with the lifecycle the world drives.
+#pragma once
+
+#include "engine/object.hpp"
+#include "engine/routine.hpp"
+#include "engine/tween.hpp"
+
+#include <string>
+
+namespace engine {
+
+class World;
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    // Lifecycle, called by the world (see World::step for the frame order).
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update(float /*dt*/) {}
+    virtual void on_pointer_down() {}
+    virtual void on_pointer_drag() {}
+    virtual void on_pointer_up() {}
+    virtual void on_enable() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+
+    Object& object() const { return *object_; }
+    Transform& transform() const { return object_->transform(); }
+    World& world() const { return object_->world(); }
+    const std::string& type_name() const { return *type_name_; }
+
+    bool started() const { return started_; }
+    bool removed() const { return removed_; }
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    // Taking part in the frame: enabled, not removed, and its object active on the stage.
+    bool live() const { return enabled_ && !removed_ && object_->active(); }
+
+protected:
+    // Helpers the game's components use all the time. A missing object stops the step.
+    Object& find(const std::string& name) const;
+    void invoke(const std::string& method, float delay);
+    void start_routine(Routine routine);
+    void remove_self();
+    void tween(Object& object, TweenKind kind, Axes to, TweenSpec spec) const;
+    // Plays the audio source on the named object from the start.
+    void play_sound(const std::string& name) const;
+
+private:
+    friend class Object;
+    friend class World;
+    Object* object_ = nullptr;
+    const std::string* type_name_ = nullptr;
+    bool started_ = false;
+    bool removed_ = false;
+    bool enabled_ = true;
+    bool awake_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,37 @@
+// DrawList: what one frame shows, sorted back to front, handed to the platform's renderer.
+#pragma once
+
+#include "engine/math.hpp"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+
+struct DrawItem {
+    enum class Kind { Sprite, Text } kind = Kind::Sprite;
+    const std::string* image = nullptr; // Sprite: art path under assets/art
+    const std::string* text = nullptr;  // Text: the label
+    Vec2 position;                      // world position of the pivot
+    float rotation = 0;                 // degrees about z, counter-clockwise
+    Vec2 size;                          // world units after scale; negative mirrors
+    Vec2 pivot{0.5f, 0.5f};             // 0..1 from the bottom-left of the drawing
+    Vec2 uv_offset;                     // material texture offset (scrolling)
+    Color tint;
+    int order = 0;
+};
+
+struct DrawList {
+    Vec2 camera;            // world point at the centre of the view
+    float half_height = 3;  // world units from the centre to the top of the view
+    Color clear{0.55f, 0.8f, 0.95f, 1};
+    std::vector<DrawItem> items;
+};
+
+// Collects the active sprites, labels and particles of the world, sorted by sorting order; equal
+// orders keep hierarchy order.
+void build_draw_list(const World& world, DrawList& out);
+
+} // namespace engine

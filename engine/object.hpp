@@ -1,0 +1,129 @@
+// Object and Transform: the stage's tree of named things and where each one is.
+#pragma once
+
+#include "engine/handle.hpp"
+#include "engine/math.hpp"
+#include "engine/reflect.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+// Position, Euler rotation (degrees) and scale relative to the parent. The stage is 2D: rotations
+// compose per axis (only z turns a drawing; a half turn about x or y mirrors it), positions follow
+// the parent's z rotation and scale.
+class Transform {
+public:
+    explicit Transform(Object& owner) : owner_(owner) {}
+
+    Vec3 local_position() const { return local_position_; }
+    void set_local_position(Vec3 p) { local_position_ = p; }
+    Vec3 position() const;
+    void set_position(Vec3 world);
+
+    Vec3 local_euler() const { return local_euler_; }
+    void set_local_euler(Vec3 e) { local_euler_ = e; }
+    Vec3 euler() const;
+    void set_euler(Vec3 world);
+
+    Vec3 local_scale() const { return local_scale_; }
+    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    Vec3 lossy_scale() const;
+
+    // Relative turn and move in the object's own frame.
+    void rotate(Vec3 degrees) { local_euler_ = local_euler_ + degrees; }
+    void translate(Vec3 delta);
+    // The object's x axis in the world.
+    Vec3 right() const { return rotate_z({1, 0, 0}, euler().z); }
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; with keep_world the object stays where it is on the stage.
+    void set_parent(Transform* parent, bool keep_world = true);
+    std::size_t child_count() const { return children_.size(); }
+    Transform& child(std::size_t i) const { return *children_.at(i); }
+    const std::vector<Transform*>& children() const { return children_; }
+
+    Object& object() const { return owner_; }
+
+private:
+    friend class World;
+    Object& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 local_position_{};
+    Vec3 local_euler_{};
+    Vec3 local_scale_{1, 1, 1};
+};
+
+class Object {
+public:
+    Object(World& world, std::string name, std::uint32_t index, std::uint32_t generation);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const std::string& name() const { return name_; }
+    World& world() const { return world_; }
+    Ref ref() const { return Ref(this); }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool active_self() const { return active_; }
+    // Active on the stage: this object and all its parents are active.
+    bool active() const;
+    void set_active(bool active);
+
+    // The first live component of type T (removed ones no longer count), or null.
+    template <class T> T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !component_removed(*c)) return t;
+        return nullptr;
+    }
+    // As get(), but a missing component stops the current step.
+    template <class T> T& require() const {
+        if (T* t = get<T>()) return *t;
+        throw Missing("no " + std::string(T::type_name) + " on " + name_);
+    }
+    // Adds a component at run time: it wakes at once and starts before the next update.
+    template <class T> T& add() {
+        static_assert(std::is_base_of_v<Component, T>);
+        types().add<T>();
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        attach(std::move(owned), T::type_name);
+        return ref;
+    }
+    // Used by the layout loader, which knows components by type name only.
+    Component& add_by_name(const std::string& type_name);
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Index of this object's tween for each tween kind in the tween system, -1 if none.
+    std::array<std::int32_t, 3> tween_slots{-1, -1, -1};
+
+private:
+    friend class World;
+    friend class Ref;
+    void attach(std::unique_ptr<Component> component, std::string_view type_name);
+    static bool component_removed(const Component& c);
+
+    World& world_;
+    std::string name_;
+    std::uint32_t index_;
+    std::uint32_t generation_;
+    bool active_ = true;
+    bool keep_across_loads_ = false;
+    bool destroying_ = false;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace engine

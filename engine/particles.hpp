@@ -1,0 +1,50 @@
+// ParticleSystem: a burst of small sprites thrown out from the object, falling and fading.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/reflect.hpp"
+
+#include <random>
+
+namespace engine {
+
+class ParticleSystem : public Component {
+public:
+    static constexpr std::string_view type_name = "ParticleSystem";
+    static void describe(Reflect<ParticleSystem>& r) {
+        r.field("image", &ParticleSystem::image)
+            .field("count", &ParticleSystem::count)
+            .field("speed", &ParticleSystem::speed)
+            .field("lifetime", &ParticleSystem::lifetime)
+            .field("gravity", &ParticleSystem::gravity)
+            .field("size", &ParticleSystem::size)
+            .field("color", &ParticleSystem::color)
+            .field("order", &ParticleSystem::order)
+            .method("play", &ParticleSystem::play);
+    }
+    void update(float dt) override;
+
+    void play();
+    bool is_playing() const { return !particles_.empty(); }
+
+    struct Particle {
+        Vec2 position, velocity;
+        float age, spin;
+    };
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    std::string image;
+    int count = 16;
+    float speed = 3;
+    float lifetime = 0.8f;
+    float gravity = 4;
+    float size = 0.3f;
+    Color color;
+    int order = 100; // the renderer's sorting order
+
+private:
+    std::vector<Particle> particles_;
+    std::minstd_rand rng_{7};
+};
+
+} // namespace engine

@@ -1,0 +1,54 @@
+// The engine's view of the device: input, drawing, sound and the few system calls the game makes.
+// Implemented twice: on SDL for the desktop and without devices for tests and headless runs.
+#pragma once
+
+#include "engine/math.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct DrawList;
+
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, BackDown, BackUp, Quit };
+    Kind kind;
+    Vec2 screen{};   // pixels from the top-left corner, for pointer events
+    int finger = -1; // -1 is the mouse; touches carry their finger id
+};
+
+enum class Orientation { LandscapeLeft, LandscapeRight, Portrait, Auto };
+
+class Audio {
+public:
+    using Clip = std::int32_t;  // -1 when the clip could not be loaded
+    using Voice = std::int32_t; // -1 when nothing plays
+    virtual ~Audio() = default;
+    virtual Clip load(const std::string& path) = 0;
+    virtual Voice play(Clip clip, bool loop, float volume) = 0;
+    virtual void stop(Voice voice) = 0;
+    virtual bool playing(Voice voice) const = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Appends the input that arrived since the last call.
+    virtual void poll(std::vector<InputEvent>& out) = 0;
+    // The drawable size in pixels.
+    virtual Vec2 screen_size() const = 0;
+    virtual void present(const DrawList& list) = 0;
+
+    virtual Audio& audio() = 0;
+    virtual void open_url(std::string_view url) = 0;
+    virtual void set_orientation(Orientation orientation) = 0;
+    virtual void set_fullscreen(bool fullscreen) = 0;
+    virtual void quit() = 0;
+    virtual void log(std::string_view line) = 0;
+};
+
+} // namespace engine

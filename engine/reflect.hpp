@@ -1,0 +1,141 @@
+// Reflection: each component class describes its layout fields and by-name methods once, and the
+// layout loader, by-name calls, buttons, timers and tween completions all read that description.
+#pragma once
+
+#include "engine/handle.hpp"
+#include "engine/math.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Object, Enum, Strings };
+
+using Strings = std::vector<std::string>;
+using FieldValue = std::variant<bool, int, float, std::string, Vec2, Vec3, Color, Ref, Strings>;
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind;
+    std::function<void(Component&, const FieldValue&)> set;
+    std::function<FieldValue(const Component&)> get;
+    std::vector<std::pair<std::string, int>> enum_values; // Enum only: name -> value
+};
+
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::unordered_map<std::string, std::function<void(Component&)>> methods;
+
+    const FieldInfo* field(std::string_view n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+    const std::function<void(Component&)>* method(const std::string& n) const {
+        auto it = methods.find(n);
+        return it == methods.end() ? nullptr : &it->second;
+    }
+};
+
+template <class M> constexpr FieldKind kind_of() {
+    if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, int>) return FieldKind::Int;
+    else if constexpr (std::is_same_v<M, float>) return FieldKind::Float;
+    else if constexpr (std::is_same_v<M, std::string>) return FieldKind::Text;
+    else if constexpr (std::is_same_v<M, Vec2>) return FieldKind::Vec2;
+    else if constexpr (std::is_same_v<M, Vec3>) return FieldKind::Vec3;
+    else if constexpr (std::is_same_v<M, Color>) return FieldKind::Color;
+    else if constexpr (std::is_same_v<M, Ref>) return FieldKind::Object;
+    else if constexpr (std::is_same_v<M, Strings>) return FieldKind::Strings;
+    else static_assert(sizeof(M) == 0, "unsupported field type");
+}
+
+template <class T> class Reflect {
+public:
+    explicit Reflect(TypeInfo& info) : info_(info) {}
+
+    template <class M, class B> Reflect& field(std::string name, M B::*member) {
+        static_assert(std::is_base_of_v<B, T>);
+        info_.fields.push_back({std::move(name), kind_of<M>(),
+                                [member](Component& c, const FieldValue& v) {
+                                    static_cast<T&>(c).*member = std::get<M>(v);
+                                },
+                                [member](const Component& c) -> FieldValue {
+                                    return static_cast<const T&>(c).*member;
+                                },
+                                {}});
+        return *this;
+    }
+
+    // An enumeration stored as its integer value; layouts give it by value name.
+    template <class E, class B>
+    Reflect& enum_field(std::string name, E B::*member, std::vector<std::pair<std::string, int>> values) {
+        info_.fields.push_back({std::move(name), FieldKind::Enum,
+                                [member](Component& c, const FieldValue& v) {
+                                    static_cast<T&>(c).*member = static_cast<E>(std::get<int>(v));
+                                },
+                                [member](const Component& c) -> FieldValue {
+                                    return static_cast<int>(static_cast<const T&>(c).*member);
+                                },
+                                std::move(values)});
+        return *this;
+    }
+
+    template <class B> Reflect& method(std::string name, void (B::*fn)()) {
+        info_.methods[std::move(name)] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// Every component class known to the game, by C++ type and by layout name.
+class TypeRegistry {
+public:
+    template <class T> const TypeInfo& add() {
+        auto key = std::type_index(typeid(T));
+        if (auto it = by_type_.find(key); it != by_type_.end()) return *it->second;
+        auto info = std::make_unique<TypeInfo>();
+        info->name = std::string(T::type_name);
+        info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        if constexpr (requires(Reflect<T>& r) { T::describe(r); }) {
+            Reflect<T> r(*info);
+            T::describe(r);
+        }
+        const TypeInfo& ref = *info;
+        by_name_[info->name] = info.get();
+        by_type_[key] = std::move(info);
+        return ref;
+    }
+    const TypeInfo* find(std::string_view name) const {
+        auto it = by_name_.find(std::string(name));
+        return it == by_name_.end() ? nullptr : it->second;
+    }
+    const TypeInfo* find(const std::type_info& type) const {
+        auto it = by_type_.find(std::type_index(type));
+        return it == by_type_.end() ? nullptr : it->second.get();
+    }
+
+private:
+    std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> by_type_;
+    std::unordered_map<std::string, const TypeInfo*> by_name_;
+};
+
+// The one registry of the process: type descriptions are static facts about the code.
+TypeRegistry& types();
+
+} // namespace engine

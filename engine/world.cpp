@@ -1,0 +1,399 @@
+// World: object bookkeeping and the frame loop (the order is documented in world.hpp).
+#include "engine/world.hpp"
+
+#include "engine/camera.hpp"
+#include "engine/collider.hpp"
+#include "engine/reflect.hpp"
+#include "engine/sprite.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+// Timers and waits come due when the clock reaches them; the tolerance absorbs the rounding of a
+// clock that adds up 1/60 s steps, so a 0.2 s wait is exactly 12 frames.
+constexpr double kDueSlack = 1e-6;
+} // namespace
+
+World::World(Platform& platform) : platform_(platform) { trace_.set_clock(&time_); }
+
+World::~World() {
+    routines_.clear();
+    for (Object* root : std::vector<Object*>(roots_)) destroy_now(*root);
+}
+
+// --- objects -------------------------------------------------------------------------------
+
+Object& World::create(std::string name, Transform* parent) {
+    std::uint32_t index;
+    if (!free_slots_.empty()) {
+        index = free_slots_.back();
+        free_slots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    slot.object = std::make_unique<Object>(*this, std::move(name), index, slot.generation);
+    Object& object = *slot.object;
+    ++live_objects_;
+    if (parent) {
+        object.transform().parent_ = parent;
+        parent->children_.push_back(&object.transform());
+    } else {
+        roots_.push_back(&object);
+    }
+    return object;
+}
+
+void World::destroy(Object& object) {
+    if (object.destroying_) return;
+    object.destroying_ = true;
+    pending_destroys_.push_back(&object);
+}
+
+void World::keep_across_loads(Object& object) {
+    Object* root = &object;
+    while (root->transform().parent()) root = &root->transform().parent()->object();
+    root->keep_across_loads_ = true;
+}
+
+namespace {
+Object* find_in(Object& object, std::string_view name) {
+    if (!object.active_self()) return nullptr;
+    if (object.name() == name) return &object;
+    for (Transform* child : object.transform().children())
+        if (Object* hit = find_in(child->object(), name)) return hit;
+    return nullptr;
+}
+} // namespace
+
+Object* World::find(std::string_view name) const {
+    for (Object* root : roots_)
+        if (Object* hit = find_in(*root, name)) return hit;
+    return nullptr;
+}
+
+Object& World::require(std::string_view name) const {
+    if (Object* o = find(name)) return *o;
+    throw Missing("no object named " + std::string(name));
+}
+
+std::size_t World::component_count() const { return components_.size(); }
+
+void World::for_each_object(const std::function<void(Object&)>& fn) const {
+    std::function<void(Object&)> walk = [&](Object& o) {
+        fn(o);
+        for (Transform* child : o.transform().children()) walk(child->object());
+    };
+    for (Object* root : roots_) walk(*root);
+}
+
+void World::register_component(Component& c) {
+    components_.push_back(&c);
+    pending_starts_.push_back(&c);
+    if (!c.awake_) {
+        c.awake_ = true;
+        guarded("awake", [&] { c.awake(); });
+    }
+}
+
+void World::remove(Component& component) {
+    if (component.removed_) return;
+    component.removed_ = true;
+    pending_removals_.push_back(&component);
+}
+
+void World::set_active_recursive(Object& object, bool was, bool now) {
+    if (was == now) return;
+    std::function<void(Object&)> walk = [&](Object& o) {
+        if (&o != &object && !o.active_self()) return; // its subtree's state does not change
+        for (auto& c : o.components_) {
+            if (c->removed_ || !c->enabled_) continue;
+            if (now) guarded("on_enable", [&] { c->on_enable(); });
+            else guarded("on_disable", [&] { c->on_disable(); });
+        }
+        for (Transform* child : o.transform().children()) walk(child->object());
+    };
+    walk(object);
+    if (!now && held_.get() && !held_->active()) held_ = {};
+}
+
+// --- by-name calls, timers, routines -----------------------------------------------------
+
+bool World::send(Object& object, const std::string& method) {
+    if (method.empty()) return false;
+    bool called = false;
+    // Index loop: a call may add components to this object.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.removed_) continue;
+        const TypeInfo* info = types().find(typeid(c));
+        const auto* fn = info ? info->method(method) : nullptr;
+        if (!fn) continue;
+        called = true;
+        trace_.event("call").str("object", object.name()).str("method", method);
+        guarded(method.c_str(), [&] { (*fn)(c); });
+    }
+    return called;
+}
+
+void World::invoke(Component& component, const std::string& method, float delay) {
+    timers_.push_back({&component, method, time_ + delay, timer_order_++});
+}
+
+void World::start_routine(Component& component, Routine routine) {
+    if (routine.done()) return;
+    auto h = routine.handle();
+    routines_.push_back({&component, std::move(routine)});
+    // A routine runs at once up to its first wait, as if called.
+    resume(h);
+}
+
+void World::resume(Routine::Handle h) {
+    auto& promise = h.promise();
+    promise.waiting = false;
+    h.resume(); // may start routines, so nothing in routines_ is held across this call
+    if (promise.waiting) promise.resume_at = time_ + promise.pending_wait;
+    if (auto error = std::exchange(promise.error, nullptr)) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Missing& m) {
+            note_missing("routine", m.what());
+        }
+    }
+}
+
+void World::run_timers_and_routines() {
+    // Timers due now, in the order they were set; a timer set by one of them waits for its turn.
+    std::vector<Timer> due;
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        if (it->due <= time_ + kDueSlack) {
+            due.push_back(std::move(*it));
+            it = timers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(due.begin(), due.end(),
+              [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    for (auto& t : due) {
+        if (t.component->removed_ || !t.component->object().active()) continue;
+        const TypeInfo* info = types().find(typeid(*t.component));
+        const auto* fn = info ? info->method(t.method) : nullptr;
+        if (!fn) continue;
+        trace_.event("call").str("object", t.component->object().name()).str("method", t.method);
+        guarded(t.method.c_str(), [&] { (*fn)(*t.component); });
+    }
+
+    // Routines whose wait has passed. Handles are collected first: resuming may start routines.
+    std::vector<Routine::Handle> ready;
+    for (auto& r : routines_) {
+        auto& p = r.routine.handle().promise();
+        if (!r.component->removed_ && p.waiting && p.resume_at <= time_ + kDueSlack && r.component->live())
+            ready.push_back(r.routine.handle());
+    }
+    for (auto h : ready) resume(h);
+    std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.done(); });
+}
+
+// --- scenes ------------------------------------------------------------------------------
+
+void World::load_scene_now(int build_index) {
+    pending_scene_.reset();
+    held_ = {};
+    held_finger_.reset();
+    for (Object* root : std::vector<Object*>(roots_))
+        if (!root->keep_across_loads_) destroy_now(*root);
+    scene_index_ = build_index;
+    trace_.event("scene").num("index", build_index);
+    if (!scene_source_) throw std::logic_error("the world has no scene source");
+    scene_source_(*this, build_index);
+    // Objects that remove themselves as they are created (a second music keeper) go at once.
+    while (!pending_destroys_.empty() || !pending_removals_.empty()) end_of_frame();
+}
+
+// --- the frame ---------------------------------------------------------------------------
+
+void World::step(float dt) {
+    dt_ = dt;
+    time_ += dt;
+    ++frames_;
+    back_released_ = false;
+    handle_input();                                                           // 1
+    if (Object* held = held_.get()) deliver(*held, &Component::on_pointer_drag, "drag"); // 2
+    run_starts();                                                             // 3
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {            // 4
+        Component* c = components_[i];
+        if (c->started_ && c->live()) guarded("update", [&] { c->update(dt); });
+    }
+    run_timers_and_routines();                                                // 5
+    tweens_.update(dt);                                                       // 6
+    end_of_frame();                                                           // 7
+    if (pending_scene_) load_scene_now(*pending_scene_);
+}
+
+void World::handle_input() {
+    events_.clear();
+    platform_.poll(events_);
+    for (const InputEvent& e : events_) {
+        switch (e.kind) {
+        case InputEvent::Kind::PointerDown:
+            if (held_finger_) break; // one pointer at a time: other fingers are ignored
+            held_finger_ = e.finger;
+            pointer_ = e.screen;
+            if (Object* hit = hit_test(screen_to_world(pointer_))) {
+                held_ = hit->ref();
+                deliver(*hit, &Component::on_pointer_down, "press");
+            }
+            break;
+        case InputEvent::Kind::PointerMove:
+            if (!held_finger_ || *held_finger_ == e.finger) pointer_ = e.screen;
+            break;
+        case InputEvent::Kind::PointerUp:
+            if (!held_finger_ || *held_finger_ != e.finger) break;
+            pointer_ = e.screen;
+            held_finger_.reset();
+            if (Object* held = held_.get()) {
+                held_ = {};
+                deliver(*held, &Component::on_pointer_up, "release");
+            }
+            break;
+        case InputEvent::Kind::BackDown: break;
+        case InputEvent::Kind::BackUp: back_released_ = true; break;
+        case InputEvent::Kind::Quit: quit(); break;
+        }
+    }
+}
+
+void World::deliver(Object& object, void (Component::*reaction)(), const char* where) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (c->started_ && c->live()) guarded(where, [&] { (c->*reaction)(); });
+    }
+}
+
+Object* World::hit_test(Vec3 point) const {
+    Object* best = nullptr;
+    int best_order = 0;
+    float best_z = 0;
+    for_each_object([&](Object& o) {
+        auto* box = o.get<BoxCollider>();
+        if (!box || !box->live() || !box->contains({point.x, point.y})) return;
+        const auto* sprite = o.get<Sprite>();
+        const int order = sprite ? sprite->order : 0;
+        const float z = o.transform().position().z;
+        // Highest sorting order wins, then the nearest (smallest z), then the later in the tree.
+        if (!best || order > best_order || (order == best_order && z <= best_z)) {
+            best = &o;
+            best_order = order;
+            best_z = z;
+        }
+    });
+    return best;
+}
+
+void World::run_starts() {
+    // Starts may add components; those start in this same pass, before any update.
+    while (!pending_starts_.empty()) {
+        std::vector<Component*> batch;
+        std::vector<Component*> waiting;
+        for (Component* c : pending_starts_) (c->live() ? batch : waiting).push_back(c);
+        pending_starts_ = std::move(waiting);
+        if (batch.empty()) break;
+        for (Component* c : batch) {
+            if (c->started_ || !c->live()) continue;
+            c->started_ = true;
+            guarded("start", [&] { c->start(); });
+        }
+    }
+}
+
+void World::end_of_frame() {
+    auto removals = std::move(pending_removals_);
+    pending_removals_.clear();
+    for (Component* c : removals) {
+        Object& o = c->object();
+        if (o.destroying_) continue; // goes with its object
+        if (c->enabled_ && o.active()) guarded("on_disable", [&] { c->on_disable(); });
+        guarded("on_destroy", [&] { c->on_destroy(); });
+        std::erase_if(timers_, [&](const Timer& t) { return t.component == c; });
+        std::erase_if(routines_, [&](const RunningRoutine& r) { return r.component == c; });
+        std::erase(components_, c);
+        std::erase(pending_starts_, c);
+        std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    auto destroys = std::move(pending_destroys_);
+    pending_destroys_.clear();
+    for (Object* o : destroys) destroy_now(*o);
+}
+
+void World::destroy_now(Object& object) {
+    for (Transform* child : std::vector<Transform*>(object.transform().children())) destroy_now(child->object());
+    const bool active = object.active();
+    for (auto& c : object.components_) {
+        if (active && c->enabled_ && !c->removed_) guarded("on_disable", [&] { c->on_disable(); });
+        guarded("on_destroy", [&] { c->on_destroy(); });
+    }
+    for (auto& c : object.components_) {
+        Component* raw = c.get();
+        std::erase_if(timers_, [&](const Timer& t) { return t.component == raw; });
+        std::erase_if(routines_, [&](const RunningRoutine& r) { return r.component == raw; });
+        std::erase(components_, raw);
+        std::erase(pending_starts_, raw);
+        std::erase(pending_removals_, raw);
+    }
+    tweens_.stop(object);
+    std::erase(pending_destroys_, &object);
+    if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
+    else std::erase(roots_, &object);
+    Slot& slot = slots_[object.index_];
+    ++slot.generation;
+    free_slots_.push_back(object.index_);
+    --live_objects_;
+    slot.object.reset();
+}
+
+// --- camera, platform --------------------------------------------------------------------
+
+Camera* World::main_camera() const {
+    Camera* found = nullptr;
+    for_each_object([&](Object& o) {
+        if (found || !o.active()) return;
+        if (auto* cam = o.get<Camera>(); cam && cam->enabled()) found = cam;
+    });
+    return found;
+}
+
+Vec3 World::screen_to_world(Vec2 screen) const {
+    if (Camera* cam = main_camera()) return cam->screen_to_world(screen, platform_.screen_size());
+    const Vec2 size = platform_.screen_size();
+    const float unit = size.y / 6.f;
+    return {(screen.x - size.x / 2) / unit, (size.y / 2 - screen.y) / unit, 0};
+}
+
+Vec2 World::world_to_screen(Vec3 world) const {
+    if (Camera* cam = main_camera()) return cam->world_to_screen(world, platform_.screen_size());
+    const Vec2 size = platform_.screen_size();
+    const float unit = size.y / 6.f;
+    return {size.x / 2 + world.x * unit, size.y / 2 - world.y * unit};
+}
+
+void World::open_url(const std::string& url) {
+    trace_.event("url").str("url", url);
+    platform_.open_url(url);
+}
+
+void World::quit() {
+    trace_.event("quit");
+    quit_requested_ = true;
+    platform_.quit();
+}
+
+void World::note_missing(const char* where, const char* what) {
+    trace_.event("missing").str("in", where).str("what", what);
+}
+
+} // namespace engine

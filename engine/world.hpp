@@ -1,0 +1,175 @@
+// World: owns the stage's objects and runs the frame loop.
+//
+// One frame, in this order (World::step):
+//   1. input events: pointer press / release, Back key
+//   2. a drag call for the held pointer
+//   3. pending starts
+//   4. updates
+//   5. due timers and routines
+//   6. tweens, then their completions
+//   7. end of frame: deferred removals and destroys, then a pending scene load
+// Everything runs on one thread.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/materials.hpp"
+#include "engine/object.hpp"
+#include "engine/platform.hpp"
+#include "engine/trace.hpp"
+#include "engine/tween.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+
+class World {
+public:
+    explicit World(Platform& platform);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Platform& platform() const { return platform_; }
+    Audio& audio() const { return platform_.audio(); }
+    TweenSystem& tweens() { return tweens_; }
+    const TweenSystem& tweens() const { return tweens_; }
+    Materials& materials() { return materials_; }
+    Trace& trace() { return trace_; }
+
+    // --- objects -------------------------------------------------------------------------
+    Object& create(std::string name, Transform* parent = nullptr);
+    // Destroys the object and its children at the end of the frame.
+    void destroy(Object& object);
+    // The object (a root) survives scene loads.
+    void keep_across_loads(Object& object);
+    // First active object with exactly this name, in hierarchy order; null if none.
+    Object* find(std::string_view name) const;
+    Object& require(std::string_view name) const;
+    const std::vector<Object*>& roots() const { return roots_; }
+    std::size_t object_count() const { return live_objects_; }
+    std::size_t component_count() const;
+    void for_each_object(const std::function<void(Object&)>& fn) const;
+
+    // --- by-name calls, timers, routines --------------------------------------------------
+    // Calls `method` on every live component of the object that has it; an empty or unknown
+    // name calls nothing. Returns whether anything was called.
+    bool send(Object& object, const std::string& method);
+    void invoke(Component& component, const std::string& method, float delay);
+    void start_routine(Component& component, Routine routine);
+    std::size_t timer_count() const { return timers_.size(); }
+    std::size_t routine_count() const { return routines_.size(); }
+
+    // Removes the component at the end of the frame; it receives no further calls from now on.
+    void remove(Component& component);
+
+    // --- scenes --------------------------------------------------------------------------
+    using SceneSource = std::function<void(World&, int build_index)>;
+    void set_scene_source(SceneSource source) { scene_source_ = std::move(source); }
+    // Loads the scene at the end of the frame.
+    void load_scene(int build_index) { pending_scene_ = build_index; }
+    // Loads at once; for start-up and tests.
+    void load_scene_now(int build_index);
+    int scene_index() const { return scene_index_; }
+
+    // --- time, pointer, keys, random ------------------------------------------------------
+    void step(float dt);
+    double time() const { return time_; }
+    float delta_time() const { return dt_; }
+    std::uint64_t frame_count() const { return frames_; }
+
+    Camera* main_camera() const;
+    Vec3 screen_to_world(Vec2 screen) const;
+    Vec2 world_to_screen(Vec3 world) const;
+    Vec2 pointer_screen() const { return pointer_; }
+    bool pointer_held() const { return held_finger_.has_value(); }
+    Object* held_object() const { return held_.get(); }
+    // The Back key was released during this frame.
+    bool back_released() const { return back_released_; }
+
+    float random01() { return std::uniform_real_distribution<float>(0.f, 1.f)(rng_); }
+    void seed(unsigned s) { rng_.seed(s); }
+
+    // --- platform calls, traced ----------------------------------------------------------
+    void open_url(const std::string& url);
+    void quit();
+    bool quit_requested() const { return quit_requested_; }
+    void log(std::string_view line) { platform_.log(line); }
+
+    // Runs fn, turning a Missing into a trace line: the step stops, the game goes on.
+    template <class F> void guarded(const char* where, F&& fn) {
+        try {
+            fn();
+        } catch (const Missing& m) {
+            note_missing(where, m.what());
+        }
+    }
+
+private:
+    friend class Object;
+    friend class Ref;
+    friend class Transform;
+    struct Slot {
+        std::unique_ptr<Object> object;
+        std::uint32_t generation = 1;
+    };
+    struct Timer {
+        Component* component;
+        std::string method;
+        double due;
+        std::uint64_t order;
+    };
+    struct RunningRoutine {
+        Component* component;
+        Routine routine;
+    };
+
+    void register_component(Component& c);
+    void handle_input();
+    void run_starts();
+    void run_timers_and_routines();
+    void end_of_frame();
+    void resume(Routine::Handle h);
+    void deliver(Object& object, void (Component::*reaction)(), const char* where);
+    Object* hit_test(Vec3 point) const;
+    void destroy_now(Object& object);
+    void note_missing(const char* where, const char* what);
+    void set_active_recursive(Object& object, bool was, bool now);
+
+    Platform& platform_;
+    TweenSystem tweens_{*this};
+    Materials materials_;
+    Trace trace_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_slots_;
+    std::vector<Object*> roots_;
+    std::size_t live_objects_ = 0;
+    std::vector<Component*> components_; // every attached component, in creation order
+    std::vector<Component*> pending_starts_;
+    std::vector<Component*> pending_removals_;
+    std::vector<Object*> pending_destroys_;
+    std::vector<Timer> timers_;
+    std::uint64_t timer_order_ = 0;
+    std::vector<RunningRoutine> routines_;
+    std::vector<InputEvent> events_;
+    SceneSource scene_source_;
+    std::optional<int> pending_scene_;
+    int scene_index_ = -1;
+    double time_ = 0;
+    float dt_ = 0;
+    std::uint64_t frames_ = 0;
+    Vec2 pointer_;
+    std::optional<int> held_finger_;
+    Ref held_;
+    bool back_released_ = false;
+    bool quit_requested_ = false;
+    std::mt19937 rng_{12345};
+};
+
+} // namespace engine

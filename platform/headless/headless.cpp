@@ -1,0 +1,68 @@
+// The headless platform. A sound "plays" for the length of its clip, read from the WAV header.
+#include "platform/headless/headless.hpp"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+namespace headless {
+
+namespace {
+// Seconds of sound in a PCM WAV file; 1 s when the file cannot be read as one.
+double wav_seconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return 1;
+    std::uint32_t byte_rate = 0;
+    char id[4];
+    std::uint32_t size = 0;
+    while (in.read(id, 4) && in.read(reinterpret_cast<char*>(&size), 4)) {
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            char fmt[16];
+            if (size < 16 || !in.read(fmt, 16)) return 1;
+            std::memcpy(&byte_rate, fmt + 8, 4);
+            in.seekg(size - 16, std::ios::cur);
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            return byte_rate ? static_cast<double>(size) / byte_rate : 1;
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return 1;
+}
+} // namespace
+
+Audio::Clip Audio::load(const std::string& path) {
+    for (std::size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i].path == path) return static_cast<Clip>(i);
+    clips_.push_back({path, wav_seconds(path)});
+    clips_loaded.push_back(path);
+    return static_cast<Clip>(clips_.size() - 1);
+}
+
+Audio::Voice Audio::play(Clip clip, bool loop, float) {
+    if (clip < 0 || static_cast<std::size_t>(clip) >= clips_.size()) return -1;
+    played.push_back({clips_[static_cast<std::size_t>(clip)].path, loop});
+    voices_.push_back({clip, now_, loop, false});
+    return static_cast<Voice>(voices_.size() - 1);
+}
+
+void Audio::stop(Voice voice) {
+    if (voice >= 0 && static_cast<std::size_t>(voice) < voices_.size()) voices_[static_cast<std::size_t>(voice)].stopped = true;
+}
+
+bool Audio::playing(Voice voice) const {
+    if (voice < 0 || static_cast<std::size_t>(voice) >= voices_.size()) return false;
+    const VoiceInfo& v = voices_[static_cast<std::size_t>(voice)];
+    if (v.stopped) return false;
+    return v.loop || now_ - v.started < clips_[static_cast<std::size_t>(v.clip)].seconds;
+}
+
+void Platform::poll(std::vector<engine::InputEvent>& out) {
+    while (!queue_.empty()) {
+        out.push_back(queue_.front());
+        queue_.pop_front();
+    }
+}
+
+} // namespace headless

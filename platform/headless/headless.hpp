@@ -1,0 +1,72 @@
+// The platform without devices, for tests and headless runs: input comes from a queue, and every
+// sound, URL, quit and log line is recorded so tests can read them back.
+#pragma once
+
+#include "engine/platform.hpp"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+class Audio : public engine::Audio {
+public:
+    Clip load(const std::string& path) override;
+    Voice play(Clip clip, bool loop, float volume) override;
+    void stop(Voice voice) override;
+    bool playing(Voice voice) const override;
+
+    void advance(double dt) { now_ += dt; }
+
+    struct Played {
+        std::string clip;
+        bool loop;
+    };
+    std::vector<Played> played; // every play, in order
+    std::vector<std::string> clips_loaded;
+
+private:
+    struct ClipInfo {
+        std::string path;
+        double seconds;
+    };
+    struct VoiceInfo {
+        Clip clip;
+        double started;
+        bool loop, stopped;
+    };
+    std::vector<ClipInfo> clips_;
+    std::vector<VoiceInfo> voices_;
+    double now_ = 0;
+};
+
+class Platform : public engine::Platform {
+public:
+    void poll(std::vector<engine::InputEvent>& out) override;
+    engine::Vec2 screen_size() const override { return size; }
+    void present(const engine::DrawList&) override { ++frames_presented; }
+    engine::Audio& audio() override { return audio_; }
+    void open_url(std::string_view url) override { urls.emplace_back(url); }
+    void set_orientation(engine::Orientation o) override { orientation = o; }
+    void set_fullscreen(bool on) override { fullscreen = on; }
+    void quit() override { quit_called = true; }
+    void log(std::string_view line) override { logs.emplace_back(line); }
+
+    void push(engine::InputEvent e) { queue_.push_back(e); }
+    Audio& fake_audio() { return audio_; }
+
+    engine::Vec2 size{1280, 720};
+    std::vector<std::string> urls;
+    std::vector<std::string> logs;
+    engine::Orientation orientation = engine::Orientation::Auto;
+    bool fullscreen = true;
+    bool quit_called = false;
+    int frames_presented = 0;
+
+private:
+    std::deque<engine::InputEvent> queue_;
+    Audio audio_;
+};
+
+} // namespace headless
