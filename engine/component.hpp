@@ -36,7 +36,7 @@ public:
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
     // Taking part in the frame: enabled, not removed, and its object active on the stage.
-    bool live() const { return enabled_ && !removed_ && object_->active(); }
+    bool live() const { return enabled_ && !removed_ && !object_->destroying() && object_->active(); }
 
 protected:
     // Helpers the game's components use all the time. A missing object stops the step.

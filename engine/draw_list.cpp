@@ -18,7 +18,7 @@ Vec2 facing(Vec3 euler) {
     return {std::cos(euler.y * kDegToRad), std::cos(euler.x * kDegToRad)};
 }
 
-void collect(const Object& o, DrawList& out) {
+void collect(const Object& o, Vec2 shift, std::vector<DrawItem>& out) {
     if (!o.active_self()) return;
     const Transform& t = o.transform();
     for (const auto& c : o.components()) {
@@ -30,41 +30,41 @@ void collect(const Object& o, DrawList& out) {
             DrawItem item;
             item.kind = DrawItem::Kind::Sprite;
             item.image = &s->image;
-            item.position = {pos.x, pos.y};
+            item.position = {pos.x + shift.x, pos.y + shift.y};
             item.rotation = euler.z;
             item.size = {s->size.x * scale.x * face.x, s->size.y * scale.y * face.y};
             item.pivot = s->pivot;
             item.tint = s->color;
             item.order = s->order;
             if (const Material* m = s->material()) item.uv_offset = m->offset;
-            out.items.push_back(item);
+            out.push_back(item);
         } else if (auto* txt = dynamic_cast<const Text*>(c.get())) {
             if (txt->color.a <= 0 || txt->text.empty()) continue;
             const Vec3 pos = t.position(), scale = t.lossy_scale();
             DrawItem item;
             item.kind = DrawItem::Kind::Text;
             item.text = &txt->text;
-            item.position = {pos.x, pos.y};
+            item.position = {pos.x + shift.x, pos.y + shift.y};
             item.rotation = t.euler().z;
             item.size = {txt->size * scale.x, txt->size * scale.y};
             item.tint = txt->color;
             item.order = txt->order;
-            out.items.push_back(item);
+            out.push_back(item);
         } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
             for (const auto& p : ps->particles()) {
                 DrawItem item;
                 item.image = &ps->image;
-                item.position = p.position;
+                item.position = p.position + shift;
                 item.rotation = p.spin;
                 const float fade = 1 - p.age / ps->lifetime;
                 item.size = {ps->size * (0.5f + fade * 0.5f), ps->size * (0.5f + fade * 0.5f)};
                 item.tint = {ps->color.r, ps->color.g, ps->color.b, ps->color.a * fade};
                 item.order = ps->order;
-                out.items.push_back(item);
+                out.push_back(item);
             }
         }
     }
-    for (const Transform* child : t.children()) collect(child->object(), out);
+    for (const Transform* child : t.children()) collect(child->object(), shift, out);
 }
 } // namespace
 
@@ -76,9 +76,17 @@ void build_draw_list(const World& world, DrawList& out) {
         out.half_height = cam->half_height;
         out.clear = cam->background;
     }
-    for (const Object* root : world.roots()) collect(*root, out);
-    std::stable_sort(out.items.begin(), out.items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; });
+    // The overlay is drawn in view space, so it rides with the camera, and above the stage.
+    thread_local std::vector<DrawItem> overlay;
+    overlay.clear();
+    for (const Object* root : world.roots()) {
+        if (root->overlay()) collect(*root, out.camera, overlay);
+        else collect(*root, {}, out.items);
+    }
+    const auto by_order = [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; };
+    std::stable_sort(out.items.begin(), out.items.end(), by_order);
+    std::stable_sort(overlay.begin(), overlay.end(), by_order);
+    out.items.insert(out.items.end(), overlay.begin(), overlay.end());
 }
 
 } // namespace engine

@@ -75,6 +75,18 @@ bool Object::active() const {
     return true;
 }
 
+bool Object::overlay() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (t->object().overlay_) return true;
+    return false;
+}
+
+bool Object::within(const Object& root) const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (&t->object() == &root) return true;
+    return false;
+}
+
 void Object::set_active(bool active) {
     if (active == active_) return;
     const bool was = this->active();

@@ -77,6 +77,12 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool active_self() const { return active_; }
+    // Destroyed at the end of this frame: it takes no further part in it.
+    bool destroying() const { return destroying_; }
+    // Drawn and hit-tested in view space (see World::set_overlay); true for a whole subtree.
+    bool overlay() const;
+    // Whether this object is `root` or lies under it.
+    bool within(const Object& root) const;
     // Active on the stage: this object and all its parents are active.
     bool active() const;
     void set_active(bool active);
@@ -121,6 +127,7 @@ private:
     std::uint32_t generation_;
     bool active_ = true;
     bool keep_across_loads_ = false;
+    bool overlay_ = false;
     bool destroying_ = false;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;

@@ -218,24 +218,32 @@ void World::load_scene_now(int build_index) {
 // --- the frame ---------------------------------------------------------------------------
 
 void World::step(float dt) {
+    Object* modal = modal_.get();
     dt_ = dt;
-    time_ += dt;
+    if (!modal) time_ += dt;
     ++frames_;
     back_released_ = false;
-    handle_input();                                                           // 1
-    if (Object* held = held_.get()) deliver(*held, &Component::on_pointer_drag, "drag"); // 2
-    run_starts();                                                             // 3
+    handle_input(modal);                                                      // 1
+    if (Object* held = held_.get(); held && (!modal || held->within(*modal)))
+        deliver(*held, &Component::on_pointer_drag, "drag");                  // 2
+    run_starts(modal);                                                        // 3
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {            // 4
         Component* c = components_[i];
-        if (c->started_ && c->live()) guarded("update", [&] { c->update(dt); });
+        if (c->started_ && in_play(*c, modal)) guarded("update", [&] { c->update(dt); });
     }
-    run_timers_and_routines();                                                // 5
-    tweens_.update(dt);                                                       // 6
+    if (!modal) {
+        run_timers_and_routines();                                            // 5
+        tweens_.update(dt);                                                   // 6
+    }
     end_of_frame();                                                           // 7
     if (pending_scene_) load_scene_now(*pending_scene_);
 }
 
-void World::handle_input() {
+bool World::in_play(const Component& c, const Object* modal) const {
+    return c.live() && (!modal || c.object().within(*modal));
+}
+
+void World::handle_input(const Object* modal) {
     events_.clear();
     platform_.poll(events_);
     for (const InputEvent& e : events_) {
@@ -244,7 +252,7 @@ void World::handle_input() {
             if (held_finger_) break; // one pointer at a time: other fingers are ignored
             held_finger_ = e.finger;
             pointer_ = e.screen;
-            if (Object* hit = hit_test(screen_to_world(pointer_))) {
+            if (Object* hit = hit_test(screen_to_world(pointer_)); hit && (!modal || hit->within(*modal))) {
                 held_ = hit->ref();
                 deliver(*hit, &Component::on_pointer_down, "press");
             }
@@ -262,7 +270,7 @@ void World::handle_input() {
             }
             break;
         case InputEvent::Kind::BackDown: break;
-        case InputEvent::Kind::BackUp: back_released_ = true; break;
+        case InputEvent::Kind::BackUp: back_released_ = !modal; break;
         case InputEvent::Kind::Quit: quit(); break;
         }
     }
@@ -277,17 +285,27 @@ void World::deliver(Object& object, void (Component::*reaction)(), const char* w
 
 Object* World::hit_test(Vec3 point) const {
     Object* best = nullptr;
+    bool best_overlay = false;
     int best_order = 0;
     float best_z = 0;
+    const Vec3 camera = main_camera() ? main_camera()->transform().position() : Vec3{};
     for_each_object([&](Object& o) {
         auto* box = o.get<BoxCollider>();
-        if (!box || !box->live() || !box->contains({point.x, point.y})) return;
+        if (!box || !box->live()) return;
+        const bool overlay = o.overlay();
+        const Vec3 p = overlay ? point - Vec3{camera.x, camera.y, 0} : point;
+        if (!box->contains({p.x, p.y})) return;
         const auto* sprite = o.get<Sprite>();
         const int order = sprite ? sprite->order : 0;
         const float z = o.transform().position().z;
-        // Highest sorting order wins, then the nearest (smallest z), then the later in the tree.
-        if (!best || order > best_order || (order == best_order && z <= best_z)) {
+        // The overlay is above the stage; then the highest sorting order wins, then the nearest
+        // (smallest z), then the later in the tree.
+        const bool better = !best || (overlay && !best_overlay) ||
+                            (overlay == best_overlay &&
+                             (order > best_order || (order == best_order && z <= best_z)));
+        if (better) {
             best = &o;
+            best_overlay = overlay;
             best_order = order;
             best_z = z;
         }
@@ -295,16 +313,16 @@ Object* World::hit_test(Vec3 point) const {
     return best;
 }
 
-void World::run_starts() {
+void World::run_starts(const Object* modal) {
     // Starts may add components; those start in this same pass, before any update.
     while (!pending_starts_.empty()) {
         std::vector<Component*> batch;
         std::vector<Component*> waiting;
-        for (Component* c : pending_starts_) (c->live() ? batch : waiting).push_back(c);
+        for (Component* c : pending_starts_) (in_play(*c, modal) ? batch : waiting).push_back(c);
         pending_starts_ = std::move(waiting);
         if (batch.empty()) break;
         for (Component* c : batch) {
-            if (c->started_ || !c->live()) continue;
+            if (c->started_ || !in_play(*c, modal)) continue;
             c->started_ = true;
             guarded("start", [&] { c->start(); });
         }

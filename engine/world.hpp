@@ -57,6 +57,14 @@ public:
     std::size_t component_count() const;
     void for_each_object(const std::function<void(Object&)>& fn) const;
 
+    // The root and its subtree are drawn in view space (positions relative to the camera's
+    // centre), on top of the stage, and take the pointer before it.
+    void set_overlay(Object& root) { root.overlay_ = true; }
+    // While a modal subtree is set (an ad card covering the game), only it gets input, starts and
+    // updates; the rest of the world, its clock, timers, routines and tweens, stands still.
+    void set_modal(Object* root) { modal_ = root ? root->ref() : Ref{}; }
+    Object* modal() const { return modal_.get(); }
+
     // --- by-name calls, timers, routines --------------------------------------------------
     // Calls `method` on every live component of the object that has it; an empty or unknown
     // name calls nothing. Returns whether anything was called.
@@ -131,13 +139,14 @@ private:
     };
 
     void register_component(Component& c);
-    void handle_input();
-    void run_starts();
+    void handle_input(const Object* modal);
+    void run_starts(const Object* modal);
     void run_timers_and_routines();
     void end_of_frame();
     void resume(Routine::Handle h);
     void deliver(Object& object, void (Component::*reaction)(), const char* where);
     Object* hit_test(Vec3 point) const;
+    bool in_play(const Component& c, const Object* modal) const;
     void destroy_now(Object& object);
     void note_missing(const char* where, const char* what);
     void set_active_recursive(Object& object, bool was, bool now);
@@ -167,6 +176,7 @@ private:
     Vec2 pointer_;
     std::optional<int> held_finger_;
     Ref held_;
+    Ref modal_;
     bool back_released_ = false;
     bool quit_requested_ = false;
     std::mt19937 rng_{12345};

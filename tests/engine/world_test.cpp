@@ -1,0 +1,306 @@
+// The world's object model and frame loop on tiny hand-built stages.
+#include "engine/button.hpp"
+#include "engine/camera.hpp"
+#include "engine/collider.hpp"
+#include "engine/sprite.hpp"
+#include "engine/world.hpp"
+#include "platform/headless/headless.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.f / 60;
+
+// Writes every call it receives into a shared log, so order and absence can be checked.
+struct Probe : Component {
+    static constexpr std::string_view type_name = "Probe";
+    static void describe(Reflect<Probe>& r) {
+        r.method("step1", &Probe::step1).method("remove_me", &Probe::remove_me).method("boom", &Probe::boom);
+    }
+    static inline std::vector<std::string>* log = nullptr;
+    void note(const std::string& what) { log->push_back(object().name() + "." + what); }
+    void awake() override { note("awake"); }
+    void start() override { note("start"); }
+    void update(float) override { note("update"); }
+    void on_pointer_down() override { note("down"); }
+    void on_pointer_drag() override { note("drag"); }
+    void on_pointer_up() override { note("up"); }
+    void on_disable() override { note("disable"); }
+    void on_destroy() override { note("destroy"); }
+    void step1() { note("step1"); }
+    void remove_me() { remove_self(); }
+    void boom() {
+        note("before");
+        find("nowhere");
+        note("after");
+    }
+};
+
+struct Stage : ::testing::Test {
+    std::vector<std::string> log; // outlives the world, whose end still reports destroys
+    headless::Platform platform;
+    World world{platform};
+
+    Stage() {
+        Probe::log = &log;
+        world.create("camera").add<Camera>();
+    }
+    Object& box(const std::string& name, Vec3 at, int order = 0) {
+        Object& o = world.create(name);
+        o.transform().set_position(at);
+        o.add<Sprite>().order = order;
+        o.add<BoxCollider>().size = {1, 1};
+        return o;
+    }
+    void step() { world.step(kDt); }
+    void pointer(InputEvent::Kind kind, Vec3 at) { platform.push({kind, world.world_to_screen(at), -1}); }
+    bool logged(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
+    long count(const std::string& entry) const { return std::count(log.begin(), log.end(), entry); }
+};
+
+} // namespace
+
+TEST_F(Stage, LifecycleRunsAwakeAtOnceThenStartBeforeTheFirstUpdate) {
+    world.create("a").add<Probe>();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.awake"}));
+    step();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.start", "a.update", "a.update"}));
+}
+
+TEST_F(Stage, RemovedComponentGetsNoFurtherCallsNotEvenTheRelease) {
+    Object& piece = box("piece", {0, 0, 0});
+    piece.add<Probe>();
+    step();
+    pointer(InputEvent::Kind::PointerDown, {0, 0, 0});
+    step();
+    EXPECT_TRUE(logged("piece.down"));
+    EXPECT_TRUE(logged("piece.drag"));
+    world.send(piece, "remove_me");
+    EXPECT_EQ(piece.get<Probe>(), nullptr) << "a removed component no longer counts";
+    log.clear();
+    step();
+    pointer(InputEvent::Kind::PointerUp, {0, 0, 0});
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"piece.disable", "piece.destroy"}));
+    EXPECT_EQ(piece.components().size(), 2u);
+}
+
+TEST_F(Stage, PressGoesToTheTopmostColliderAndDragsEveryFrameUntilRelease) {
+    box("low", {0, 0, 0}, 1).add<Probe>();
+    box("high", {0.2f, 0, 0}, 5).add<Probe>();
+    step();
+    pointer(InputEvent::Kind::PointerDown, {0.1f, 0, 0});
+    step();
+    step();
+    step();
+    pointer(InputEvent::Kind::PointerUp, {3, 3, 0});
+    step();
+    EXPECT_EQ(count("high.down"), 1);
+    EXPECT_EQ(count("high.drag"), 3);
+    EXPECT_EQ(count("high.up"), 1);
+    EXPECT_FALSE(logged("low.down"));
+}
+
+TEST_F(Stage, ASecondFingerCannotGrabASecondPiece) {
+    box("a", {-2, 0, 0}).add<Probe>();
+    box("b", {2, 0, 0}).add<Probe>();
+    step();
+    platform.push({InputEvent::Kind::PointerDown, world.world_to_screen({-2, 0, 0}), 1});
+    platform.push({InputEvent::Kind::PointerDown, world.world_to_screen({2, 0, 0}), 2});
+    platform.push({InputEvent::Kind::PointerUp, world.world_to_screen({2, 0, 0}), 2});
+    step();
+    EXPECT_TRUE(logged("a.down"));
+    EXPECT_FALSE(logged("b.down"));
+    EXPECT_FALSE(logged("a.up"));
+}
+
+TEST_F(Stage, ButtonFiresOnReleaseOverItselfOnlyWhileEnabled) {
+    Object& target = world.create("target");
+    target.add<Probe>();
+    Object& b = box("button", {0, 0, 0});
+    auto& button = b.add<Button>();
+    button.target = target.ref();
+    button.method = "step1";
+    step();
+    const auto click = [&](Vec3 release_at) {
+        pointer(InputEvent::Kind::PointerDown, {0, 0, 0});
+        step();
+        pointer(InputEvent::Kind::PointerUp, release_at);
+        step();
+    };
+    click({0, 0, 0});
+    EXPECT_EQ(count("target.step1"), 1);
+    click({4, 0, 0});
+    EXPECT_EQ(count("target.step1"), 1) << "released off the button";
+    button.set_enabled(false);
+    click({0, 0, 0});
+    EXPECT_EQ(count("target.step1"), 1) << "a disabled button ignores taps";
+}
+
+TEST_F(Stage, ByNameCallsReachEveryComponentThatHasTheMethod) {
+    Object& o = world.create("o");
+    o.add<Probe>();
+    o.add<Probe>();
+    EXPECT_TRUE(world.send(o, "step1"));
+    EXPECT_EQ(count("o.step1"), 2);
+    EXPECT_FALSE(world.send(o, ""));
+    EXPECT_FALSE(world.send(o, "Step1")) << "names are case-sensitive";
+    EXPECT_EQ(count("o.step1"), 2);
+}
+
+TEST_F(Stage, AMissingObjectStopsOnlyTheStepThatNeedsIt) {
+    Object& o = world.create("o");
+    o.add<Probe>();
+    world.send(o, "boom");
+    world.send(o, "step1");
+    EXPECT_TRUE(logged("o.before"));
+    EXPECT_FALSE(logged("o.after"));
+    EXPECT_TRUE(logged("o.step1"));
+}
+
+TEST_F(Stage, TimersFireOnTheFrameTheyComeDueInTheOrderTheyWereSet) {
+    Object& o = world.create("o");
+    auto& p = o.add<Probe>();
+    world.invoke(p, "step1", 0.1f);
+    world.invoke(p, "remove_me", 0.1f);
+    world.invoke(p, "nothing_by_this_name", 0.05f);
+    for (int i = 0; i < 5; ++i) step();
+    EXPECT_FALSE(logged("o.step1"));
+    step(); // 6 frames = 0.1 s
+    EXPECT_TRUE(logged("o.step1"));
+    step();
+    EXPECT_EQ(o.get<Probe>(), nullptr);
+    EXPECT_EQ(world.timer_count(), 0u);
+}
+
+namespace {
+struct Waiter : Component {
+    static constexpr std::string_view type_name = "Waiter";
+    std::vector<double> ticks;
+    Routine run() {
+        for (int i = 0; i < 3; ++i) {
+            ticks.push_back(world().time());
+            co_await wait(0.2f);
+        }
+    }
+    void start() override { start_routine(run()); }
+};
+} // namespace
+
+TEST_F(Stage, RoutinesResumeOnTheFirstFrameAfterTheirWaitAndEndWithTheirComponent) {
+    Object& o = world.create("o");
+    auto& w = o.add<Waiter>();
+    for (int i = 0; i < 40; ++i) step();
+    ASSERT_EQ(w.ticks.size(), 3u);
+    EXPECT_NEAR(w.ticks[1] - w.ticks[0], 0.2, 1e-6);
+    EXPECT_NEAR(w.ticks[2] - w.ticks[1], 0.2, 1e-6);
+    EXPECT_EQ(world.routine_count(), 0u);
+
+    auto& again = o.add<Waiter>();
+    step();
+    EXPECT_EQ(world.routine_count(), 1u);
+    world.remove(again);
+    step();
+    EXPECT_EQ(world.routine_count(), 0u);
+}
+
+TEST_F(Stage, FindIsExactCaseSensitiveAndSkipsInactiveObjects) {
+    Object& parent = world.create("parent");
+    Object& child = world.create("Chr", &parent.transform());
+    world.create("chr");
+    EXPECT_EQ(world.find("Chr"), &child);
+    parent.set_active(false);
+    EXPECT_EQ(world.find("Chr"), nullptr);
+    EXPECT_NE(world.find("chr"), nullptr);
+    EXPECT_EQ(world.find("ch"), nullptr);
+}
+
+TEST_F(Stage, ReparentingKeepsTheWorldPositionUnderAScaledTurnedParent) {
+    Object& parent = world.create("parent");
+    parent.transform().set_position({2, 1, 0});
+    parent.transform().set_local_scale({2, 0.5f, 1});
+    parent.transform().set_local_euler({0, 0, 90});
+    Object& piece = world.create("piece");
+    piece.transform().set_position({-1, 3, 0});
+    piece.transform().set_parent(&parent.transform());
+    const Vec3 p = piece.transform().position();
+    EXPECT_NEAR(p.x, -1, 1e-5);
+    EXPECT_NEAR(p.y, 3, 1e-5);
+    EXPECT_NEAR(piece.transform().euler().z, 0, 1e-5);
+    EXPECT_EQ(&parent.transform().child(0), &piece.transform());
+    EXPECT_NEAR(piece.transform().lossy_scale().x, 1, 1e-5);
+}
+
+TEST_F(Stage, DestroyIsDeferredAndHandlesReadEmptyAfterwards) {
+    Object& o = world.create("o");
+    o.add<Probe>();
+    world.create("child", &o.transform()).add<Probe>();
+    const Ref ref = o.ref();
+    world.destroy(o);
+    EXPECT_TRUE(ref) << "still there until the end of the frame";
+    step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(world.find("child"), nullptr);
+    EXPECT_TRUE(logged("child.destroy"));
+    EXPECT_TRUE(logged("o.destroy"));
+    EXPECT_FALSE(logged("o.update"));
+}
+
+TEST_F(Stage, SceneLoadsAtTheEndOfTheFrameAndKeepsMarkedObjects) {
+    int loads = 0;
+    world.set_scene_source([&](World& w, int index) {
+        ++loads;
+        w.create("scene" + std::to_string(index)).add<Probe>();
+    });
+    world.load_scene_now(0);
+    Object& music = world.create("music");
+    world.keep_across_loads(music);
+    step();
+    world.load_scene(1);
+    EXPECT_NE(world.find("scene0"), nullptr);
+    step();
+    EXPECT_EQ(world.scene_index(), 1);
+    EXPECT_EQ(world.find("scene0"), nullptr);
+    EXPECT_NE(world.find("scene1"), nullptr);
+    EXPECT_EQ(world.find("music"), &music);
+    EXPECT_FALSE(logged("scene1.update")) << "the new scene starts before its first update, next frame";
+    step();
+    EXPECT_TRUE(logged("scene1.start"));
+    EXPECT_EQ(loads, 2);
+}
+
+TEST_F(Stage, DeactivatingCallsOnDisableAndStopsUpdates) {
+    Object& o = world.create("o");
+    o.add<Probe>();
+    step();
+    log.clear();
+    o.set_active(false);
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"o.disable"}));
+}
+
+TEST_F(Stage, AModalSubtreeAloneRunsWhileTheRestStandsStill) {
+    Object& game = box("game", {0, 0, 0}, 10);
+    game.add<Probe>();
+    Object& card = world.create("card");
+    world.set_overlay(card);
+    Object& close = box("close", {0, 0, 0}, 0);
+    close.transform().set_parent(&card.transform());
+    close.add<Probe>();
+    step();
+    const double t = world.time();
+    world.set_modal(&card);
+    log.clear();
+    pointer(InputEvent::Kind::PointerDown, {0, 0, 0});
+    step();
+    EXPECT_EQ(world.time(), t);
+    EXPECT_TRUE(logged("close.down")) << "the card is above the stage";
+    EXPECT_FALSE(logged("game.update"));
+    world.set_modal(nullptr);
+    step();
+    EXPECT_TRUE(logged("game.update"));
+}

@@ -1,0 +1,51 @@
+// The headless test fixture: a world on the recording platform, stepped at a fixed 1/60 s, with
+// a child's hands (press, drag, release, tap, Back) and the real scene layouts.
+#pragma once
+
+#include "engine/world.hpp"
+#include "platform/headless/headless.hpp"
+
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+inline constexpr float kStep = 1.f / 60;
+
+class Fixture {
+public:
+    Fixture();
+
+    headless::Platform platform;
+    engine::World world{platform};
+
+    // Loads a shipped scene by build index, as the game does.
+    void load_scene(int build_index);
+    // Loads a small layout given as JSON text.
+    void load_layout(const std::string& json);
+
+    void step();
+    void run_for(double seconds);
+    // Steps until pred() holds or max_seconds pass; returns whether it held.
+    bool run_until(const std::function<bool()>& pred, double max_seconds);
+
+    // The pointer, in world points or on named objects; each press, move and release is a frame.
+    void press_at(engine::Vec3 world_point);
+    void press(const std::string& name);
+    void move_to(engine::Vec3 world_point);
+    void drag_to(engine::Vec3 world_point, double seconds);
+    void drag_to(const std::string& name, double seconds);
+    void release();
+    void tap(const std::string& name);
+    void back_key();
+
+    // The object by name; fails the test (and throws engine::Missing) when it is not there.
+    engine::Object& obj(const std::string& name);
+    engine::Vec3 pos(const std::string& name) { return obj(name).transform().position(); }
+    double time() const { return world.time(); }
+
+private:
+    void push(engine::InputEvent::Kind kind, engine::Vec3 world_point);
+};
+
+} // namespace testing_support
