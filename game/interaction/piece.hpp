@@ -1,0 +1,57 @@
+// Piece: what every drag-and-drop piece shares. It follows the finger while held, is tested
+// against its place every frame, and goes back to where it rested when let go too early. The two
+// kinds (OutlinePiece, SharedTargetPiece) differ in their place and in what a match shows.
+#pragma once
+
+#include "engine/component.hpp"
+#include "game/interaction/hooks.hpp"
+
+#include <string>
+
+namespace game {
+
+// A piece matches while it lies strictly within this distance of its place on x and on y.
+inline constexpr float kMatchTolerance = 0.4f;
+// A held piece is drawn above everything else.
+inline constexpr int kHeldOrder = 250;
+inline constexpr engine::Color kHidden{1, 1, 1, 0};
+inline constexpr engine::Color kFaint{1, 1, 1, 0.6f};
+inline constexpr engine::Color kShown{1, 1, 1, 1};
+
+class Piece : public engine::Component {
+public:
+    void start() override;
+
+    Hooks ActionDownEvent;
+    Hooks ActionMoveEvent;
+    Hooks ActionUpEvent;
+
+    engine::Vec3 Pos; // rest position: where the piece was when it started
+    int sort = 0;     // rest sorting order
+
+    engine::Vec3 grip_offset() const { return offset; }
+
+protected:
+    // The pointer's world point at depth 0.
+    engine::Vec3 pointer_world() const;
+    // Moves the piece under the pointer, keeping the grip offset, with z at 0.
+    void follow_pointer();
+    // Puts the piece back where it rested, with its tweens running and its sorting order back.
+    void go_back();
+    void set_color(const std::string& name, engine::Color c) const;
+    void set_order(int order) const;
+    // The four strict comparisons, in their order.
+    static bool close_enough(engine::Vec3 piece, engine::Vec3 place);
+    // The star bursts at the place and the chime plays.
+    void celebrate(engine::Vec3 at) const;
+
+    engine::Vec3 offset;
+};
+
+// Subscribing to a hook from a layout makes no sense, so the hooks are not reflected; the rest
+// state is, so that dumps show it.
+template <class T> void describe_piece(engine::Reflect<T>& r) {
+    r.field("Pos", &T::Pos).field("sort", &T::sort);
+}
+
+} // namespace game

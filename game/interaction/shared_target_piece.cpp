@@ -1,0 +1,46 @@
+// The shared-target kind of drag-and-drop piece.
+#include "game/interaction/shared_target_piece.hpp"
+
+#include "engine/sprite.hpp"
+#include "engine/world.hpp"
+
+namespace game {
+
+void SharedTargetPiece::on_pointer_down() {
+    world().tweens().pause(object());
+    set_order(kHeldOrder);
+    set_color("i1", kShown);
+    ActionDownEvent.notify();
+}
+
+void SharedTargetPiece::on_pointer_drag() {
+    follow_pointer();
+    place_sprites(object().name(), "sami");
+    ActionMoveEvent.notify();
+}
+
+void SharedTargetPiece::on_pointer_up() {
+    set_color("i1", kHidden);
+    go_back();
+    ActionUpEvent.notify();
+}
+
+void SharedTargetPiece::place_sprites(const std::string& first, const std::string& second) {
+    engine::Object& piece = find(first);
+    const engine::Vec3 target = find(second).transform().position();
+    if (!close_enough(piece.transform().position(), target)) return;
+
+    before_match(piece);
+    remove_self();
+    celebrate(target);
+    piece.require<engine::Sprite>().color = kShown;
+    set_color("i1", kHidden);
+    after_match(piece);
+}
+
+void SharedTargetPiece::after_match(engine::Object& piece) {
+    piece.transform().set_parent(&find(row_.placed_under).transform());
+    piece.require<engine::Sprite>().order = sort;
+}
+
+} // namespace game

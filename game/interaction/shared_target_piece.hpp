@@ -1,0 +1,35 @@
+// SharedTargetPiece: every piece of the scene goes to the one target "sami"; while a piece is held
+// the hint "i1" lights up. The piece's origin sits exactly under the finger.
+#pragma once
+
+#include "game/interaction/piece.hpp"
+
+namespace game {
+
+struct SharedTargetRow {
+    const char* controller;   // the object named like the scene ("s2")
+    const char* placed_under; // the holder a matched piece goes into ("ff3", "fff")
+};
+
+class SharedTargetPiece : public Piece {
+public:
+    explicit SharedTargetPiece(SharedTargetRow row) : row_(row) {}
+
+    void on_pointer_down() override;
+    void on_pointer_drag() override;
+    void on_pointer_up() override;
+
+    void place_sprites(const std::string& first, const std::string& second);
+
+protected:
+    // The scene's part of a match, around the kind's own steps (remove, star, chime, colours).
+    virtual void before_match(engine::Object& /*piece*/) {}
+    // By default the piece goes into its holder keeping its rest sorting order.
+    virtual void after_match(engine::Object& piece);
+    const SharedTargetRow& row() const { return row_; }
+
+private:
+    SharedTargetRow row_;
+};
+
+} // namespace game
