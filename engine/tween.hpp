@@ -18,7 +18,7 @@ enum class Space : std::uint8_t { World, Local };
 
 // The axes a tween sets; the others keep their value.
 struct Axes {
-    std::optional<float> x, y, z;
+    std::optional<float> x{}, y{}, z{};
 };
 
 struct TweenSpec {
@@ -28,8 +28,8 @@ struct TweenSpec {
     Ease ease = Ease::Linear;
     Loop loop = Loop::None;
     Space space = Space::World;
-    std::string on_complete; // method called by name on `target` at the end of each leg
-    Ref target;
+    std::string on_complete{}; // method called by name on `target` at the end of each leg
+    Ref target{};
 };
 
 class World;
