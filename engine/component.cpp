@@ -57,9 +57,11 @@ void Button::on_pointer_up() {
     pressed_ = false;
     if (!was_pressed || !can_fire()) return;
     auto* box = object().get<BoxCollider>();
-    if (box && !box->contains({world().screen_to_world(world().pointer_screen()).x,
-                               world().screen_to_world(world().pointer_screen()).y}))
-        return; // released off the button
+    Vec3 at = world().screen_to_world(world().pointer_screen());
+    // An overlay button lives in view space, as the press's hit test does.
+    if (object().overlay())
+        if (const Camera* cam = world().main_camera()) at = at - cam->transform().position();
+    if (box && !box->contains({at.x, at.y})) return; // released off the button
     Object& to = target ? *target : object();
     world().send(to, method);
 }

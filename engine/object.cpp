@@ -99,17 +99,17 @@ Component& Object::add_by_name(const std::string& type_name) {
     if (!info) throw Missing("unknown component " + type_name);
     auto owned = info->create();
     Component& ref = *owned;
-    attach(std::move(owned), info->name);
+    attach(std::move(owned), info->name, false);
     return ref;
 }
 
-void Object::attach(std::unique_ptr<Component> component, std::string_view type_name) {
+void Object::attach(std::unique_ptr<Component> component, std::string_view type_name, bool wake) {
     const TypeInfo* info = types().find(type_name);
     Component& c = *component;
     c.object_ = this;
     c.type_name_ = info ? &info->name : nullptr;
     components_.push_back(std::move(component));
-    world_.register_component(c);
+    world_.register_component(c, wake);
 }
 
 bool Object::component_removed(const Component& c) { return c.removed(); }

@@ -107,7 +107,9 @@ public:
         attach(std::move(owned), T::type_name);
         return ref;
     }
-    // Used by the layout loader, which knows components by type name only.
+    // Used by the layout loader, which knows components by type name only. Unlike add(), the
+    // component is not woken: the loader sets every field of the scene first and then wakes them
+    // all (World::wake), so that an awake sees references to objects made after its own.
     Component& add_by_name(const std::string& type_name);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -118,7 +120,7 @@ public:
 private:
     friend class World;
     friend class Ref;
-    void attach(std::unique_ptr<Component> component, std::string_view type_name);
+    void attach(std::unique_ptr<Component> component, std::string_view type_name, bool wake = true);
     static bool component_removed(const Component& c);
 
     World& world_;

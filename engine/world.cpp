@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
 
@@ -91,13 +92,16 @@ void World::for_each_object(const std::function<void(Object&)>& fn) const {
     for (Object* root : roots_) walk(*root);
 }
 
-void World::register_component(Component& c) {
+void World::register_component(Component& c, bool wake_now) {
     components_.push_back(&c);
     pending_starts_.push_back(&c);
-    if (!c.awake_) {
-        c.awake_ = true;
-        guarded("awake", [&] { c.awake(); });
-    }
+    if (wake_now) wake(c);
+}
+
+void World::wake(Component& c) {
+    if (c.awake_ || c.removed_) return;
+    c.awake_ = true;
+    guarded("awake", [&] { c.awake(); });
 }
 
 void World::remove(Component& component) {
@@ -111,7 +115,8 @@ void World::set_active_recursive(Object& object, bool was, bool now) {
     std::function<void(Object&)> walk = [&](Object& o) {
         if (&o != &object && !o.active_self()) return; // its subtree's state does not change
         for (auto& c : o.components_) {
-            if (c->removed_ || !c->enabled_) continue;
+            // One not yet woken (a layout still being made) hears of the change at its awake.
+            if (c->removed_ || !c->enabled_ || !c->awake_) continue;
             if (now) guarded("on_enable", [&] { c->on_enable(); });
             else guarded("on_disable", [&] { c->on_disable(); });
         }
@@ -203,14 +208,18 @@ void World::run_timers_and_routines() {
 
 void World::load_scene_now(int build_index) {
     pending_scene_.reset();
+    if (!scene_source_) throw std::logic_error("the world has no scene source");
+    // The new scene is made before the old one goes, so that a scene that cannot be loaded (an
+    // index the build table lacks, a broken layout) leaves the current one playing.
+    std::vector<Object*> old_scene;
+    for (Object* root : roots_)
+        if (!root->keep_across_loads_) old_scene.push_back(root);
+    scene_source_(*this, build_index);
     held_ = {};
     held_finger_.reset();
-    for (Object* root : std::vector<Object*>(roots_))
-        if (!root->keep_across_loads_) destroy_now(*root);
+    for (Object* root : old_scene) destroy_now(*root);
     scene_index_ = build_index;
     trace_.event("scene").num("index", build_index);
-    if (!scene_source_) throw std::logic_error("the world has no scene source");
-    scene_source_(*this, build_index);
     // Objects that remove themselves as they are created (a second music keeper) go at once.
     while (!pending_destroys_.empty() || !pending_removals_.empty()) end_of_frame();
 }
@@ -236,7 +245,15 @@ void World::step(float dt) {
         tweens_.update(dt);                                                   // 6
     }
     end_of_frame();                                                           // 7
-    if (pending_scene_) load_scene_now(*pending_scene_);
+    if (pending_scene_) {
+        const int index = *pending_scene_;
+        try {
+            load_scene_now(index);
+        } catch (const std::exception& e) {
+            trace_.event("missing").str("in", "load_scene").str("what", e.what());
+            log("cannot load build index " + std::to_string(index) + ": " + e.what());
+        }
+    }
 }
 
 bool World::in_play(const Component& c, const Object* modal) const {
@@ -279,7 +296,14 @@ void World::handle_input(const Object* modal) {
 void World::deliver(Object& object, void (Component::*reaction)(), const char* where) {
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
-        if (c->started_ && c->live()) guarded(where, [&] { (c->*reaction)(); });
+        if (!c->live()) continue;
+        if (!c->started_) { // switched on this frame: it starts before its first event
+            c->started_ = true;
+            std::erase(pending_starts_, c);
+            guarded("start", [&] { c->start(); });
+            if (!c->live()) continue;
+        }
+        guarded(where, [&] { (c->*reaction)(); });
     }
 }
 
@@ -322,7 +346,11 @@ void World::run_starts(const Object* modal) {
         pending_starts_ = std::move(waiting);
         if (batch.empty()) break;
         for (Component* c : batch) {
-            if (c->started_ || !in_play(*c, modal)) continue;
+            if (c->started_) continue;
+            if (!in_play(*c, modal)) { // switched off by an earlier start: it starts when live again
+                pending_starts_.push_back(c);
+                continue;
+            }
             c->started_ = true;
             guarded("start", [&] { c->start(); });
         }

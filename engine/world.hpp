@@ -42,6 +42,7 @@ public:
     const TweenSystem& tweens() const { return tweens_; }
     Materials& materials() { return materials_; }
     Trace& trace() { return trace_; }
+    const Trace& trace() const { return trace_; }
 
     // --- objects -------------------------------------------------------------------------
     Object& create(std::string name, Transform* parent = nullptr);
@@ -76,12 +77,17 @@ public:
 
     // Removes the component at the end of the frame; it receives no further calls from now on.
     void remove(Component& component);
+    // Runs awake once for a component attached by Object::add_by_name; a removed one is skipped.
+    void wake(Component& component);
 
     // --- scenes --------------------------------------------------------------------------
     using SceneSource = std::function<void(World&, int build_index)>;
     void set_scene_source(SceneSource source) { scene_source_ = std::move(source); }
     // Loads the scene at the end of the frame.
-    void load_scene(int build_index) { pending_scene_ = build_index; }
+    void load_scene(int build_index) {
+        trace_.event("load").num("index", build_index);
+        pending_scene_ = build_index;
+    }
     // Loads at once; for start-up and tests.
     void load_scene_now(int build_index);
     int scene_index() const { return scene_index_; }
@@ -138,7 +144,7 @@ private:
         Routine routine;
     };
 
-    void register_component(Component& c);
+    void register_component(Component& c, bool wake);
     void handle_input(const Object* modal);
     void run_starts(const Object* modal);
     void run_timers_and_routines();

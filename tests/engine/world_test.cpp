@@ -304,3 +304,26 @@ TEST_F(Stage, AModalSubtreeAloneRunsWhileTheRestStandsStill) {
     step();
     EXPECT_TRUE(logged("game.update"));
 }
+
+namespace {
+// Switches its partner off in its own start, as a scene script disables a button it will need.
+struct Disabler : Component {
+    static constexpr std::string_view type_name = "Disabler";
+    Component* partner = nullptr;
+    void start() override { partner->set_enabled(false); }
+};
+} // namespace
+
+TEST_F(Stage, AComponentSwitchedOffBeforeItsStartStartsOnceSwitchedOnAgain) {
+    Object& script = world.create("script");
+    auto& d = script.add<Disabler>();
+    Object& o = world.create("o");
+    auto& probe = o.add<Probe>();
+    d.partner = &probe;
+    step();
+    EXPECT_FALSE(probe.started());
+    probe.set_enabled(true);
+    step();
+    EXPECT_TRUE(probe.started());
+    EXPECT_TRUE(logged("o.start"));
+}

@@ -1,6 +1,7 @@
 // The headless test fixture.
 #include "tests/support/fixture.hpp"
 
+#include "engine/build_table.hpp"
 #include "engine/layout.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"

@@ -1,0 +1,41 @@
+// Scene layouts: the JSON files that say what a scene holds. A layout is checked whole before
+// anything of it is made, so a broken one leaves the world as it was and starts nothing.
+//
+// The format:
+//   {"objects": [object, ...]}                       no other top-level key
+//   object:    {"name": "chr",                        required, not empty
+//               "active": true,                       default true
+//               "position": [x, y, z],                local, default [0, 0, 0]
+//               "rotation": [x, y, z],                local Euler degrees, default [0, 0, 0]
+//               "scale": [x, y, z],                   local, default [1, 1, 1]
+//               "components": [{"type": "Sprite", field: value, ...}, ...],
+//               "children": [object, ...]}
+//   field values by kind: Bool true/false; Int a whole number; Float any number; Text a string;
+//   Vec2 [x, y]; Vec3 [x, y, z]; Color [r, g, b, a], each 0..1 (alpha is never implied);
+//   Object the name of an object of this layout that no other object of it bears, "" or null for
+//   none; Enum the value's name; Strings an array of strings. Fields left out keep their default.
+//   A button's "method" must be a by-name method of a component on its "target" (empty: the
+//   button's own object) in this layout.
+//
+// Objects are made in file order, each parent before its children; then every component is
+// added with all its fields set, references included; then all of them wake in that same order.
+#pragma once
+
+#include "engine/build_table.hpp"
+#include "engine/layout_error.hpp"
+#include "engine/world.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Reads, checks and instantiates the layout in the file; throws LayoutError, creating nothing.
+void load_layout(World& world, const std::string& path);
+// The same from text; `name` stands for the file in messages.
+void load_layout_text(World& world, std::string_view json, const std::string& name);
+// Checks only; creates nothing. The game's component types must be registered first.
+void check_layout(const std::string& path);
+void check_layout_text(std::string_view json, const std::string& name);
+
+} // namespace engine

@@ -1,0 +1,303 @@
+// The layout reader: checks layout JSON against the registered component types and plans it.
+// It reads on past a problem so that one run names everything wrong with a file.
+#include "engine/layout_reader.hpp"
+
+#include "engine/button.hpp"
+#include "engine/layout_error.hpp"
+#include "engine/layout_values.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+namespace engine {
+
+using nlohmann::json;
+
+std::string problem_line(const std::string& name, const std::string& pointer, const std::string& what) {
+    return pointer.empty() ? name + ": " + what : name + ": " + pointer + ": " + what;
+}
+
+std::string pointer_to(const std::string& parent, std::string_view key) {
+    std::string out = parent + "/";
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string pointer_to(const std::string& parent, std::size_t index) {
+    return parent + "/" + std::to_string(index);
+}
+
+std::optional<std::string> read_text_file(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+json parse_layout_json(std::string_view text, const std::string& name) {
+    try {
+        return json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // Drop the library's "[json.exception.parse_error.101] " tag; keep its line and column.
+        std::string what = e.what();
+        if (auto tag_end = what.find("] ");
+            what.starts_with("[json.exception") && tag_end != std::string::npos)
+            what.erase(0, tag_end + 2);
+        throw LayoutError({name + ": invalid JSON: " + what});
+    }
+}
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(const std::string& name) : name_(name) {}
+
+    LayoutPlan read(const json& root) {
+        if (!root.is_object()) {
+            problem("", "expected an object with \"objects\"");
+        } else {
+            for (const auto& [key, value] : root.items())
+                if (key != "objects")
+                    problem(pointer_to("", key),
+                            "unknown key " + in_quotes(key) + " (a layout has only \"objects\")");
+            if (auto it = root.find("objects"); it == root.end())
+                problem("", "missing \"objects\"");
+            else if (!it->is_array())
+                problem("/objects", "expected an array of objects");
+            else
+                for (std::size_t i = 0; i < it->size(); ++i)
+                    read_object((*it)[i], pointer_to("/objects", i), -1);
+        }
+        resolve_references();
+        check_bindings();
+        if (!problems_.empty()) throw LayoutError(std::move(problems_));
+        return std::move(plan_);
+    }
+
+private:
+    // An object reference, resolved once every name of the layout is known.
+    struct Reference {
+        int object;
+        std::size_t component, field;
+        std::string name, path;
+        bool resolved = false;
+    };
+    // A button's (target, method) pair, checked once the references are resolved.
+    struct Binding {
+        int object;
+        int target_reference; // index in references_, -1: the button's own object
+        std::string method, path;
+    };
+
+    void problem(const std::string& path, const std::string& what) {
+        problems_.push_back(problem_line(name_, path, what));
+    }
+
+    void read_object(const json& j, const std::string& path, int parent) {
+        if (!j.is_object()) {
+            problem(path, "expected an object");
+            return;
+        }
+        const int index = static_cast<int>(plan_.objects.size());
+        plan_.objects.push_back({});
+        plan_.objects.back().parent = parent;
+        object_paths_.push_back(path);
+        for (const auto& [key, value] : j.items()) {
+            const std::string at = pointer_to(path, key);
+            PlannedObject& o = plan_.objects[static_cast<std::size_t>(index)]; // children grow the vector
+            if (key == "name") {
+                if (!value.is_string())
+                    problem(at, "expected a string");
+                else if (value.get_ref<const std::string&>().empty())
+                    problem(at, "the name is empty");
+                else {
+                    o.name = value.get<std::string>();
+                    by_name_[o.name].push_back(index);
+                }
+            } else if (key == "active") {
+                if (value.is_boolean())
+                    o.active = value.get<bool>();
+                else
+                    problem(at, "expected true or false");
+            } else if (key == "position" || key == "rotation" || key == "scale") {
+                Vec3& v = key == "position" ? o.position : key == "rotation" ? o.rotation : o.scale;
+                if (auto read = read_vec3(value))
+                    v = *read;
+                else
+                    problem(at, "expected [x, y, z] numbers");
+            } else if (key == "components") {
+                if (!value.is_array())
+                    problem(at, "expected an array of components");
+                else
+                    for (std::size_t i = 0; i < value.size(); ++i)
+                        read_component(value[i], pointer_to(at, i), index);
+            } else if (key == "children") {
+                if (!value.is_array())
+                    problem(at, "expected an array of objects");
+                else
+                    for (std::size_t i = 0; i < value.size(); ++i)
+                        read_object(value[i], pointer_to(at, i), index);
+            } else {
+                problem(at,
+                        "unknown key " + in_quotes(key) +
+                            " (an object has name, active, position, rotation, scale, components, children)");
+            }
+        }
+        if (!j.contains("name")) problem(path, "an object needs a \"name\"");
+    }
+
+    void read_component(const json& j, const std::string& path, int object) {
+        if (!j.is_object()) {
+            problem(path, "expected an object with a \"type\"");
+            return;
+        }
+        auto type_it = j.find("type");
+        if (type_it == j.end()) {
+            problem(path, "a component needs a \"type\"");
+            return;
+        }
+        if (!type_it->is_string()) {
+            problem(pointer_to(path, "type"), "expected a string");
+            return;
+        }
+        const std::string& type_name = type_it->get_ref<const std::string&>();
+        const TypeInfo* type = types().find(type_name);
+        if (!type) {
+            problem(pointer_to(path, "type"), "unknown component type " + in_quotes(type_name));
+            return;
+        }
+        auto& components = plan_.objects[static_cast<std::size_t>(object)].components;
+        const std::size_t component = components.size();
+        PlannedComponent planned{type, {}};
+        std::optional<Binding> binding;
+        if (is_button(*type)) binding = Binding{object, -1, {}, {}};
+        for (const auto& [key, value] : j.items()) {
+            if (key == "type") continue;
+            const std::string at = pointer_to(path, key);
+            const FieldInfo* field = type->field(key);
+            if (!field) {
+                problem(at, in_quotes(type_name) + " has no field " + in_quotes(key));
+                continue;
+            }
+            if (field->kind == FieldKind::Object) {
+                if (!value.is_null() && !value.is_string()) {
+                    problem(at, "expected an object name or null");
+                    continue;
+                }
+                const std::string target = value.is_string() ? value.get<std::string>() : "";
+                if (!target.empty()) {
+                    if (binding && key == "target")
+                        binding->target_reference = static_cast<int>(references_.size());
+                    references_.push_back({object, component, planned.fields.size(), target, at});
+                }
+                planned.fields.push_back({field, Ref{}, -1});
+                continue;
+            }
+            std::string error;
+            auto v = read_field_value(*field, value, error);
+            if (!v) {
+                problem(at, error);
+                continue;
+            }
+            if (binding && key == "method" && field->kind == FieldKind::Text) {
+                binding->method = std::get<std::string>(*v);
+                binding->path = at;
+            }
+            planned.fields.push_back({field, std::move(*v), -1});
+        }
+        components.push_back(std::move(planned));
+        if (binding && !binding->method.empty()) bindings_.push_back(std::move(*binding));
+    }
+
+    void resolve_references() {
+        for (Reference& r : references_) {
+            auto it = by_name_.find(r.name);
+            if (it == by_name_.end()) {
+                problem(r.path, "no object named " + in_quotes(r.name) + " in this layout");
+                continue;
+            }
+            if (it->second.size() > 1) {
+                std::vector<std::string> where;
+                for (int i : it->second) where.push_back(object_paths_[static_cast<std::size_t>(i)]);
+                problem(r.path, in_quotes(r.name) + " is the name of " + std::to_string(where.size()) +
+                                    " objects in this layout (" + joined(where) + ")");
+                continue;
+            }
+            auto& field =
+                plan_.objects[static_cast<std::size_t>(r.object)].components[r.component].fields[r.field];
+            field.object = it->second.front();
+            r.resolved = true;
+        }
+    }
+
+    void check_bindings() {
+        for (const Binding& b : bindings_) {
+            int target = b.object;
+            if (b.target_reference >= 0) {
+                const Reference& r = references_[static_cast<std::size_t>(b.target_reference)];
+                if (!r.resolved) continue; // already reported
+                target = plan_.objects[static_cast<std::size_t>(r.object)]
+                             .components[r.component]
+                             .fields[r.field]
+                             .object;
+            }
+            const PlannedObject& o = plan_.objects[static_cast<std::size_t>(target)];
+            std::vector<std::string> offered;
+            bool found = false;
+            for (const PlannedComponent& c : o.components) {
+                found = found || c.type->method(b.method);
+                for (const auto& [name, fn] : c.type->methods) offered.push_back(name);
+            }
+            if (found) continue;
+            std::sort(offered.begin(), offered.end());
+            offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
+            problem(b.path, "no method " + in_quotes(b.method) + " on the object " + in_quotes(o.name) +
+                                (offered.empty() ? " (it has none)" : " (it has: " + joined(offered) + ")"));
+        }
+    }
+
+    // Whether the type is a button, whose press calls (target, method) by name.
+    bool is_button(const TypeInfo& type) {
+        auto [it, fresh] = is_button_.try_emplace(&type, false);
+        if (fresh) {
+            const auto sample = type.create();
+            it->second = dynamic_cast<const Button*>(sample.get()) != nullptr;
+        }
+        return it->second;
+    }
+
+    const std::string& name_;
+    std::vector<std::string> problems_;
+    LayoutPlan plan_;
+    std::vector<std::string> object_paths_; // by object index
+    std::map<std::string, std::vector<int>> by_name_;
+    std::vector<Reference> references_;
+    std::vector<Binding> bindings_;
+    std::unordered_map<const TypeInfo*, bool> is_button_;
+};
+
+} // namespace
+
+LayoutPlan read_layout(std::string_view text, const std::string& name) {
+    return Reader(name).read(parse_layout_json(text, name));
+}
+
+} // namespace engine

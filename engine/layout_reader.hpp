@@ -1,0 +1,54 @@
+// The layout reader: turns layout text into a plan of objects, components and field values with
+// every reference resolved, or into the list of what is wrong with it. Nothing here touches a
+// world; layout.cpp makes the plan real.
+#pragma once
+
+#include "engine/math.hpp"
+#include "engine/reflect.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct PlannedField {
+    const FieldInfo* info;
+    FieldValue value;
+    int object = -1; // Object fields: index of the named object in LayoutPlan::objects, -1 none
+};
+
+struct PlannedComponent {
+    const TypeInfo* type;
+    std::vector<PlannedField> fields;
+};
+
+struct PlannedObject {
+    std::string name;
+    int parent = -1; // index in LayoutPlan::objects; parents come before their children
+    bool active = true;
+    Vec3 position, rotation, scale{1, 1, 1};
+    std::vector<PlannedComponent> components;
+};
+
+struct LayoutPlan {
+    std::vector<PlannedObject> objects; // hierarchy order
+};
+
+// Throws LayoutError with every problem found.
+LayoutPlan read_layout(std::string_view text, const std::string& name);
+
+// Helpers shared with the build table.
+std::optional<std::string> read_text_file(const std::string& path);
+// Parses JSON text; a syntax error becomes a LayoutError naming the line and column.
+nlohmann::json parse_layout_json(std::string_view text, const std::string& name);
+// "file: /json/pointer: what", or "file: what" for the top level (an empty pointer).
+std::string problem_line(const std::string& name, const std::string& pointer, const std::string& what);
+// Appends one step to a JSON pointer, escaping '~' and '/'.
+std::string pointer_to(const std::string& parent, std::string_view key);
+std::string pointer_to(const std::string& parent, std::size_t index);
+
+} // namespace engine
