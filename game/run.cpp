@@ -1,8 +1,16 @@
 // Clears every piece of class-level state the game keeps for a run.
 #include "game/run.hpp"
 
+#include "game/frame/ads_manager.hpp"
+#include "game/frame/game_manager.hpp"
+#include "game/services/local_ads.hpp"
+
 namespace game {
 
-void start_new_run() {}
+void start_new_run() {
+    GameManager::Instance().clear();
+    ZevAdsManager::forget_run();
+    reset_ad_services();
+}
 
 } // namespace game

@@ -1,10 +1,17 @@
 // Registers the frame components with the engine's type registry.
 #include "game/register.hpp"
+#include "game/frame/ads_manager.hpp"
+#include "game/frame/bg_sound_controller.hpp"
+#include "game/frame/sound_controller.hpp"
 
 #include "engine/reflect.hpp"
 
 namespace game {
 
-void register_frame_types() {}
+void register_frame_types() {
+    engine::types().add<ZevAdsManager>();
+    engine::types().add<SoundController>();
+    engine::types().add<BgSoundController>();
+}
 
 } // namespace game

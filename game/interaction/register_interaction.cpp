@@ -1,6 +1,7 @@
 // Registers the drag-and-drop pieces: the plain Drag and every scene's named piece classes.
 #include "game/interaction/drag.hpp"
 #include "game/register.hpp"
+#include "game/scenes/scene1/pieces.hpp"
 #include "game/scenes/scene2/pieces.hpp"
 #include "game/scenes/scene3/pieces.hpp"
 #include "game/scenes/scene4/pieces.hpp"
@@ -13,6 +14,8 @@ namespace game {
 void register_interaction_types() {
     auto& t = engine::types();
     t.add<Drag>();
+    t.add<s1_Drag>();
+    t.add<s11_Drag>();
     t.add<s2_drag>();
     t.add<s22_drag>();
     t.add<s3_drag>();

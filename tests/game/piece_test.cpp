@@ -22,7 +22,7 @@ constexpr float kDt = 1.f / 60;
 struct TestOutline : game::OutlinePiece {
     static constexpr std::string_view type_name = "TestOutline";
     TestOutline() : OutlinePiece({"ctl", true, "draw", 0}) {}
-    int matches = 0;
+    static inline int matches = 0; // outlives the piece, which is gone after its match
 
 protected:
     void matched(Object&) override { ++matches; }
@@ -100,16 +100,17 @@ TEST_F(PieceStage, MatchNeedsStrictlyLessThanTheToleranceOnBothAxes) {
 }
 
 TEST_F(PieceStage, OutlinePieceSnapsDuringTheDragAndIgnoresTheRelease) {
-    auto& p = make_piece<TestOutline>();
+    make_piece<TestOutline>();
+    TestOutline::matches = 0;
     world.tweens().start(m1(), TweenKind::Scale, {.x = 1.1f, .y = 1.1f}, {.time = 0.5f, .loop = Loop::PingPong});
     press({-2, 0, 0});
     EXPECT_EQ(spr("m1").order, game::kHeldOrder);
     EXPECT_EQ(spr("m1a").color, game::kFaint);
     move({0, 0.5f, 0});
-    EXPECT_FALSE(p.removed());
+    EXPECT_NE(m1().get<TestOutline>(), nullptr);
     move({2.1f, 0.9f, 0});
-    EXPECT_TRUE(p.removed()) << "matched while still held";
-    EXPECT_EQ(p.matches, 1);
+    EXPECT_EQ(m1().get<TestOutline>(), nullptr) << "matched while still held";
+    EXPECT_EQ(TestOutline::matches, 1);
     EXPECT_EQ(spr("m1").color, game::kHidden);
     EXPECT_EQ(spr("m1a").color, game::kShown);
     EXPECT_EQ(spr("m1").order, 0);

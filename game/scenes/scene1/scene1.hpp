@@ -1,0 +1,91 @@
+// Scene 1, at home: the character walks in, the child taps the fridge, a shopping list opens with
+// two pieces to place, then the banknote; the character walks off and Next bounces in. Parts A
+// (`s1`, build index 1) and B (`s11`, index 2) are one script with two sets of constants.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/reflect.hpp"
+
+namespace game {
+
+struct Scene1Part {
+    const char* controller;    // the object the pieces report to
+    bool interstitial_at_start;
+    engine::Vec2 walk_in;      // the character's first stop
+    bool step_up_after_bill;   // the character steps up once the list is open
+    engine::Vec2 walk_off;
+    int next_scene;
+};
+
+inline constexpr Scene1Part kScene1A{"s1", true, {0.28f, -0.921f}, true, {7.28f, -0.921f}, 2};
+inline constexpr Scene1Part kScene1B{"s11", false, {0.28f, 0}, false, {7.28f, 0.28f}, 3};
+
+class Scene1Script : public engine::Component {
+public:
+    void start() override;
+
+    void step1();
+    void t1p();
+    void step2();
+    void step3();
+    void step4();
+    void step5();
+    void step6();
+    void gonext();
+
+    engine::Ref amb, chr, chr2, t1, draw, bill, m1, m2, tm1, tm2;
+
+protected:
+    explicit Scene1Script(const Scene1Part& part) : part_(part) {}
+    // Adds this part's drag piece and its pulse to a piece.
+    virtual void make_draggable(engine::Object& piece) = 0;
+
+    template <class T> static void describe_script(engine::Reflect<T>& r) {
+        r.field("amb", &T::amb)
+            .field("chr", &T::chr)
+            .field("chr2", &T::chr2)
+            .field("t1", &T::t1)
+            .field("draw", &T::draw)
+            .field("bill", &T::bill)
+            .field("m1", &T::m1)
+            .field("m2", &T::m2)
+            .field("tm1", &T::tm1)
+            .field("tm2", &T::tm2)
+            .method("step1", &T::step1)
+            .method("t1p", &T::t1p)
+            .method("step2", &T::step2)
+            .method("step3", &T::step3)
+            .method("step4", &T::step4)
+            .method("step5", &T::step5)
+            .method("step6", &T::step6)
+            .method("gonext", &T::gonext);
+    }
+
+private:
+    void move(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const;
+    void scale(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const;
+    engine::TweenSpec then(float time, float delay, const char* step) const;
+    const Scene1Part& part_;
+};
+
+class s1 : public Scene1Script {
+public:
+    static constexpr std::string_view type_name = "s1";
+    static void describe(engine::Reflect<s1>& r) { describe_script(r); }
+    s1() : Scene1Script(kScene1A) {}
+
+protected:
+    void make_draggable(engine::Object& piece) override;
+};
+
+class s11 : public Scene1Script {
+public:
+    static constexpr std::string_view type_name = "s11";
+    static void describe(engine::Reflect<s11>& r) { describe_script(r); }
+    s11() : Scene1Script(kScene1B) {}
+
+protected:
+    void make_draggable(engine::Object& piece) override;
+};
+
+} // namespace game

@@ -1,0 +1,36 @@
+// AdCard: fitting the card to the view and closing it.
+#include "game/services/ad_card.hpp"
+
+#include "engine/sprite.hpp"
+#include "engine/world.hpp"
+#include "game/services/ad_stage.hpp"
+
+namespace game {
+
+namespace {
+constexpr float kBleed = 1.06f;
+} // namespace
+
+void AdCard::fit() {
+    const auto* layer = transform().parent();
+    const auto* stage = layer ? layer->object().get<AdStage>() : nullptr;
+    if (!stage) return;
+    const engine::Vec2 half = stage->view_half();
+    // A little larger than the view, so that the art's rounded corners fall outside it.
+    object().require<engine::Sprite>().size = {2 * half.x * kBleed, 2 * half.y * kBleed};
+    if (engine::Object* close = close_button.get())
+        close->transform().set_local_position({half.x - 0.6f, half.y - 0.6f, 0});
+    if (engine::Object* text = label.get()) text->transform().set_local_position({0, -half.y + 1.1f, 0});
+}
+
+void AdCard::close() {
+    open = false;
+    if (world().modal() == &object()) world().set_modal(nullptr);
+    object().set_active(false);
+    if (auto done = std::move(on_close)) {
+        on_close = nullptr;
+        done();
+    }
+}
+
+} // namespace game

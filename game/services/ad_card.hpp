@@ -1,0 +1,33 @@
+// AdCard: the full-screen card of a local stand-in ad. Its close button calls "close" by name.
+#pragma once
+
+#include "engine/component.hpp"
+
+#include <functional>
+
+namespace game {
+
+class AdCard : public engine::Component {
+public:
+    static constexpr std::string_view type_name = "AdCard";
+    static void describe(engine::Reflect<AdCard>& r) { r.method("close", &AdCard::close); }
+
+    // The card is made active so that it and its close button start with the stage; then it
+    // steps aside until an ad opens it. A press reaches only started components, and a card
+    // that started only when it opened would miss a tap in its first frame.
+    void start() override {
+        if (!open) object().set_active(false);
+    }
+    void update(float) override { fit(); }
+
+    // Stretches the card over the view and puts the close button in its top-right corner.
+    void fit();
+    void close();
+
+    bool open = false;
+    std::function<void()> on_close;
+    engine::Ref label;
+    engine::Ref close_button;
+};
+
+} // namespace game

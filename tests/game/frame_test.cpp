@@ -1,0 +1,399 @@
+// The game frame: the run's counters, the ads manager with its local stand-ins, and the two pulse
+// effects. Small stages built in code, plus the real menu where the set-up across loads matters.
+#include "engine/camera.hpp"
+#include "engine/collider.hpp"
+#include "engine/sprite.hpp"
+#include "game/effects/pulse_effects.hpp"
+#include "game/frame/ads_manager.hpp"
+#include "game/frame/game_manager.hpp"
+#include "game/run.hpp"
+#include "game/services/ad_stage.hpp"
+#include "game/services/local_ads.hpp"
+#include "tests/support/fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using game::AccountName;
+using game::AdStage;
+using game::AMPosition;
+using game::ZevAdsManager;
+using testing_support::Fixture;
+
+namespace {
+
+// A stage with a camera and one ads manager, set up by its first frame.
+struct AdsStage : Fixture {
+    ZevAdsManager& manager;
+
+    explicit AdsStage(AMPosition position = AMPosition::Bottom, AccountName account = AccountName::Wendrup,
+                      std::string package = "com.example.game")
+        : manager(make(position, account, std::move(package))) {}
+
+    ZevAdsManager& make(AMPosition position, AccountName account, std::string package) {
+        world.create("camera").add<engine::Camera>();
+        auto& m = world.create("ads").add<ZevAdsManager>();
+        m.PSBannerID = "banner-unit";
+        m.PSInterstitialID = "interstitial-unit";
+        m.PSVideoID = "video-game";
+        m.GooglePackage = std::move(package);
+        m.BannerPosition = position;
+        m.GameAccount = account;
+        return m;
+    }
+
+    AdStage& ads() {
+        AdStage* s = AdStage::find_in(world);
+        if (!s) throw engine::Missing("no ad stage");
+        return *s;
+    }
+    std::vector<std::string> sdk_calls() {
+        std::vector<std::string> out;
+        for (const auto& c : ads().calls) out.push_back(c.call);
+        return out;
+    }
+    std::vector<int> handles_of(const std::string& call) {
+        std::vector<int> out;
+        for (const auto& c : ads().calls)
+            if (c.call == call) out.push_back(c.handle);
+        return out;
+    }
+};
+
+TEST(GameManager, OneInstanceForTheRunAndClearZeroesEveryCounter) {
+    game::start_new_run();
+    auto& gm = game::GameManager::Instance();
+    EXPECT_EQ(&gm, &game::GameManager::Instance());
+    EXPECT_EQ(gm.s1b + gm.s2b + gm.s3b + gm.s4b, 0);
+    gm.s1b = 2;
+    gm.s2b = 3;
+    gm.s3b = 1;
+    gm.s4b = 2;
+    gm.clear();
+    EXPECT_EQ(gm.s1b, 0);
+    EXPECT_EQ(gm.s2b, 0);
+    EXPECT_EQ(gm.s3b, 0);
+    EXPECT_EQ(gm.s4b, 0);
+}
+
+TEST(AdsManager, FirstStartSetsUpBannerInterstitialAndVideoInOrderWithChildDirectedRequests) {
+    AdsStage s;
+    s.step();
+    EXPECT_TRUE(ZevAdsManager::FirstTimeFlag);
+    EXPECT_EQ(ZevAdsManager::AMBannerLoc, "banner-unit");
+    EXPECT_EQ(ZevAdsManager::AMInterstitialLoc, "interstitial-unit");
+    EXPECT_EQ(ZevAdsManager::AndroidVideoIDLoc, "video-game");
+    EXPECT_EQ(ZevAdsManager::GooglePackageLoc, "com.example.game");
+    EXPECT_EQ(ZevAdsManager::BannerPosLoc, "Bottom");
+    EXPECT_EQ(ZevAdsManager::AccountNameLoc, "Wendrup");
+    EXPECT_TRUE(ZevAdsManager::IOSVideoIDLoc.empty());
+    EXPECT_TRUE(ZevAdsManager::AppleUrlLoc.empty());
+    const std::vector<std::string> expected{"banner.create",       "banner.load",      "banner.show",
+                                            "interstitial.create", "interstitial.load", "video.supported",
+                                            "video.initialize"};
+    EXPECT_EQ(s.sdk_calls(), expected);
+    const auto& calls = s.ads().calls;
+    EXPECT_EQ(calls[0].detail, "banner-unit bottom");
+    EXPECT_EQ(calls[3].detail, "interstitial-unit");
+    EXPECT_EQ(calls[6].detail, "video-game"); // test mode off
+    for (const auto& c : calls) {
+        if (!c.request) continue;
+        EXPECT_EQ(c.request->tag_for_child_directed_treatment, std::optional<bool>(true)) << c.call;
+        EXPECT_TRUE(c.request->test_devices.empty() && c.request->keywords.empty() && !c.request->birthday &&
+                    !c.request->gender && c.request->extras.empty())
+            << c.call << " carries more than the child-directed tag";
+    }
+    EXPECT_TRUE(ZevAdsManager::banner && ZevAdsManager::interstitial);
+}
+
+TEST(AdsManager, LaterStartsInTheRunDoNothingWhateverTheirSettings) {
+    AdsStage s;
+    s.step();
+    auto& second = s.world.create("ads2").add<ZevAdsManager>();
+    second.GooglePackage = "com.other.game";
+    second.BannerPosition = AMPosition::Top;
+    s.step();
+    EXPECT_EQ(s.ads().count("banner.create"), 1u);
+    EXPECT_EQ(s.ads().count("interstitial.create"), 1u);
+    ZevAdsManager::RateUs();
+    EXPECT_EQ(s.platform.urls, std::vector<std::string>{"market://details?id=com.example.game"});
+}
+
+TEST(AdsManager, TheMenuLoadedTwiceSetsTheAdsUpOnce) {
+    Fixture f;
+    f.load_scene(0);
+    f.run_for(1);
+    f.load_scene(0);
+    f.run_for(1);
+    AdStage* ads = AdStage::find_in(f.world);
+    ASSERT_TRUE(ads);
+    EXPECT_EQ(ads->count("banner.create"), 1u);
+    EXPECT_EQ(ads->count("interstitial.create"), 1u);
+    EXPECT_EQ(ads->count("video.initialize"), 1u);
+    // The banner survived the load and is still up.
+    EXPECT_NE(f.world.find("ad_banner"), nullptr);
+}
+
+TEST(AdsManager, BannerSitsAcrossTheTopOrBottomOnceLoadedAndHidesAndShows) {
+    struct Case {
+        AMPosition position;
+        float sign;
+    };
+    for (Case c : {Case{AMPosition::Top, 1}, Case{AMPosition::Bottom, -1}, Case{static_cast<AMPosition>(7), -1}}) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        AdsStage s(c.position);
+        s.step();
+        EXPECT_EQ(s.world.find("ad_banner"), nullptr) << "shown before it has loaded";
+        s.run_for(0.5);
+        engine::Object* banner = s.world.find("ad_banner");
+        ASSERT_NE(banner, nullptr);
+        const auto& art = banner->require<engine::Sprite>();
+        const float half_width = 3.f * 1280 / 720;
+        EXPECT_NEAR(art.size.x, 2 * half_width, 1e-4);
+        const float y = banner->transform().position().y;
+        EXPECT_NEAR(y * c.sign + art.size.y / 2, 3.f, 1e-4) << "not against the edge";
+        EXPECT_TRUE(banner->overlay());
+
+        ZevAdsManager::HideAdmob();
+        EXPECT_EQ(s.world.find("ad_banner"), nullptr);
+        ZevAdsManager::VisibleAdmob();
+        EXPECT_NE(s.world.find("ad_banner"), nullptr);
+        EXPECT_EQ(s.ads().count("banner.create"), 1u);
+        EXPECT_EQ(s.ads().count("banner.load"), 1u);
+        game::start_new_run();
+    }
+}
+
+TEST(AdsManager, LoadMoreFunOpensThePublishersPageForEveryAccountAndNothingForAnUnknownOne) {
+    struct Case {
+        int account;
+        const char* url; // null: nothing opens
+    };
+    const Case cases[] = {{0, "market://search?q=pub:Pelko Vanta"},   {1, "market://search?q=pub:Mirab Tole"},
+                          {2, "market://search?q=pub:Tavrim Ole"},    {3, "market://search?q=pub:Bruneska Pell"},
+                          {4, "market://search?q=pub:Yembra Stol"},   {5, "market://search?q=pub:Gindal Orv"},
+                          {6, "market://search?q=pub:Wendrup"},       {7, nullptr},
+                          {-1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        AdsStage s(AMPosition::Bottom, static_cast<AccountName>(c.account));
+        s.step();
+        ZevAdsManager::LoadMoreFun();
+        if (c.url) EXPECT_EQ(s.platform.urls, std::vector<std::string>{c.url});
+        else EXPECT_TRUE(s.platform.urls.empty());
+        game::start_new_run();
+    }
+    // A name that the enumeration does not spell, however it got there.
+    AdsStage s;
+    s.step();
+    ZevAdsManager::AccountNameLoc = "wendrup";
+    ZevAdsManager::LoadMoreFun();
+    EXPECT_TRUE(s.platform.urls.empty());
+}
+
+TEST(AdsManager, RateUsOpensTheGamesPageEvenWithAnEmptyPackage) {
+    AdsStage s(AMPosition::Bottom, AccountName::Wendrup, "");
+    s.step();
+    s.world.send(s.manager.object(), "RateUs"); // as a button bound in a layout calls it
+    EXPECT_EQ(s.platform.urls, std::vector<std::string>{"market://details?id="});
+    bool traced = false;
+    for (const auto& line : s.world.trace().lines())
+        traced |= line.find("\"ev\":\"url\"") != std::string::npos;
+    EXPECT_TRUE(traced);
+}
+
+TEST(AdsManager, OperationsBeforeAnySetUpDoNothing) {
+    Fixture f;
+    ZevAdsManager::ShowAdmobInterstitial();
+    ZevAdsManager::ShowVideoAd();
+    ZevAdsManager::VisibleAdmob();
+    ZevAdsManager::HideAdmob();
+    ZevAdsManager::RateUs();
+    ZevAdsManager::LoadMoreFun();
+    ZevAdsManager::InitializeAdmobInterstitial();
+    EXPECT_TRUE(f.platform.urls.empty());
+    EXPECT_FALSE(ZevAdsManager::interstitial);
+    EXPECT_EQ(AdStage::find_in(f.world), nullptr);
+}
+
+TEST(AdsManager, ShowVideoAdShowsOnlyTheVideoWhenReadyAndTheInterstitialOtherwise) {
+    {
+        AdsStage s;
+        s.step(); // video initialised, not ready yet
+        ZevAdsManager::ShowVideoAd();
+        EXPECT_EQ(s.ads().count("video.show"), 0u);
+        EXPECT_EQ(s.ads().count("interstitial.show"), 1u);
+        EXPECT_EQ(s.world.modal(), nullptr) << "an interstitial that has not loaded shows nothing";
+
+        s.run_for(0.6);
+        ZevAdsManager::ShowVideoAd();
+        EXPECT_EQ(s.ads().count("video.show"), 1u);
+        EXPECT_EQ(s.ads().count("interstitial.show"), 1u);
+        ASSERT_NE(s.world.modal(), nullptr);
+        EXPECT_EQ(s.world.modal()->name(), "ad_card");
+        game::start_new_run();
+    }
+    {
+        AdsStage s;
+        game::local_ad_options().video_supported = false; // the fixture starts a run with defaults
+        s.step();
+        EXPECT_EQ(s.ads().count("video.initialize"), 0u) << "an unsupported service is not initialised";
+        s.run_for(0.6);
+        ZevAdsManager::ShowVideoAd();
+        EXPECT_EQ(s.ads().count("video.show"), 0u);
+        EXPECT_EQ(s.ads().count("interstitial.show"), 1u);
+        ASSERT_NE(s.world.modal(), nullptr) << "the loaded interstitial covers the game";
+    }
+}
+
+TEST(AdsManager, TwoInterstitialShowsGoToTheSameHandleAndAShownOneIsSpent) {
+    AdsStage s;
+    s.run_for(0.6);
+    ZevAdsManager::ShowAdmobInterstitial();
+    ASSERT_NE(s.world.modal(), nullptr);
+    s.tap("ad_close");
+    EXPECT_EQ(s.world.modal(), nullptr);
+    ZevAdsManager::ShowAdmobInterstitial();
+    EXPECT_EQ(s.world.modal(), nullptr) << "a spent interstitial showed again";
+    const auto shows = s.handles_of("interstitial.show");
+    ASSERT_EQ(shows.size(), 2u);
+    EXPECT_EQ(shows[0], shows[1]);
+    EXPECT_EQ(s.handles_of("interstitial.create"), std::vector<int>{shows[0]});
+}
+
+TEST(AdsManager, ShowThenReplaceKeepsTheCardUpAndLoadsTheNewInterstitialAfterItCloses) {
+    AdsStage s;
+    s.run_for(0.6);
+    ZevAdsManager::ShowAdmobInterstitial();
+    ZevAdsManager::InitializeAdmobInterstitial();
+    ASSERT_NE(s.world.modal(), nullptr) << "the replacement closed the card that was showing";
+    EXPECT_EQ(s.ads().count("interstitial.create"), 2u);
+    s.tap("ad_close");
+    s.run_for(0.6);
+    ZevAdsManager::ShowAdmobInterstitial();
+    EXPECT_NE(s.world.modal(), nullptr) << "the new interstitial did not load";
+    const auto shows = s.handles_of("interstitial.show");
+    ASSERT_EQ(shows.size(), 2u);
+    EXPECT_NE(shows[0], shows[1]);
+}
+
+TEST(AdsManager, AnOpenCardFreezesTheGameAndTakesAllInput) {
+    AdsStage s;
+    engine::Object& target = s.world.create("target");
+    target.add<engine::BoxCollider>().size = {20, 20};
+    s.run_for(0.6);
+    s.world.tweens().start(target, engine::TweenKind::Move, {.x = 5.f}, {.time = 1});
+    ZevAdsManager::ShowVideoAd();
+    const double frozen_at = s.world.time();
+    s.tap("target");
+    s.run_for(1);
+    EXPECT_EQ(s.world.time(), frozen_at);
+    EXPECT_EQ(target.transform().position().x, 0.f);
+    EXPECT_EQ(s.world.held_object(), nullptr);
+
+    s.tap("ad_close");
+    EXPECT_EQ(s.world.modal(), nullptr);
+    s.run_for(1);
+    EXPECT_NEAR(target.transform().position().x, 5.f, 1e-4);
+    // The next video is fetched after the first has been watched.
+    ZevAdsManager::ShowVideoAd();
+    EXPECT_EQ(s.ads().count("video.show"), 2u);
+    EXPECT_NE(s.world.modal(), nullptr);
+}
+
+TEST(AdsManager, TheCardsCloseButtonWorksWhereverTheCameraLooks) {
+    AdsStage s;
+    engine::Object& camera = *s.world.find("camera");
+    camera.transform().set_position({7, 1, -10});
+    s.run_for(0.6);
+    ZevAdsManager::ShowVideoAd();
+    ASSERT_NE(s.world.modal(), nullptr);
+    // The card rides with the view: its button is where the view shows it.
+    s.press_at(camera.transform().position() + s.pos("ad_close"));
+    s.release();
+    EXPECT_EQ(s.world.modal(), nullptr);
+}
+
+TEST(AdsManager, ClassLevelCallsAfterTheirWorldIsGoneDoNothing) {
+    {
+        AdsStage s;
+        s.run_for(0.6);
+        ZevAdsManager::ShowVideoAd(); // a card is open as its world goes
+    }
+    ZevAdsManager::ShowAdmobInterstitial();
+    ZevAdsManager::InitializeAdmobInterstitial();
+    ZevAdsManager::ShowVideoAd();
+    ZevAdsManager::VisibleAdmob();
+    ZevAdsManager::HideAdmob();
+    ZevAdsManager::RateUs();
+    ZevAdsManager::LoadMoreFun();
+    game::start_new_run(); // drops the handles of the gone world
+    SUCCEED();
+}
+
+// --- pulse effects ---------------------------------------------------------------------------
+
+struct PulseStage : Fixture {
+    engine::Object& o = world.create("o");
+};
+
+TEST(PulseEffects, ScaleBtnEffectSwellsToOnePointOneAndBackKeepingZ) {
+    PulseStage s;
+    s.o.transform().set_local_scale({1, 1, 2});
+    s.o.add<game::ScaleBtnEffect>();
+    s.run_for(0.5);
+    EXPECT_NEAR(s.o.transform().local_scale().x, 1.1f, 1e-4);
+    EXPECT_NEAR(s.o.transform().local_scale().y, 1.1f, 1e-4);
+    EXPECT_EQ(s.o.transform().local_scale().z, 2.f);
+    s.run_for(0.5);
+    EXPECT_NEAR(s.o.transform().local_scale().x, 1.f, 1e-4);
+    s.run_for(10);
+    EXPECT_NEAR(s.o.transform().local_scale().x, 1.f, 1e-4) << "the pulse stopped";
+    EXPECT_TRUE(s.world.tweens().has(s.o, engine::TweenKind::Scale));
+}
+
+TEST(PulseEffects, ScaleBtnEffectOnAnObjectAlreadyAtOnePointOneStaysPut) {
+    PulseStage s;
+    s.o.transform().set_local_scale({1.1f, 1.1f, 1});
+    s.o.add<game::ScaleBtnEffect>();
+    for (int i = 0; i < 90; ++i) {
+        s.step();
+        ASSERT_NEAR(s.o.transform().local_scale().x, 1.1f, 1e-5);
+    }
+}
+
+TEST(PulseEffects, ButtonEffectRocksBetweenPlusAndMinusFiveAtFortyFiveDegreesPerSecond) {
+    PulseStage s;
+    s.o.add<game::ButtonEffect>();
+    // 0.75 degrees a frame from +5; a swing of 10 degrees takes 13 1/3 frames.
+    const struct {
+        int frame;
+        float z;
+    } samples[] = {{1, 4.25f}, {12, -4.f}, {14, -4.5f}, {27, 4.75f}, {41, -4.25f}};
+    int frame = 0;
+    for (const auto& k : samples) {
+        while (frame < k.frame) {
+            s.step();
+            ++frame;
+            ASSERT_LE(std::abs(s.o.transform().euler().z), 5.f + 1e-4f) << "frame " << frame;
+        }
+        EXPECT_NEAR(s.o.transform().euler().z, k.z, 1e-3) << "frame " << frame;
+    }
+}
+
+TEST(PulseEffects, ButtonEffectOnATurnedObjectStartsFromItsTurnAndEndsAtMinusFive) {
+    PulseStage s;
+    s.o.transform().set_local_euler({0, 0, 20});
+    s.o.add<game::ButtonEffect>();
+    EXPECT_NEAR(s.o.transform().euler().z, 20.f, 1e-4) << "turned before its start";
+    s.step();
+    // From 25 down to -5: 30 degrees, so 2/3 s.
+    EXPECT_NEAR(s.o.transform().euler().z, 25.f - 45.f / 60, 1e-3);
+    s.run_for(30.f / 45 - 1.f / 60);
+    EXPECT_NEAR(s.o.transform().euler().z, -5.f, 1e-3);
+    s.run_for(30.f / 45);
+    EXPECT_NEAR(s.o.transform().euler().z, 25.f, 0.1f);
+}
+
+} // namespace
