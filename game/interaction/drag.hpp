@@ -11,6 +11,7 @@ public:
     static void describe(engine::Reflect<Drag>&) {}
 
     void start() override {}
+    std::string place_name() const override { return {}; }
     void on_pointer_down() override {
         offset = transform().position() - pointer_world();
         ActionDownEvent.notify();

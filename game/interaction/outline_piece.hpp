@@ -25,6 +25,7 @@ public:
 
     // The proximity test of the piece `first` against its place `second`, and the match.
     void place_sprites(const std::string& first, const std::string& second);
+    std::string place_name() const override { return outline_name(); }
 
 protected:
     // What the match leads to in the scene, after the piece's own work.

@@ -30,6 +30,8 @@ public:
     int sort = 0;     // rest sorting order
 
     engine::Vec3 grip_offset() const { return offset; }
+    // The object this piece snaps onto; empty for a piece with no place.
+    virtual std::string place_name() const = 0;
 
 protected:
     // The pointer's world point at depth 0.

@@ -20,6 +20,7 @@ public:
     void on_pointer_up() override;
 
     void place_sprites(const std::string& first, const std::string& second);
+    std::string place_name() const override { return "sami"; }
 
 protected:
     // The scene's part of a match, around the kind's own steps (remove, star, chime, colours).

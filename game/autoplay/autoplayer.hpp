@@ -1,0 +1,52 @@
+// AutoPlayer: a scripted child. Every frame it looks at what the story has made live and acts as a
+// child would: it closes an ad card, drags a live piece onto its place, or taps a live button in
+// view, with a short pause between actions. It plays the whole run from the menu to the finale and
+// presses home, so tests and the headless `./run` can play the game end to end.
+#pragma once
+
+#include "engine/platform.hpp"
+#include "engine/world.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace game {
+
+class AutoPlayer {
+public:
+    using Push = std::function<void(const engine::InputEvent&)>;
+    // `push` delivers pointer events to the platform, to be read in the next frame.
+    AutoPlayer(engine::World& world, Push push) : world_(world), push_(std::move(push)) {}
+
+    // Call once before each frame.
+    void tick();
+    // The run is over: the finale's home button has brought the menu back.
+    bool finished() const { return finished_; }
+    // Called with each build index as it is reached.
+    std::function<void(int)> on_scene;
+
+private:
+    struct Drag {
+        engine::Ref piece;
+        std::string place;
+        engine::Vec3 from;
+        int frame = 0;
+    };
+    bool act();
+    bool drag_a_piece();
+    bool tap_a_button();
+    bool in_view(const engine::Object& o) const;
+    void pointer(engine::InputEvent::Kind kind, engine::Vec3 at);
+
+    engine::World& world_;
+    Push push_;
+    int scene_ = -1;
+    bool left_menu_ = false;
+    bool finished_ = false;
+    double busy_until_ = 0;
+    std::optional<Drag> drag_;
+    bool releasing_ = false;
+};
+
+} // namespace game
