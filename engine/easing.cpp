@@ -41,6 +41,20 @@ float in_elastic(float t) {
     return -std::pow(2.f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * (2 * kPi / 3));
 }
 float in_bounce(float t) { return 1 - out_bounce(1 - t); }
+// Penner's in-out back overshoots further and his in-out elastic swings slower than mirrored in
+// curves would.
+float in_out_back(float t) {
+    constexpr float c = 1.70158f * 1.525f;
+    const float u = 2 * t;
+    if (t < 0.5f) return u * u * ((c + 1) * u - c) / 2;
+    const float v = u - 2;
+    return (v * v * ((c + 1) * v + c) + 2) / 2;
+}
+float in_out_elastic(float t) {
+    if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
+    const float s = std::sin((20 * t - 11.125f) * (2 * kPi / 4.5f));
+    return t < 0.5f ? -std::pow(2.f, 20 * t - 10) * s / 2 : std::pow(2.f, 10 - 20 * t) * s / 2 + 1;
+}
 float out_of(float (*in)(float), float t) { return 1 - in(1 - t); }
 } // namespace
 
@@ -70,10 +84,10 @@ float ease(Ease curve, float t) {
     case Ease::InOutCirc: return in_out(in_circ, t);
     case Ease::InBack: return in_back(t);
     case Ease::OutBack: return out_of(in_back, t);
-    case Ease::InOutBack: return in_out(in_back, t);
+    case Ease::InOutBack: return in_out_back(t);
     case Ease::InElastic: return in_elastic(t);
     case Ease::OutElastic: return out_of(in_elastic, t);
-    case Ease::InOutElastic: return in_out(in_elastic, t);
+    case Ease::InOutElastic: return in_out_elastic(t);
     case Ease::InBounce: return in_bounce(t);
     case Ease::OutBounce: return out_bounce(t);
     case Ease::InOutBounce: return in_out(in_bounce, t);

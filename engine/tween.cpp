@@ -1,18 +1,26 @@
-// The tween system: one flat array of running tweens, stepped in place every frame.
+// The tween system: flat arrays of running tweens, stepped in place every frame. The loop reads one
+// packed record per tween and writes one transform; everything else waits for the rare moments when
+// a tween begins or ends a leg.
 #include "engine/tween.hpp"
 
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
 namespace {
-const char* kind_name(TweenKind k) { return k == TweenKind::Move ? "move" : k == TweenKind::Scale ? "scale" : "rotate"; }
+// Frames add up 1/60 s steps that are not exact in binary; a leg that ends within this of the frame
+// ends on that frame, so a 1 s tween takes exactly 60 frames.
+constexpr double kSlack = 1e-6;
 
-Vec3 read(const Object& o, TweenKind kind, Space space) {
-    const Transform& t = o.transform();
+const char* kind_name(TweenKind k) {
+    return k == TweenKind::Move ? "move" : k == TweenKind::Scale ? "scale" : "rotate";
+}
+
+Vec3 read(const Transform& t, TweenKind kind, Space space) {
     switch (kind) {
     case TweenKind::Move: return space == Space::World ? t.position() : t.local_position();
     case TweenKind::Scale: return t.local_scale();
@@ -21,8 +29,7 @@ Vec3 read(const Object& o, TweenKind kind, Space space) {
     return {};
 }
 
-void write(Object& o, TweenKind kind, Space space, Vec3 v) {
-    Transform& t = o.transform();
+void write(Transform& t, TweenKind kind, Space space, Vec3 v) {
     switch (kind) {
     case TweenKind::Move: space == Space::World ? t.set_position(v) : t.set_local_position(v); break;
     case TweenKind::Scale: t.set_local_scale(v); break;
@@ -30,151 +37,212 @@ void write(Object& o, TweenKind kind, Space space, Vec3 v) {
     }
 }
 
+// The axes not given keep what they have now, whoever set it (a drag, a parent that moves).
+Vec3 merge(Vec3 now, Vec3 v, std::uint8_t axes) {
+    return {axes & 1 ? v.x : now.x, axes & 2 ? v.y : now.y, axes & 4 ? v.z : now.z};
+}
+
+void apply(Transform& t, TweenKind kind, Space space, std::uint8_t axes, Vec3 v) {
+    write(t, kind, space, merge(read(t, kind, space), v, axes));
+}
+
 float normalise_angle(float a) {
     a = std::fmod(a, 360.f);
-    return a < 0 ? a + 360.f : a;
+    if (a < 0) a += 360.f;
+    return a >= 360.f ? 0.f : a; // a tiny negative angle rounds up to 360
 }
+
+constexpr std::uint8_t kPaused = 1, kWaiting = 2, kLocal = 4;
+constexpr std::uint8_t kHeld = kPaused | kWaiting;
+Space space_of(std::uint8_t flags) { return flags & kLocal ? Space::Local : Space::World; }
+constexpr std::size_t kAhead = 8; // records between a transform's prefetch and its write
 } // namespace
 
+std::uint32_t TweenSystem::intern(const std::string& name) {
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return static_cast<std::uint32_t>(i + 1);
+    names_.push_back(name);
+    return static_cast<std::uint32_t>(names_.size());
+}
+
 void TweenSystem::start(Object& object, TweenKind kind, Axes to, TweenSpec spec) {
-    Tween tw{};
-    tw.object = &object;
-    tw.kind = kind;
-    tw.loop = spec.loop;
-    tw.space = kind == TweenKind::Scale ? Space::Local : spec.space;
-    tw.ease = spec.ease;
-    tw.axes = static_cast<std::uint8_t>((to.x ? 1 : 0) | (to.y ? 2 : 0) | (to.z ? 4 : 0));
-    tw.to = {to.x.value_or(0), to.y.value_or(0), to.z.value_or(0)};
-    tw.delay = spec.delay;
-    tw.time = spec.time;
-    tw.speed = spec.speed;
-    tw.target = spec.target;
-    tw.on_complete = 0;
-    if (!spec.on_complete.empty()) {
-        std::uint32_t i = 1;
-        for (; i < names_.size() + 1; ++i)
-            if (names_[i - 1] == spec.on_complete) break;
-        if (i == names_.size() + 1) names_.push_back(spec.on_complete);
-        tw.on_complete = i;
-    }
-    world_.trace().event("tween").str("object", object.name()).str("kind", kind_name(kind)).vec("to", tw.to);
+    Hot h{};
+    h.transform = &object.transform();
+    h.kind = kind;
+    h.ease = spec.ease;
+    h.axes = static_cast<std::uint8_t>((to.x ? 1 : 0) | (to.y ? 2 : 0) | (to.z ? 4 : 0));
+    h.flags = kWaiting;
+    if (kind == TweenKind::Scale || spec.space == Space::Local) h.flags |= kLocal;
+    h.end = now_ + spec.delay;
+    Cold c{};
+    c.request = {to.x.value_or(0), to.y.value_or(0), to.z.value_or(0)};
+    c.time = spec.time;
+    c.speed = spec.speed;
+    c.loop = spec.loop;
+    c.on_complete = spec.on_complete.empty() ? 0 : intern(spec.on_complete);
+    c.target = spec.target;
+    world_.trace().event("tween").str("object", object.name()).str("kind", kind_name(kind))
+        .vec("to", c.request);
 
     auto& slot = object.tween_slots[static_cast<int>(kind)];
     if (slot < 0) {
-        slot = static_cast<std::int32_t>(tweens_.size());
-        tweens_.push_back(tw);
+        slot = static_cast<std::int32_t>(hot_.size());
+        hot_.push_back(h);
+        cold_.push_back(std::move(c));
     } else {
-        tweens_[static_cast<std::size_t>(slot)] = tw; // replaces the running (or paused) one
+        // Replaces the running (or paused) tween of this kind in place.
+        hot_[static_cast<std::size_t>(slot)] = h;
+        cold_[static_cast<std::size_t>(slot)] = std::move(c);
     }
-    if (tw.delay <= 0) begin(tweens_[static_cast<std::size_t>(slot)]);
+    if (spec.delay <= 0) begin(static_cast<std::size_t>(slot), now_);
 }
 
-// Takes the start values, resolves the rotation target and the speed, and applies a zero-time
+// Takes the start values, resolves the rotation targets and the speed, and applies a zero-time
 // tween at once.
-void TweenSystem::begin(Tween& tw) {
-    tw.started = true;
-    Vec3 from = read(*tw.object, tw.kind, tw.space);
+void TweenSystem::begin(std::size_t i, double at) {
+    Hot& h = hot_[i];
+    Cold& c = cold_[i];
+    h.flags &= static_cast<std::uint8_t>(~kWaiting);
+    Vec3 from = read(*h.transform, h.kind, space_of(h.flags));
+    Vec3 to = from;
     float distance2 = 0;
     for (int a = 0; a < 3; ++a) {
-        if (!(tw.axes & (1 << a))) {
-            tw.to[a] = from[a];
-            continue;
-        }
-        if (tw.kind == TweenKind::Rotate) {
+        if (!(h.axes & (1 << a))) continue;
+        to[a] = c.request[a];
+        if (h.kind == TweenKind::Rotate) {
             // Circular rule: from the current angle in [0, 360), a target more than half a turn
             // away moves one whole turn towards the start.
             from[a] = normalise_angle(from[a]);
-            const float d = tw.to[a] - from[a];
-            if (d > 180) tw.to[a] -= 360;
-            else if (d < -180) tw.to[a] += 360;
+            const float d = to[a] - from[a];
+            if (d > 180) to[a] -= 360;
+            else if (d < -180) to[a] += 360;
         }
-        const float d = tw.to[a] - from[a];
+        const float d = to[a] - from[a];
         distance2 += d * d;
     }
-    tw.from = from;
-    if (tw.speed > 0) tw.time = std::sqrt(distance2) / tw.speed;
-    tw.elapsed = 0;
-    if (tw.time <= 0) write(*tw.object, tw.kind, tw.space, tw.to);
-    else write(*tw.object, tw.kind, tw.space, from); // a rotation starts from its normalised angle
+    c.from = from;
+    c.to = to;
+    const float time = c.speed > 0 ? std::sqrt(distance2) / c.speed : c.time;
+    c.leg = time > 0 ? time : 0;
+    h.end = at + c.leg;
+    h.inv_time = time > 0 ? 1 / time : 0;
+    if (c.leg > 0) {
+        h.from = from;
+        h.delta = to - from;
+    } else {
+        // Sits on the target; a looping zero-time tween keeps it there.
+        h.from = to;
+        h.delta = {};
+        apply(*h.transform, h.kind, space_of(h.flags), h.axes, to);
+    }
 }
 
 void TweenSystem::update(float dt) {
-    for (std::size_t i = 0; i < tweens_.size();) {
-        Tween& tw = tweens_[i];
-        if (tw.paused) {
-            ++i;
-            continue;
-        }
-        float step = dt;
-        if (!tw.started) {
-            tw.delay -= step;
-            if (tw.delay > 0) {
+    now_ += dt;
+    const double now = now_;
+    // Nothing in the loop calls out to game code, so only a tween that ends changes the array.
+    std::size_t n = hot_.size();
+    for (std::size_t i = 0; i < n;) {
+        Hot& h = hot_[i];
+        // The transforms are scattered over the heap, the records are not: fetch ahead.
+        if (i + kAhead < n) __builtin_prefetch(hot_[i + kAhead].transform, 1);
+        if (h.flags & kHeld) [[unlikely]] {
+            if ((h.flags & kPaused) || h.end - now > kSlack) {
                 ++i;
                 continue;
             }
-            step = -tw.delay; // the part of the frame after the delay ended
-            begin(tw);
+            begin(i, h.end); // the delay is over: the tween runs from the moment it ended
         }
-        tw.elapsed += step;
-        bool finished = false;
-        if (tw.time <= 0) {
-            // Done at once; a looping zero-time tween completes once a frame.
-            if (tw.on_complete) due_.push_back({tw.target, tw.on_complete});
-            finished = tw.loop == Loop::None;
-        } else {
-            while (tw.elapsed >= tw.time) {
-                tw.elapsed -= tw.time;
-                if (tw.on_complete) due_.push_back({tw.target, tw.on_complete});
-                if (tw.loop == Loop::None) {
-                    finished = true;
-                    break;
-                }
-                if (tw.loop == Loop::PingPong) std::swap(tw.from, tw.to);
-            }
-            if (finished) write(*tw.object, tw.kind, tw.space, tw.to);
-            else {
-                const float p = ease(tw.ease, tw.elapsed / tw.time);
-                const Vec3 v = tw.from + (tw.to - tw.from) * p;
-                write(*tw.object, tw.kind, tw.space, v);
+        if (h.end - now <= kSlack) [[unlikely]] {
+            if (!end_legs(i)) { // removed: the last tween now sits at i
+                n = hot_.size();
+                continue;
             }
         }
-        if (finished) remove_slot(static_cast<std::int32_t>(i)); // the last tween moves into i
-        else ++i;
+        float p = 1 - static_cast<float>(h.end - now) * h.inv_time;
+        if (h.ease != Ease::Linear) p = ease(h.ease, p);
+        const Vec3 v = h.from + h.delta * p;
+        Transform& t = *h.transform;
+        // The common case needs no parent chain: a root's world position is its local one.
+        if (h.kind == TweenKind::Move && ((h.flags & kLocal) || !t.parent())) [[likely]]
+            t.set_local_position(merge(t.local_position(), v, h.axes));
+        else
+            apply(t, h.kind, space_of(h.flags), h.axes, v);
+        ++i;
     }
     if (due_.empty()) return;
-    auto due = std::move(due_);
-    due_.clear();
-    for (const Completion& c : due) {
+    // Completions run after the loop: they may start, replace and stop tweens. Swapping keeps both
+    // buffers' capacity, so calling them allocates nothing.
+    firing_.swap(due_);
+    for (const Completion& c : firing_)
         if (Object* target = c.target.get()) world_.send(*target, names_[c.name - 1]);
-    }
+    firing_.clear();
 }
 
-void TweenSystem::remove_slot(std::int32_t slot) {
-    Tween& gone = tweens_[static_cast<std::size_t>(slot)];
-    gone.object->tween_slots[static_cast<int>(gone.kind)] = -1;
-    if (static_cast<std::size_t>(slot) != tweens_.size() - 1) {
-        gone = tweens_.back();
-        gone.object->tween_slots[static_cast<int>(gone.kind)] = slot;
+bool TweenSystem::end_legs(std::size_t i) {
+    Hot& h = hot_[i];
+    Cold& c = cold_[i];
+    if (c.leg <= 0) {
+        if (c.on_complete) due_.push_back({c.target, c.on_complete});
+        if (c.loop != Loop::None) return true; // completes once a frame
+        remove_slot(i);
+        return false;
     }
-    tweens_.pop_back();
+    // A short looping leg can end more than once in a long frame: each end completes.
+    do {
+        if (c.on_complete) due_.push_back({c.target, c.on_complete});
+        if (c.loop == Loop::None) {
+            apply(*h.transform, h.kind, space_of(h.flags), h.axes, c.to); // exactly on the target
+            remove_slot(i);
+            return false;
+        }
+        if (c.loop == Loop::PingPong) {
+            std::swap(c.from, c.to);
+            h.from = c.from;
+            h.delta = c.to - c.from;
+        }
+        h.end += c.leg;
+    } while (h.end - now_ <= kSlack);
+    return true;
+}
+
+void TweenSystem::remove_slot(std::size_t i) {
+    Hot& gone = hot_[i];
+    gone.transform->object().tween_slots[static_cast<int>(gone.kind)] = -1;
+    const std::size_t last = hot_.size() - 1;
+    if (i != last) {
+        gone = hot_[last];
+        cold_[i] = std::move(cold_[last]);
+        gone.transform->object().tween_slots[static_cast<int>(gone.kind)] = static_cast<std::int32_t>(i);
+    }
+    hot_.pop_back();
+    cold_.pop_back();
 }
 
 void TweenSystem::pause(Object& object) {
-    for (auto s : object.tween_slots)
-        if (s >= 0) tweens_[static_cast<std::size_t>(s)].paused = true;
+    for (auto s : object.tween_slots) {
+        if (s < 0) continue;
+        const auto i = static_cast<std::size_t>(s);
+        if (hot_[i].flags & kPaused) continue;
+        hot_[i].flags |= kPaused;
+        cold_[i].paused_at = now_;
+    }
 }
 
 void TweenSystem::resume(Object& object) {
-    for (auto s : object.tween_slots)
-        if (s >= 0) tweens_[static_cast<std::size_t>(s)].paused = false;
+    for (auto s : object.tween_slots) {
+        if (s < 0) continue;
+        const auto i = static_cast<std::size_t>(s);
+        if (!(hot_[i].flags & kPaused)) continue;
+        hot_[i].flags &= static_cast<std::uint8_t>(~kPaused);
+        hot_[i].end += now_ - cold_[i].paused_at; // the pause does not count, for a delay or a leg
+    }
 }
 
 void TweenSystem::stop(Object& object) {
     for (int k = 0; k < 3; ++k)
-        if (object.tween_slots[k] >= 0) remove_slot(object.tween_slots[k]);
+        if (object.tween_slots[k] >= 0) remove_slot(static_cast<std::size_t>(object.tween_slots[k]));
 }
-
-std::size_t TweenSystem::active_count() const { return tweens_.size(); }
 
 bool TweenSystem::has(const Object& object, TweenKind kind) const {
     return object.tween_slots[static_cast<int>(kind)] >= 0;

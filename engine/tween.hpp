@@ -6,17 +6,22 @@
 #include "engine/math.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class Object;
+class Transform;
+class World;
+
 enum class TweenKind : std::uint8_t { Move = 0, Scale = 1, Rotate = 2 };
 enum class Loop : std::uint8_t { None, Repeat, PingPong };
 enum class Space : std::uint8_t { World, Local };
 
-// The axes a tween sets; the others keep their value.
+// The axes a tween sets; the others are left alone and keep whatever value they have.
 struct Axes {
     std::optional<float> x{}, y{}, z{};
 };
@@ -27,18 +32,17 @@ struct TweenSpec {
     float delay = 0;
     Ease ease = Ease::Linear;
     Loop loop = Loop::None;
-    Space space = Space::World;
-    std::string on_complete{}; // method called by name on `target` at the end of each leg
+    Space space = Space::World; // scale is always local
+    std::string on_complete{};  // method called by name on `target` at the end of each leg
     Ref target{};
 };
-
-class World;
 
 class TweenSystem {
 public:
     explicit TweenSystem(World& world) : world_(world) {}
 
-    // Starts a tween, replacing the one of the same kind on the object (even a paused one).
+    // Starts a tween, replacing the one of the same kind on the object (even a paused one). Without
+    // a delay the start values are taken now, otherwise when the delay ends.
     void start(Object& object, TweenKind kind, Axes to, TweenSpec spec);
 
     void pause(Object& object);
@@ -48,35 +52,54 @@ public:
     // Advances every running tween by dt and then calls the completions that came due.
     void update(float dt);
 
-    std::size_t active_count() const;
+    std::size_t active_count() const { return hot_.size(); }
     bool has(const Object& object, TweenKind kind) const;
 
 private:
-    struct Tween {
-        Object* object;
+    // What the per-frame loop reads: packed, one record per tween, and written only when a tween
+    // begins, ends a leg or is paused, so a frame streams through it and writes only transforms.
+    struct Hot {
+        Transform* transform;
+        double end; // on the tween clock: when the delay or the current leg ends
+        Vec3 from, delta;
+        float inv_time; // 1 / leg length, 0 for a zero-time tween
         TweenKind kind;
-        Loop loop;
-        Space space;
         Ease ease;
-        std::uint8_t axes; // bit 0 x, bit 1 y, bit 2 z
-        bool paused, started;
-        float delay, time, elapsed;
+        std::uint8_t axes;  // bit 0 x, bit 1 y, bit 2 z
+        std::uint8_t flags; // kLocal, and kPaused | kWaiting when it is not running
+    };
+    static_assert(sizeof(Hot) == 48);
+    // What is needed only when a tween begins, ends a leg or is paused.
+    struct Cold {
+        Vec3 request; // the targets as asked, before the rotation rule
         Vec3 from, to;
-        float speed;
-        std::uint32_t on_complete; // index into names_, 0 = none
+        float time, speed;
+        float leg; // the resolved length of a leg, from the time or the speed
+        Loop loop;
+        double paused_at;
+        std::uint32_t on_complete; // index + 1 into names_, 0 = none
         Ref target;
     };
-    void begin(Tween& tw);
-    void remove_slot(std::int32_t slot);
-
-    World& world_;
-    std::vector<Tween> tweens_;
     struct Completion {
         Ref target;
         std::uint32_t name;
     };
-    std::vector<Completion> due_;
-    std::vector<std::string> names_; // completion method names, interned
+
+    // Takes the start values of tween i at clock time `at`.
+    void begin(std::size_t i, double at);
+    // Ends the current leg(s) of tween i; returns false when the tween is over and removed.
+    bool end_legs(std::size_t i);
+    void remove_slot(std::size_t i);
+    std::uint32_t intern(const std::string& name);
+
+    World& world_;
+    double now_ = 0; // the tween clock: the sum of the update steps
+    std::vector<Hot> hot_;
+    std::vector<Cold> cold_;
+    std::vector<Completion> due_, firing_;
+    // Interned completion names; a deque so a name stays put while a completion that it names
+    // starts tweens with new names.
+    std::deque<std::string> names_;
 };
 
 } // namespace engine
