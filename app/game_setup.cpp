@@ -1,0 +1,33 @@
+// Preparing a world for the game, and the game's part of the dump.
+#include "app/game_setup.hpp"
+
+#include "engine/dump.hpp"
+#include "game/register.hpp"
+#include "game/run.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+namespace {
+// The game's own state for the dump, beside the engine's sections. The run's counters go here.
+nlohmann::json game_sections() {
+    return nlohmann::json::object();
+}
+} // namespace
+
+engine::BuildTable prepare_world(engine::World& world, const std::string& assets_root) {
+    static const bool registered = (game::register_types(), true);
+    (void)registered;
+    game::start_new_run();
+    const std::string scenes = assets_root + "/scenes";
+    engine::BuildTable table = engine::BuildTable::load(scenes + "/build.json");
+    world.set_scene_source(engine::scene_source(table, scenes));
+    return table;
+}
+
+std::string dump_text(const engine::World& world) {
+    return engine::dump_world(world, game_sections());
+}
+
+} // namespace app

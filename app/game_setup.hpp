@@ -1,0 +1,19 @@
+// What every run of the game does before its first scene: the game's components are made known
+// to layouts, a fresh run begins, and scenes load by build index from the assets.
+#pragma once
+
+#include "engine/build_table.hpp"
+#include "engine/world.hpp"
+
+#include <string>
+
+namespace app {
+
+// Reads the build table (throws engine::LayoutError when it is broken) and makes it the world's
+// scene source.
+engine::BuildTable prepare_world(engine::World& world, const std::string& assets_root);
+
+// The dump of --dump: the engine's view of the stage plus the game's own state.
+std::string dump_text(const engine::World& world);
+
+} // namespace app

@@ -1,0 +1,117 @@
+// Running the game headless.
+#include "app/headless_run.hpp"
+
+#include "app/assets_root.hpp"
+#include "app/game_setup.hpp"
+#include "app/input_script.hpp"
+#include "app/usage_error.hpp"
+#include "engine/draw_list.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/sdl/libraries.hpp"
+#include "platform/sdl/offscreen.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace app {
+
+namespace {
+// The recording audio, reading clips from the assets' sound folder so that each plays for its
+// real length.
+class SoundFolderAudio : public engine::Audio {
+  public:
+    SoundFolderAudio(headless::Audio& inner, std::string folder)
+        : inner_(inner), folder_(std::move(folder)) {}
+    Clip load(const std::string& path) override { return inner_.load(folder_ + "/" + path); }
+    Voice play(Clip clip, bool loop, float volume) override { return inner_.play(clip, loop, volume); }
+    void stop(Voice voice) override { inner_.stop(voice); }
+    bool playing(Voice voice) const override { return inner_.playing(voice); }
+
+  private:
+    headless::Audio& inner_;
+    std::string folder_;
+};
+
+// The recording platform, with the game's debug lines also shown on stderr.
+class RunPlatform : public headless::Platform {
+  public:
+    explicit RunPlatform(const std::string& sound_folder) : audio_(fake_audio(), sound_folder) {}
+    engine::Audio& audio() override { return audio_; }
+    void log(std::string_view line) override {
+        headless::Platform::log(line);
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
+
+  private:
+    SoundFolderAudio audio_;
+};
+
+void check_writable_place(const std::string& flag, const std::string& path) {
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
+        throw UsageError(flag + ": no folder " + dir.string() + " to write " + path + " in");
+}
+
+// Returns the error, empty on success.
+std::string write_shot(const engine::World& world, const Options& o, const std::string& assets_root) {
+    engine::DrawList list;
+    engine::build_draw_list(world, list);
+    sdl::Libraries libraries(0); // the software renderer needs no video subsystem
+    sdl::Offscreen screen(o.width, o.height, sdl::AssetDirs::under(assets_root), [](std::string_view line) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+    screen.draw(list);
+    return screen.save_png(o.shot);
+}
+} // namespace
+
+int run_headless(const Options& o) {
+    std::vector<ScriptEvent> script;
+    if (!o.input.empty()) script = read_script(o.input);
+    if (!o.dump.empty()) check_writable_place("--dump", o.dump);
+    if (!o.shot.empty()) check_writable_place("--shot", o.shot);
+    const std::string root = find_assets_root();
+
+    RunPlatform platform(sdl::AssetDirs::under(root).sound);
+    platform.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
+    engine::World world(platform);
+    const engine::BuildTable table = prepare_world(world, root);
+    if (o.scene >= table.size())
+        throw UsageError("--scene " + std::to_string(o.scene) + ": the build table has indices 0 to " +
+                         std::to_string(table.size() - 1));
+    if (!o.trace.empty() && !world.trace().open(o.trace))
+        throw UsageError("--trace: cannot write " + o.trace);
+
+    world.load_scene_now(o.scene);
+    ScriptPlayer player(std::move(script), o.input, kFixedStep);
+    const long frames = o.seconds ? std::lround(*o.seconds / kFixedStep) : std::numeric_limits<long>::max();
+    for (long frame = 0; frame < frames && !world.quit_requested(); ++frame) {
+        player.before_frame(world, platform, static_cast<double>(frame) * kFixedStep);
+        platform.fake_audio().advance(kFixedStep);
+        world.step(kFixedStep);
+    }
+
+    int status = 0;
+    if (!o.dump.empty()) {
+        std::ofstream out(o.dump, std::ios::binary);
+        out << dump_text(world) << '\n';
+        if (!out) {
+            std::fprintf(stderr, "storygame: cannot write the dump %s\n", o.dump.c_str());
+            status = 1;
+        }
+    }
+    if (!o.shot.empty()) {
+        if (const std::string err = write_shot(world, o, root); !err.empty()) {
+            std::fprintf(stderr, "storygame: cannot write the screenshot %s: %s\n", o.shot.c_str(),
+                         err.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+} // namespace app

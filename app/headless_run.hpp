@@ -1,0 +1,14 @@
+// The headless run: no window and no audio device, a fixed 1/60 s step, scripted input, and the
+// trace, dump and screenshot files of the command line.
+#pragma once
+
+#include "app/command_line.hpp"
+
+namespace app {
+
+inline constexpr float kFixedStep = 1.f / 60;
+
+// Returns the exit status; throws UsageError for a bad input file, scene index or output path.
+int run_headless(const Options& options);
+
+} // namespace app

@@ -1,0 +1,173 @@
+// Parsing and playing input scripts.
+#include "app/input_script.hpp"
+
+#include "app/usage_error.hpp"
+#include "engine/camera.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+namespace {
+using Verb = ScriptEvent::Verb;
+
+std::vector<std::string> words_of(std::string_view line) {
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    std::vector<std::string> words;
+    std::istringstream in{std::string(line)};
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool number(const std::string& text, double& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out);
+}
+
+struct Form {
+    std::string_view name;
+    Verb verb;
+    std::size_t args;
+    std::string_view usage;
+};
+constexpr Form kForms[] = {
+    {"tap", Verb::Tap, 1, "TIME tap OBJECT"},
+    {"drag", Verb::Drag, 3, "TIME drag OBJECT TO_OBJECT SECONDS"},
+    {"press", Verb::Press, 2, "TIME press X Y"},
+    {"move", Verb::Move, 2, "TIME move X Y"},
+    {"release", Verb::Release, 0, "TIME release"},
+    {"back", Verb::Back, 0, "TIME back"},
+};
+} // namespace
+
+std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file) {
+    std::vector<ScriptEvent> events;
+    int line_no = 0;
+    double last_time = 0;
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        const std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        ++line_no;
+        const std::vector<std::string> w = words_of(line);
+        if (w.empty()) continue;
+        const auto bad = [&](const std::string& what) {
+            return UsageError(file + ":" + std::to_string(line_no) + ": " + what);
+        };
+        ScriptEvent e;
+        e.line = line_no;
+        if (!number(w[0], e.time) || e.time < 0)
+            throw bad("the line must start with a time in seconds, not '" + w[0] + "'");
+        if (e.time < last_time) throw bad("time " + w[0] + " comes before the line above it");
+        last_time = e.time;
+        if (w.size() < 2) throw bad("an event is missing after the time");
+        const Form* form =
+            std::find_if(std::begin(kForms), std::end(kForms), [&](const Form& f) { return f.name == w[1]; });
+        if (form == std::end(kForms))
+            throw bad("unknown event '" + w[1] + "' (tap, drag, press, move, release or back)");
+        if (w.size() != form->args + 2) throw bad("expected " + std::string(form->usage));
+        e.verb = form->verb;
+        double a = 0, b = 0;
+        switch (e.verb) {
+        case Verb::Tap:
+            e.object = w[2];
+            break;
+        case Verb::Drag:
+            e.object = w[2];
+            e.target = w[3];
+            if (!number(w[4], e.seconds) || e.seconds < 0)
+                throw bad("the drag time must be seconds, not '" + w[4] + "'");
+            break;
+        case Verb::Press:
+        case Verb::Move:
+            if (!number(w[2], a) || !number(w[3], b))
+                throw bad("expected a world point, not '" + w[2] + " " + w[3] + "'");
+            e.point = {static_cast<float>(a), static_cast<float>(b)};
+            break;
+        case Verb::Release:
+        case Verb::Back:
+            break;
+        }
+        events.push_back(std::move(e));
+    }
+    return events;
+}
+
+std::vector<ScriptEvent> read_script(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw UsageError("cannot read the input file " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_script(text.str(), path);
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, std::string file, float step)
+    : events_(std::move(events)), file_(std::move(file)), step_(step) {}
+
+engine::Vec2 ScriptPlayer::where(const engine::World& world, const std::string& name,
+                                 const ScriptEvent& e) const {
+    const engine::Object* o = world.find(name);
+    if (!o) {
+        std::ostringstream at;
+        at << e.time;
+        throw UsageError(file_ + ":" + std::to_string(e.line) + ": no object named '" + name +
+                         "' on the stage at " + at.str() + " s");
+    }
+    engine::Vec3 p = o->transform().position();
+    // Overlay objects sit in view space: their stage point moves with the camera.
+    if (o->overlay())
+        if (const engine::Camera* cam = world.main_camera()) p = p + cam->transform().position();
+    return {p.x, p.y};
+}
+
+void ScriptPlayer::begin(const ScriptEvent& e, const engine::World& world) {
+    switch (e.verb) {
+    case Verb::Tap: {
+        const engine::Vec2 at = where(world, e.object, e);
+        frames_.push_back({Kind::PointerDown, true, at});
+        frames_.push_back({Kind::PointerUp, true, at});
+        break;
+    }
+    case Verb::Drag: {
+        const engine::Vec2 from = where(world, e.object, e), to = where(world, e.target, e);
+        const long moves = std::max(1L, std::lround(e.seconds / step_));
+        frames_.push_back({Kind::PointerDown, true, from});
+        for (long i = 1; i <= moves; ++i)
+            frames_.push_back(
+                {Kind::PointerMove, true, from + (to - from) * (static_cast<float>(i) / moves)});
+        frames_.push_back({Kind::PointerUp, true, to});
+        break;
+    }
+    case Verb::Press:
+        frames_.push_back({Kind::PointerDown, true, e.point});
+        break;
+    case Verb::Move:
+        frames_.push_back({Kind::PointerMove, true, e.point});
+        break;
+    case Verb::Release:
+        frames_.push_back({Kind::PointerUp, false, {}});
+        break;
+    case Verb::Back:
+        frames_.push_back({Kind::BackDown, false, {}});
+        frames_.push_back({Kind::BackUp, false, {}});
+        break;
+    }
+}
+
+void ScriptPlayer::before_frame(const engine::World& world, headless::Platform& platform, double run_time) {
+    const double slack = step_ * 1e-3;
+    while (frames_.empty() && next_ < events_.size() && events_[next_].time <= run_time + slack)
+        begin(events_[next_++], world);
+    if (frames_.empty()) return;
+    const FrameInput f = frames_.front();
+    frames_.pop_front();
+    const engine::Vec2 screen =
+        f.at_point ? world.world_to_screen({f.world.x, f.world.y, 0}) : world.pointer_screen();
+    platform.push({f.kind, screen, -1});
+}
+
+} // namespace app

@@ -1,0 +1,66 @@
+// Scripted input for headless runs: one event per line, a time in seconds and what the child
+// does then. '#' starts a comment; blank lines are skipped.
+//   2.7 tap t1            press on the object t1 in one frame, release the next frame
+//   5.0 drag m1 m1a 0.5   press m1, move to the object m1a over 0.5 s (a move every frame), release
+//   6.0 press -1.2 0.4    pointer down at the world point (x, y)
+//   6.1 move 0.3 0.4      pointer moves to the world point
+//   6.5 release           pointer up where it is
+//   8.0 back              Back key pressed, released the next frame
+// Times count fixed steps from the start of the run rather than the world's clock, which stands
+// still while an ad card is open: a script can still close the card, and a run always ends.
+// Events play one after another: one that falls due while a tap or drag is still going waits
+// for it to finish.
+#pragma once
+
+#include "engine/world.hpp"
+#include "platform/headless/headless.hpp"
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct ScriptEvent {
+    enum class Verb { Tap, Drag, Press, Move, Release, Back };
+    double time = 0;
+    Verb verb = Verb::Tap;
+    std::string object, target; // tap / drag
+    engine::Vec2 point;         // press / move
+    double seconds = 0;         // drag
+    int line = 0;
+};
+
+// Throws UsageError "FILE:LINE: what is wrong".
+std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file);
+// Throws UsageError when the file cannot be read, or as parse_script.
+std::vector<ScriptEvent> read_script(const std::string& path);
+
+class ScriptPlayer {
+  public:
+    ScriptPlayer(std::vector<ScriptEvent> events, std::string file, float step);
+
+    // Pushes this frame's input; call before stepping the frame that starts at `run_time`.
+    // Throws UsageError when an event names an object that is not on the stage.
+    void before_frame(const engine::World& world, headless::Platform& platform, double run_time);
+    bool done() const { return next_ >= events_.size() && frames_.empty(); }
+
+  private:
+    using Kind = engine::InputEvent::Kind;
+    struct FrameInput {
+        Kind kind;
+        bool at_point; // false: wherever the pointer is now
+        engine::Vec2 world;
+    };
+    void begin(const ScriptEvent& e, const engine::World& world);
+    engine::Vec2 where(const engine::World& world, const std::string& name, const ScriptEvent& e) const;
+
+    std::vector<ScriptEvent> events_;
+    std::string file_;
+    float step_;
+    std::size_t next_ = 0;
+    std::deque<FrameInput> frames_; // one entry per frame still to come
+};
+
+} // namespace app

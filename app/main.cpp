@@ -1,0 +1,26 @@
+// storygame: the game in a window, or headless for tests, tools and reviews (see command_line.hpp).
+#include "app/command_line.hpp"
+#include "app/headless_run.hpp"
+#include "app/usage_error.hpp"
+#include "app/window_run.hpp"
+#include "engine/layout_error.hpp"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+    try {
+        const app::Options options = app::parse_command_line({argv + 1, argv + argc});
+        return options.headless ? app::run_headless(options) : app::run_window();
+    } catch (const app::UsageError& e) {
+        std::fprintf(stderr, "storygame: %s\n", e.what());
+        return 2;
+    } catch (const engine::LayoutError& e) {
+        for (const std::string& problem : e.problems())
+            std::fprintf(stderr, "storygame: %s\n", problem.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "storygame: %s\n", e.what());
+        return 1;
+    }
+}

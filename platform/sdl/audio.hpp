@@ -1,0 +1,47 @@
+// Sound through SDL2_mixer. Clips are loaded once per path; each play takes a free mixer channel.
+// A voice names the channel and the play it was given for, so a voice whose sound ended, and
+// whose channel now carries another sound, reads as stopped and cannot stop that other sound.
+// Without an audio device everything is silent: loads fail quietly and nothing plays.
+#pragma once
+
+#include "engine/platform.hpp"
+#include "platform/sdl/debug_log.hpp"
+#include "platform/sdl/sdl_ptr.hpp"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace sdl {
+
+class Audio : public engine::Audio {
+  public:
+    // Opens the default device; on failure the audio is silent and one debug line says why.
+    Audio(std::string sound_dir, LogFn log);
+    ~Audio() override;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    Clip load(const std::string& path) override;
+    Voice play(Clip clip, bool loop, float volume) override;
+    void stop(Voice voice) override;
+    bool playing(Voice voice) const override;
+
+    bool silent() const { return !open_; }
+
+  private:
+    struct Channel {
+        int plays = 0; // how many sounds this channel has been given
+    };
+    // The channel behind a voice if the voice is still that channel's current play.
+    int current_channel(Voice voice) const;
+
+    std::string sound_dir_;
+    LogFn log_;
+    bool open_ = false;
+    std::vector<ChunkPtr> clips_;
+    std::unordered_map<std::string, Clip> by_path_;
+    std::vector<Channel> channels_;
+};
+
+} // namespace sdl

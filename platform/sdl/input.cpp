@@ -1,0 +1,58 @@
+// SDL events to engine input.
+#include "platform/sdl/input.hpp"
+
+namespace sdl {
+
+namespace {
+using Kind = engine::InputEvent::Kind;
+
+engine::Vec2 mouse_pixels(int x, int y, engine::Vec2 window, engine::Vec2 drawable) {
+    const float sx = window.x > 0 ? drawable.x / window.x : 1, sy = window.y > 0 ? drawable.y / window.y : 1;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+// Finger ids are 64-bit; the engine only compares them, and -1 is the mouse.
+int finger_id(SDL_FingerID id) {
+    return static_cast<int>(static_cast<std::uint64_t>(id) & 0x7fffffff);
+}
+
+bool is_back(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_AC_BACK;
+}
+} // namespace
+
+std::optional<engine::InputEvent> translate(const SDL_Event& e, engine::Vec2 window, engine::Vec2 drawable) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches also arrive as mouse events; the finger events below carry them instead.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+        return engine::InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? Kind::PointerDown : Kind::PointerUp,
+                                  mouse_pixels(e.button.x, e.button.y, window, drawable), -1};
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+        return engine::InputEvent{Kind::PointerMove, mouse_pixels(e.motion.x, e.motion.y, window, drawable),
+                                  -1};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+        const Kind kind = e.type == SDL_FINGERDOWN ? Kind::PointerDown
+                          : e.type == SDL_FINGERUP ? Kind::PointerUp
+                                                   : Kind::PointerMove;
+        return engine::InputEvent{
+            kind, {e.tfinger.x * drawable.x, e.tfinger.y * drawable.y}, finger_id(e.tfinger.fingerId)};
+    }
+    case SDL_KEYDOWN:
+        if (e.key.repeat || !is_back(e.key.keysym.sym)) return std::nullopt;
+        return engine::InputEvent{Kind::BackDown, {}, -1};
+    case SDL_KEYUP:
+        if (!is_back(e.key.keysym.sym)) return std::nullopt;
+        return engine::InputEvent{Kind::BackUp, {}, -1};
+    case SDL_QUIT:
+        return engine::InputEvent{Kind::Quit, {}, -1};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace sdl

@@ -1,0 +1,137 @@
+// Drawing a frame.
+#include "platform/sdl/renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sdl {
+
+namespace {
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns)
+    : target_(target), smooth_turns_(smooth_turns), textures_(target, dirs.art, log),
+      labels_(target, dirs.font, log) {
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::draw(const engine::DrawList& list) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(target_, &w, &h);
+    const View view = view_of(list, w, h);
+    SDL_SetRenderDrawColor(target_, channel(list.clear.r), channel(list.clear.g), channel(list.clear.b), 255);
+    SDL_RenderClear(target_);
+    // Art new to this frame (a scene has just loaded) is rasterised side by side first.
+    requests_.clear();
+    for (const engine::DrawItem& item : list.items)
+        if (item.kind == engine::DrawItem::Kind::Sprite && channel(item.tint.a) != 0 && item.image &&
+            !item.image->empty()) {
+            const Plan p = plan(item, view);
+            if (p.drawn)
+                requests_.push_back({item.image, p.quad.dst.w, p.quad.dst.h,
+                                     p.mirrored_raster && p.quad.flip_x, p.mirrored_raster && p.quad.flip_y});
+        }
+    textures_.prefetch(requests_);
+    for (const engine::DrawItem& item : list.items) {
+        if (channel(item.tint.a) == 0) continue;
+        if (item.kind == engine::DrawItem::Kind::Text)
+            draw_label(item, view);
+        else
+            draw_sprite(item, view);
+    }
+    textures_.end_frame();
+    labels_.end_frame();
+}
+
+void Renderer::copy(SDL_Texture* texture, const SDL_Rect* src, const Quad& q, const engine::Color& tint, bool opaque) {
+    SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
+    SDL_SetTextureAlphaMod(texture, channel(tint.a));
+    // Opaque art, shown whole and unturned, covers what is below: no need to blend it.
+    const bool solid = opaque && channel(tint.a) == 255 && q.angle == 0;
+    SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int flip = (q.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (q.flip_y ? SDL_FLIP_VERTICAL : 0);
+    const bool crisp = !smooth_turns_ && q.angle != 0;
+    if (crisp) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(target_, texture, src, &q.dst, q.angle, &q.center, static_cast<SDL_RendererFlip>(flip));
+    if (crisp) {
+        SDL_RenderFlush(target_); // queued copies read the scale mode when they run
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+}
+
+void Renderer::copy_whole(const TextureCache::Texture& texture, Quad q, const engine::Color& tint) {
+    // A raster within a pixel of the drawn size is drawn at its own size: no resampling, and the
+    // software renderer's fast path.
+    const float tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+    if (std::abs(tw - q.dst.w) <= 1 && std::abs(th - q.dst.h) <= 1) {
+        q.center = {q.center.x * tw / q.dst.w, q.center.y * th / q.dst.h};
+        q.dst.w = tw;
+        q.dst.h = th;
+    }
+    copy(texture.texture, nullptr, q, tint, texture.opaque);
+}
+
+Renderer::Plan Renderer::plan(const engine::DrawItem& item, const View& view) {
+    Plan p;
+    p.quad = place(view, item.position, item.size, item.pivot, item.rotation);
+    p.drawn = p.quad.dst.w >= 0.5f && p.quad.dst.h >= 0.5f;
+    p.scrolled = !(item.uv_offset == engine::Vec2{});
+    // Mirrored but not turned: a mirrored raster draws as plainly as any other.
+    p.mirrored_raster = !p.scrolled && p.quad.angle == 0 && (p.quad.flip_x || p.quad.flip_y);
+    return p;
+}
+
+void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
+    if (!item.image || item.image->empty()) return;
+    Plan p = plan(item, view);
+    if (!p.drawn) return;
+    Quad& q = p.quad;
+    if (p.mirrored_raster) {
+        const TextureCache::Texture tex = textures_.get(*item.image, q.dst.w, q.dst.h, q.flip_x, q.flip_y);
+        q.flip_x = q.flip_y = false;
+        if (tex) copy_whole(tex, q, item.tint);
+        return;
+    }
+    const TextureCache::Texture tex = textures_.get(*item.image, q.dst.w, q.dst.h);
+    if (!tex) return;
+    if (!p.scrolled) {
+        copy_whole(tex, q, item.tint);
+        return;
+    }
+    std::array<Piece, 4> pieces;
+    const int n = scroll_pieces(q, item.uv_offset, tex.width, tex.height, pieces);
+    for (int i = 0; i < n; ++i) {
+        Piece& piece = pieces[static_cast<std::size_t>(i)];
+        Quad& pq = piece.quad;
+        // As with whole rasters: within a pixel of its part of the texture, a piece is not resampled.
+        const float sw = static_cast<float>(piece.src.w), sh = static_cast<float>(piece.src.h);
+        if (std::abs(sw - pq.dst.w) <= 1 && std::abs(sh - pq.dst.h) <= 1) {
+            pq.center = {pq.center.x * sw / pq.dst.w, pq.center.y * sh / pq.dst.h};
+            pq.dst.w = sw;
+            pq.dst.h = sh;
+        }
+        copy(tex.texture, &piece.src, pq, item.tint, tex.opaque);
+    }
+}
+
+void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
+    if (!item.text || item.size.y == 0) return;
+    const float pixels = std::abs(item.size.y) * view.unit;
+    if (pixels < 1) return;
+    const LabelCache::Label label = labels_.get(*item.text, pixels, item.tint);
+    if (!label.texture) return;
+    // The label is centred on its object; its letters are `pixels` high whatever size it was
+    // rendered at, and a wider x scale stretches it.
+    const float to_world = pixels / static_cast<float>(label.font_pixels) / view.unit;
+    const float stretch = std::abs(item.size.x / item.size.y);
+    const engine::Vec2 size{std::copysign(label.width * to_world * stretch, item.size.x),
+                            std::copysign(label.height * to_world, item.size.y)};
+    // The label is rendered in its colour; only its alpha is applied here.
+    copy_whole({label.texture, label.width, label.height},
+               place(view, item.position, size, {0.5f, 0.5f}, item.rotation), {1, 1, 1, item.tint.a});
+}
+
+} // namespace sdl

@@ -1,0 +1,17 @@
+// Reframing an SVG: rewrites its root element so that it rasterises to exactly `width` x `height`
+// pixels (stretched if those have other proportions than the drawing), of which only the rows
+// from `row` on, `rows` of them, are produced. That lets a large drawing be rasterised in bands
+// on several threads, and a drawing be fitted to its drawn size without a second resampling.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sdl {
+
+// Empty when the root element is not one this understands (no usable viewBox or size); the
+// caller then rasterises the file as it is.
+std::optional<std::string> reframe_svg(std::string_view svg, int width, int height, int row, int rows);
+
+} // namespace sdl

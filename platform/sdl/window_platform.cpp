@@ -1,0 +1,100 @@
+// The window platform.
+#include "platform/sdl/window_platform.hpp"
+
+#include "platform/sdl/input.hpp"
+
+#include <stdexcept>
+#include <string>
+
+namespace sdl {
+
+namespace {
+const char* hint_for(engine::Orientation o) {
+    switch (o) {
+    case engine::Orientation::LandscapeLeft:
+        return "LandscapeLeft";
+    case engine::Orientation::LandscapeRight:
+        return "LandscapeRight";
+    case engine::Orientation::Portrait:
+        return "Portrait";
+    case engine::Orientation::Auto:
+        break;
+    }
+    return "LandscapeLeft LandscapeRight Portrait PortraitUpsideDown";
+}
+
+// Hints that must be set before SDL starts; returns the subsystems the window needs.
+Uint32 prepare() {
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1"); // Back arrives as a key, not as quit
+    // Touches come as finger events; SDL need not make mouse events up from them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2"); // draw at the real pixel size there too
+    return SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+}
+} // namespace
+
+WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, const char* title)
+    : libraries_(prepare()) {
+    window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    sdl_renderer_.reset(
+        SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!sdl_renderer_) sdl_renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!sdl_renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl_renderer_.get(), &info);
+    renderer_ = std::make_unique<Renderer>(sdl_renderer_.get(), dirs, debug_log,
+                                           !(info.flags & SDL_RENDERER_SOFTWARE));
+    audio_ = std::make_unique<Audio>(dirs.sound, debug_log);
+}
+
+WindowPlatform::~WindowPlatform() {
+    // Sounds and textures go before the device and renderer they belong to.
+    audio_.reset();
+    renderer_.reset();
+    sdl_renderer_.reset();
+    window_.reset();
+}
+
+void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_.get(), &ww, &wh);
+    const engine::Vec2 window{static_cast<float>(ww), static_cast<float>(wh)};
+    const engine::Vec2 drawable = screen_size();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (auto ev = translate(e, window, drawable)) out.push_back(*ev);
+}
+
+engine::Vec2 WindowPlatform::screen_size() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_renderer_.get(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void WindowPlatform::present(const engine::DrawList& list) {
+    renderer_->draw(list);
+    SDL_RenderPresent(sdl_renderer_.get());
+}
+
+void WindowPlatform::open_url(std::string_view url) {
+    const std::string u(url);
+    if (SDL_OpenURL(u.c_str()) != 0) debug_log("cannot open " + u + ": " + SDL_GetError());
+}
+
+void WindowPlatform::set_orientation(engine::Orientation orientation) {
+    if (orientation_ == orientation) return;
+    orientation_ = orientation;
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, hint_for(orientation));
+}
+
+void WindowPlatform::set_fullscreen(bool fullscreen) {
+    if (fullscreen_ == fullscreen) return;
+    fullscreen_ = fullscreen;
+    if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        debug_log(std::string("cannot change full screen: ") + SDL_GetError());
+}
+
+} // namespace sdl

@@ -1,0 +1,43 @@
+// WindowPlatform: the engine's platform on a desktop (or phone) window: a resizable high-DPI
+// window with a vsynced renderer, mixer audio, SDL input, URLs, orientation and full screen.
+#pragma once
+
+#include "engine/platform.hpp"
+#include "platform/sdl/assets.hpp"
+#include "platform/sdl/audio.hpp"
+#include "platform/sdl/libraries.hpp"
+#include "platform/sdl/renderer.hpp"
+
+#include <memory>
+#include <optional>
+
+namespace sdl {
+
+class WindowPlatform : public engine::Platform {
+  public:
+    // Opens the window; throws std::runtime_error when there is no display to open it on.
+    WindowPlatform(const AssetDirs& dirs, int width, int height, const char* title);
+    ~WindowPlatform() override;
+
+    void poll(std::vector<engine::InputEvent>& out) override;
+    engine::Vec2 screen_size() const override;
+    void present(const engine::DrawList& list) override;
+    engine::Audio& audio() override { return *audio_; }
+    void open_url(std::string_view url) override;
+    void set_orientation(engine::Orientation orientation) override;
+    void set_fullscreen(bool fullscreen) override;
+    void quit() override {}
+    void log(std::string_view line) override { debug_log(line); }
+
+  private:
+    Libraries libraries_;
+    WindowPtr window_;
+    RendererPtr sdl_renderer_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Audio> audio_;
+    // The game sets these every frame; SDL is only told when they change.
+    std::optional<engine::Orientation> orientation_;
+    std::optional<bool> fullscreen_;
+};
+
+} // namespace sdl

@@ -1,0 +1,208 @@
+// The storygame program as tools and tests drive it: a bad command line or input file stops it
+// with one line naming the problem and status 2; a headless run plays its script, writes its
+// trace, dump and screenshot, and needs no display. The binary runs from a scratch folder with a
+// small assets folder beside it, which it prefers to the source tree's.
+#ifdef STORYGAME_HAVE_SDL
+
+#include "tests/platform/temp_dir.hpp"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+const char* kLayout = R"({"objects": [
+  {"name": "cam", "position": [0, 0, -10], "components": [
+    {"type": "Camera", "half_height": 3, "background": [0, 0, 0, 1]}]},
+  {"name": "b", "position": [-2, 1, 0], "components": [
+    {"type": "Sprite", "image": "red.svg", "size": [1, 1], "order": 2},
+    {"type": "BoxCollider", "size": [1, 1]},
+    {"type": "Button", "target": "b", "method": "play"},
+    {"type": "ParticleSystem", "count": 0}]},
+  {"name": "far", "position": [3, -2, 0]}
+]})";
+
+struct Outcome {
+    int status;
+    std::vector<std::string> err; // stderr, line by line
+};
+
+class Program : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<testing_support::TempDir>("storygame_cli");
+        dir_->write("assets/scenes/build.json", R"({"scenes": ["one.json"]})");
+        dir_->write("assets/scenes/one.json", kLayout);
+        dir_->write("assets/art/red.svg",
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                    "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>");
+        std::filesystem::create_directories(dir_->path() / "bin");
+        std::error_code ec;
+        std::filesystem::create_hard_link(STORYGAME_BINARY, dir_->path() / "bin" / "storygame", ec);
+        if (ec) std::filesystem::copy_file(STORYGAME_BINARY, dir_->path() / "bin" / "storygame");
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    static std::string file(const std::string& name) { return dir_->file(name); }
+    static std::string write(const std::string& name, const std::string& text) {
+        return dir_->write(name, text);
+    }
+
+    // Runs the program with no display and no audio device.
+    static Outcome run(const std::vector<std::string>& args) {
+        std::string cmd =
+            "cd '" + dir_->path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./bin/storygame";
+        for (const std::string& a : args) cmd += " '" + a + "'";
+        const std::string err_file = file("stderr.txt");
+        cmd += " 2>'" + err_file + "' >/dev/null";
+        const int raw = std::system(cmd.c_str());
+        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
+        std::ifstream in(err_file);
+        for (std::string line; std::getline(in, line);) r.err.push_back(line);
+        return r;
+    }
+
+    static std::vector<nlohmann::json> trace_lines(const std::string& path) {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+
+    static inline std::unique_ptr<testing_support::TempDir> dir_;
+};
+
+TEST_F(Program, BadCommandLinesStopWithOneLineAndStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--headless", "--fast"}, "unknown option '--fast'"},
+        {{"--scene", "1"}, "--scene works only with --headless"},
+        {{"--headless", "--seconds", "soon"}, "--seconds needs a number of seconds, not 'soon'"},
+        {{"--headless", "--seconds", "-1"}, "--seconds needs a number of seconds, not '-1'"},
+        {{"--headless", "--seconds"}, "--seconds needs a value"},
+        {{"--headless", "--scene", "x"}, "--scene needs a whole number"},
+        {{"--headless", "--scene", "3"}, "--scene 3: the build table has indices 0 to 0"},
+        {{"--headless", "--size", "big"}, "--size needs WIDTHxHEIGHT"},
+        {{"--headless", "--shot", "out.jpg"}, "must end in .png, not 'out.jpg'"},
+        {{"--headless", "--seconds", "1", "--seconds", "2"}, "--seconds is given twice"},
+        {{"--shot", "0", "1"}, "--shot needs INDEX SECONDS FILE.png"},
+        {{"--headless", "--input", "no-such-file.txt"}, "cannot read the input file no-such-file.txt"},
+        {{"--headless", "--dump", "no-such-dir/dump.json"}, "no folder no-such-dir"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.status, 2) << shown;
+        ASSERT_EQ(r.err.size(), 1u) << shown;
+        EXPECT_NE(r.err[0].find(c.says), std::string::npos) << shown << "-> " << r.err[0];
+    }
+}
+
+TEST_F(Program, BadInputLinesAreNamedByFileAndLine) {
+    struct Case {
+        std::string line, says;
+    };
+    const std::vector<Case> cases = {
+        {"soon tap b", "the line must start with a time in seconds, not 'soon'"},
+        {"1.0", "an event is missing"},
+        {"1.0 hop b", "unknown event 'hop'"},
+        {"1.0 tap", "expected TIME tap OBJECT"},
+        {"1.0 tap b c", "expected TIME tap OBJECT"},
+        {"1.0 drag b far soon", "the drag time must be seconds, not 'soon'"},
+        {"1.0 press 1", "expected TIME press X Y"},
+        {"1.0 move 1 up", "expected a world point"},
+        {"1.0 release now", "expected TIME release"},
+        {"0.1 back", "time 0.1 comes before the line above it"},
+    };
+    for (const Case& c : cases) {
+        // Line 3, after a comment and a good line.
+        const std::string script = write("bad.txt", "# a script\n0.5 tap b   # fine\n" + c.line + "\n");
+        const Outcome r = run({"--headless", "--seconds", "1", "--input", script});
+        EXPECT_EQ(r.status, 2) << c.line;
+        ASSERT_EQ(r.err.size(), 1u) << c.line;
+        EXPECT_NE(r.err[0].find("bad.txt:3: " + c.says), std::string::npos) << c.line << " -> " << r.err[0];
+    }
+}
+
+TEST_F(Program, AnObjectNotOnTheStageWhenItsEventPlaysStopsTheRun) {
+    const std::string script = write("ghost.txt", "0.1 tap b\n\n0.2 drag b ghost 0.1\n");
+    const Outcome r = run({"--headless", "--seconds", "2", "--input", script});
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(r.err.size(), 1u);
+    EXPECT_NE(r.err[0].find("ghost.txt:3: no object named 'ghost' on the stage at 0.2 s"), std::string::npos)
+        << r.err[0];
+}
+
+TEST_F(Program, AHeadlessRunPlaysItsScriptAndWritesTraceAndDump) {
+    // A tap fires the button; a press dragged off it and released elsewhere does not.
+    const std::string script =
+        write("play.txt", "0.5 tap b\n1.0 drag b far 0.25\n1.5 press -2 1\n1.6 move 3 -2\n"
+                          "1.7 release\n");
+    const Outcome r = run({"--headless", "--seconds", "2", "--input", script, "--trace", file("trace.jsonl"),
+                           "--dump", file("dump.json")});
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
+    int calls = 0;
+    double call_time = -1, last_time = 0;
+    for (const auto& line : trace_lines(file("trace.jsonl"))) {
+        last_time = line.value("t", 0.0);
+        if (line["ev"] == "call" && line["object"] == "b" && line["method"] == "play") {
+            ++calls;
+            call_time = line["t"];
+        }
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(call_time, 0.5 + 1.0 / 60, 1.0 / 60 + 1e-6); // released the frame after the press
+    EXPECT_LE(last_time, 2.0);
+    std::ifstream in(file("dump.json"));
+    const nlohmann::json dump = nlohmann::json::parse(in);
+    EXPECT_EQ(dump["frame"], 120);
+    EXPECT_EQ(dump["scene"], 0);
+}
+
+TEST_F(Program, AScreenshotNeedsNoDisplayAndHasTheAskedSize) {
+    struct Case {
+        std::vector<std::string> args;
+        int w, h;
+    };
+    const std::vector<Case> cases = {
+        {{"--shot", "0", "0.5", file("short.png")}, 1280, 720},
+        {{"--headless", "--seconds", "0.1", "--shot", file("long.png"), "--size", "320x180"}, 320, 180},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
+        SDL_Surface* s = IMG_Load(c.args[c.args[0] == "--shot" ? 3 : 4].c_str());
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, c.w);
+        EXPECT_EQ(s->h, c.h);
+        // The red button sits at (-2, 1); the rest is the black background.
+        const float unit = static_cast<float>(c.h) / 6;
+        const auto rgb = [&](float wx, float wy) {
+            const int x = static_cast<int>(c.w / 2 + wx * unit), y = static_cast<int>(c.h / 2 - wy * unit);
+            Uint8 r8, g8, b8;
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            const Uint32 px = static_cast<const Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x];
+            SDL_GetRGB(px, rgba->format, &r8, &g8, &b8);
+            SDL_FreeSurface(rgba);
+            return (r8 << 16) | (g8 << 8) | b8;
+        };
+        EXPECT_EQ(rgb(-2, 1), 0xff0000);
+        EXPECT_EQ(rgb(2, -1), 0x000000);
+        SDL_FreeSurface(s);
+    }
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,91 @@
+// SDL events as the engine's input: mouse and fingers are the pointer in drawable pixels, the
+// mouse events SDL makes up from touches are dropped, Escape and Android's Back are the Back key.
+#ifdef STORYGAME_HAVE_SDL
+
+#include "platform/sdl/input.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = engine::InputEvent::Kind;
+const engine::Vec2 kWindow{640, 360}, kDrawable{1280, 720}; // a high-DPI screen: two pixels a point
+
+SDL_Event mouse_button(Uint32 type, Uint32 which, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+SDL_Event key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+}
+
+TEST(SdlInput, PointerEventsComeInDrawablePixels) {
+    struct Case {
+        SDL_Event event;
+        Kind kind;
+        engine::Vec2 at;
+        int finger;
+    };
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    const std::vector<Case> cases = {
+        {mouse_button(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_LEFT, 100, 50), Kind::PointerDown, {200, 100}, -1},
+        {mouse_button(SDL_MOUSEBUTTONUP, 0, SDL_BUTTON_LEFT, 320, 180), Kind::PointerUp, {640, 360}, -1},
+        {motion, Kind::PointerMove, {20, 40}, -1},
+        {finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f), Kind::PointerDown, {640, 180}, 3},
+        {finger(SDL_FINGERMOTION, 3, 1.f, 1.f), Kind::PointerMove, {1280, 720}, 3},
+        {finger(SDL_FINGERUP, 4, 0, 0), Kind::PointerUp, {0, 0}, 4},
+    };
+    for (const Case& c : cases) {
+        const auto ev = sdl::translate(c.event, kWindow, kDrawable);
+        ASSERT_TRUE(ev) << c.event.type;
+        EXPECT_EQ(ev->kind, c.kind);
+        EXPECT_EQ(ev->screen, c.at) << c.event.type;
+        EXPECT_EQ(ev->finger, c.finger);
+    }
+}
+
+TEST(SdlInput, TouchMadeMiceOtherButtonsAndOtherKeysAreDropped) {
+    SDL_Event touch_motion{};
+    touch_motion.type = SDL_MOUSEMOTION;
+    touch_motion.motion.which = SDL_TOUCH_MOUSEID;
+    for (const SDL_Event& e :
+         {mouse_button(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 1, 1),
+          mouse_button(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 1, 1), touch_motion,
+          mouse_button(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_RIGHT, 1, 1), key(SDL_KEYDOWN, SDLK_SPACE),
+          key(SDL_KEYDOWN, SDLK_ESCAPE, 1) /* held: a repeat */})
+        EXPECT_FALSE(sdl::translate(e, kWindow, kDrawable)) << e.type;
+}
+
+TEST(SdlInput, EscapeAndBackAreTheBackKeyAndClosingQuits) {
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        EXPECT_EQ(sdl::translate(key(SDL_KEYDOWN, k), kWindow, kDrawable)->kind, Kind::BackDown);
+        EXPECT_EQ(sdl::translate(key(SDL_KEYUP, k), kWindow, kDrawable)->kind, Kind::BackUp);
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_EQ(sdl::translate(quit, kWindow, kDrawable)->kind, Kind::Quit);
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,395 @@
+// The SDL renderer, drawn offscreen with the software renderer and read back pixel by pixel:
+// sorting, tint and alpha, mirroring, turning, pivots, the camera, scrolled textures, labels
+// and PNG art, on tiny stages built from layouts.
+#ifdef STORYGAME_HAVE_SDL
+
+#include "engine/draw_list.hpp"
+#include "engine/layout.hpp"
+#include "engine/world.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/sdl/libraries.hpp"
+#include "platform/sdl/offscreen.hpp"
+#include "platform/sdl/svg_frame.hpp"
+#include "tests/platform/temp_dir.hpp"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kW = 320, kH = 180; // half-height 3: 30 pixels to the world unit
+constexpr Uint32 kBlack = 0x000000ff, kRed = 0xff0000ff, kGreen = 0x00ff00ff, kBlue = 0x0000ffff;
+
+std::string rect_svg(int w, int h, const std::string& body) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+           std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">" +
+           body + "</svg>";
+}
+std::string solid(const std::string& fill) {
+    return rect_svg(10, 10, "<rect width=\"10\" height=\"10\" fill=\"" + fill + "\"/>");
+}
+
+std::string hex(Uint32 c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08x", c);
+    return buf;
+}
+
+// Channels within `tol` of each other.
+::testing::AssertionResult near(Uint32 got, Uint32 want, int tol = 40) {
+    for (int shift = 8; shift <= 24; shift += 8) {
+        const int a = static_cast<int>((got >> shift) & 0xff), b = static_cast<int>((want >> shift) & 0xff);
+        if (std::abs(a - b) > tol)
+            return ::testing::AssertionFailure() << "pixel " << hex(got) << ", wanted " << hex(want);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct RenderStage : ::testing::Test {
+    testing_support::TempDir dir{"storygame_render"};
+    sdl::Libraries libraries{0};
+    headless::Platform platform;
+    std::unique_ptr<engine::World> world;
+    std::vector<std::string> logs;
+    std::unique_ptr<sdl::Offscreen> screen;
+
+    RenderStage() {
+        platform.size = {kW, kH};
+        dir.write("art/red.svg", solid("#ff0000"));
+        dir.write("art/blue.svg", solid("#0000ff"));
+        dir.write("art/white.svg", solid("#ffffff"));
+        // Left half red, right half green; and top half red, bottom half green.
+        dir.write("art/split.svg", rect_svg(20, 10,
+                                            "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/>"
+                                            "<rect x=\"10\" width=\"10\" height=\"10\" fill=\"#00ff00\"/>"));
+        dir.write("art/split_v.svg",
+                  rect_svg(10, 20,
+                           "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/>"
+                           "<rect y=\"10\" width=\"10\" height=\"10\" fill=\"#00ff00\"/>"));
+        sdl::AssetDirs dirs{dir.file("art"), dir.file("sound"),
+                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+        screen = std::make_unique<sdl::Offscreen>(kW, kH, dirs,
+                                                  [this](std::string_view l) { logs.emplace_back(l); });
+    }
+
+    // A fresh stage: a black-backed camera at `camera_x` and the given objects; draws one frame.
+    void draw(const std::string& objects, float camera_x = 0) {
+        world = std::make_unique<engine::World>(platform);
+        engine::load_layout_text(*world,
+                                 "{\"objects\": [{\"name\": \"cam\", \"position\": [" +
+                                     std::to_string(camera_x) +
+                                     ", 0, -10], \"components\": [{\"type\": \"Camera\", \"half_height\": 3, "
+                                     "\"background\": [0, 0, 0, 1]}]}" +
+                                     (objects.empty() ? "" : ", " + objects) + "]}",
+                                 "stage");
+        redraw();
+    }
+    void redraw() {
+        engine::DrawList list;
+        engine::build_draw_list(*world, list);
+        screen->draw(list);
+    }
+    // The pixel under a world point.
+    Uint32 at(float x, float y) const {
+        const engine::Vec2 p = world->world_to_screen({x, y, 0});
+        return screen->pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    // Bounding box of the pixels that are not the black background: {left, top, right, bottom}.
+    std::array<int, 4> ink() const {
+        std::array<int, 4> box{kW, kH, -1, -1};
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if ((screen->pixel(x, y) & 0xffffff00) != 0)
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x),
+                           std::max(box[3], y)};
+        return box;
+    }
+};
+
+// One object with a sprite; `object` and `fields` are extra JSON members, each starting with ", ".
+std::string sprite(const std::string& name, const std::string& image, const std::string& object = "",
+                   const std::string& fields = "") {
+    return "{\"name\": \"" + name + "\"" + object +
+           ", \"components\": [{\"type\": \"Sprite\", \"image\": \"" + image + "\"" + fields + "}]}";
+}
+
+TEST_F(RenderStage, HigherSortingOrderIsOnTopWhateverTheTreeOrder) {
+    struct Case {
+        int red_order, blue_order;
+        Uint32 on_top;
+    };
+    for (const Case c :
+         {Case{2, 1, kRed}, Case{1, 2, kBlue}, Case{3, 3, kBlue} /* equal: later in the tree */}) {
+        draw(sprite("r", "red.svg", "", ", \"order\": " + std::to_string(c.red_order)) + ", " +
+             sprite("b", "blue.svg", ", \"position\": [0.5, 0, 0]",
+                    ", \"order\": " + std::to_string(c.blue_order)));
+        SCOPED_TRACE("red " + std::to_string(c.red_order) + ", blue " + std::to_string(c.blue_order));
+        EXPECT_TRUE(near(at(0.2f, 0), c.on_top));
+        EXPECT_TRUE(near(at(-0.3f, 0), kRed));   // only red here
+        EXPECT_TRUE(near(at(0.8f, 0), kBlue));   // only blue here
+        EXPECT_TRUE(near(at(-1.5f, 0), kBlack)); // neither
+    }
+}
+
+TEST_F(RenderStage, TintAndAlphaColourTheDrawing) {
+    struct Case {
+        std::string color;
+        Uint32 want;
+    };
+    for (const Case& c :
+         {Case{"[1, 1, 1, 0]", kBlack}, Case{"[1, 1, 1, 0.001]", kBlack}, Case{"[0, 1, 0, 1]", kGreen},
+          Case{"[1, 1, 1, 0.5]", 0x808080ff}, Case{"[0, 0, 1, 1]", kBlue}}) {
+        draw(sprite("w", "white.svg", "", ", \"size\": [2, 2], \"color\": " + c.color));
+        EXPECT_TRUE(near(at(0, 0), c.want, 12)) << "tint " << c.color;
+    }
+}
+
+TEST_F(RenderStage, AlphaZeroOnTopHidesNothingBelow) {
+    draw(sprite("r", "red.svg", "", ", \"order\": 1") + ", " +
+         sprite("w", "white.svg", "", ", \"order\": 5, \"color\": [1, 1, 1, 0]"));
+    EXPECT_TRUE(near(at(0, 0), kRed, 2));
+}
+
+// Where the two halves of the left-red, right-green drawing (2 x 1 units) land.
+TEST_F(RenderStage, MirroringTurningAndPivotsPlaceTheDrawing) {
+    struct Probe {
+        float x, y;
+        Uint32 want;
+    };
+    struct Case {
+        std::string what, object, fields;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "", "", {{-0.5f, 0, kRed}, {0.5f, 0, kGreen}, {0, 0.7f, kBlack}}},
+        {"a half turn about y mirrors",
+         ", \"rotation\": [0, 180, 0]",
+         "",
+         {{-0.5f, 0, kGreen}, {0.5f, 0, kRed}}},
+        {"a negative x scale mirrors", ", \"scale\": [-1, 1, 1]", "", {{-0.5f, 0, kGreen}, {0.5f, 0, kRed}}},
+        {"a quarter turn is counter-clockwise",
+         ", \"rotation\": [0, 0, 90]",
+         "",
+         {{0, -0.5f, kRed}, {0, 0.5f, kGreen}, {-0.7f, 0, kBlack}}},
+        {"a turn about a corner pivot",
+         ", \"rotation\": [0, 0, 90]",
+         ", \"pivot\": [0, 0]",
+         {{-0.5f, 0.5f, kRed}, {-0.5f, 1.5f, kGreen}, {0.5f, 0.5f, kBlack}}},
+        {"the pivot is the bottom-left corner",
+         "",
+         ", \"pivot\": [0, 0]",
+         {{0.5f, 0.5f, kRed}, {1.5f, 0.5f, kGreen}, {-0.5f, 0.5f, kBlack}, {0.5f, -0.5f, kBlack}}},
+        {"mirroring is about the pivot",
+         ", \"scale\": [-1, 1, 1]",
+         ", \"pivot\": [0, 0]",
+         {{-0.5f, 0.5f, kRed}, {-1.5f, 0.5f, kGreen}, {0.5f, 0.5f, kBlack}}},
+        {"a negative y scale flips upside down",
+         ", \"scale\": [1, -1, 1]",
+         ", \"pivot\": [0, 0]",
+         {{0.5f, -0.5f, kRed}, {1.5f, -0.5f, kGreen}, {0.5f, 0.5f, kBlack}}},
+    };
+    for (const Case& c : cases) {
+        draw(sprite("s", "split.svg", c.object, ", \"size\": [2, 1]" + c.fields));
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(near(at(p.x, p.y), p.want)) << c.what << " at (" << p.x << ", " << p.y << ")";
+    }
+}
+
+TEST_F(RenderStage, TheCameraIsTheCentreOfTheView) {
+    draw(sprite("s", "red.svg", ", \"position\": [2, 1, 0]"), 2);
+    EXPECT_TRUE(near(screen->pixel(kW / 2, kH / 2 - 30), kRed)); // one unit above the centre
+    EXPECT_TRUE(near(screen->pixel(kW / 2, kH / 2 + 15), kBlack));
+    EXPECT_TRUE(near(at(2, 1), kRed));
+}
+
+TEST_F(RenderStage, TheViewWidthFollowsTheAspect) {
+    // Two units right of the centre at 30 pixels a unit, whatever the width.
+    draw(sprite("s", "red.svg", ", \"position\": [4.9, 0, 0]", ", \"size\": [0.2, 0.2]"));
+    EXPECT_TRUE(near(screen->pixel(kW / 2 + 147, kH / 2), kRed));
+}
+
+TEST_F(RenderStage, AMaterialOffsetScrollsTheTextureAround) {
+    struct Case {
+        engine::Vec2 offset;
+        std::string image;
+        std::vector<std::tuple<float, float, Uint32>> probes;
+    };
+    const std::vector<Case> cases = {
+        {{0.5f, 0}, "split.svg", {{-0.5f, 0, kGreen}, {0.5f, 0, kRed}}},
+        {{1.5f, 0}, "split.svg", {{-0.5f, 0, kGreen}, {0.5f, 0, kRed}}},
+        {{-0.25f, 0},
+         "split.svg",
+         {{-0.8f, 0, kGreen}, {-0.2f, 0, kRed}, {0.3f, 0, kRed}, {0.8f, 0, kGreen}}},
+        {{0.25f, 0}, "split.svg", {{-0.8f, 0, kRed}, {-0.4f, 0, kGreen}, {0.4f, 0, kGreen}, {0.8f, 0, kRed}}},
+        // split_v is red on top: half a turn upwards shows green there.
+        {{0, 0.5f}, "split_v.svg", {{0, 0.5f, kGreen}, {0, -0.5f, kRed}}},
+    };
+    for (const Case& c : cases) {
+        draw(sprite("s", c.image, "", ", \"size\": [2, 2], \"material\": \"belt\""));
+        world->materials().get("belt").offset = c.offset;
+        redraw();
+        for (const auto& [x, y, want] : c.probes)
+            EXPECT_TRUE(near(at(x, y), want)) << c.image << " offset (" << c.offset.x << ", " << c.offset.y
+                                              << ") at (" << x << ", " << y << ")";
+    }
+}
+
+TEST_F(RenderStage, ScrollingMirroredArtMirrorsTheScroll) {
+    draw(sprite("s", "split.svg", ", \"scale\": [-1, 1, 1]", ", \"size\": [2, 2], \"material\": \"belt\""));
+    world->materials().get("belt").offset = {0.25f, 0};
+    redraw();
+    // The plain drawing at offset 0.25 is red, green, green, red from the left; mirrored it reads
+    // the same from the right.
+    EXPECT_TRUE(near(at(0.8f, 0), kRed));
+    EXPECT_TRUE(near(at(0.4f, 0), kGreen));
+    EXPECT_TRUE(near(at(-0.4f, 0), kGreen));
+    EXPECT_TRUE(near(at(-0.8f, 0), kRed));
+}
+
+TEST_F(RenderStage, ALabelDrawsCentredAtItsLetterHeight) {
+    const auto label = [](float size) {
+        return "{\"name\": \"t\", \"components\": [{\"type\": \"Text\", \"text\": \"Hello\", \"size\": " +
+               std::to_string(size) + ", \"color\": [1, 1, 1, 1]}]}";
+    };
+    draw(label(1.0f));
+    const auto small = ink();
+    ASSERT_GE(small[2], 0) << "the label drew nothing";
+    draw(label(2.0f));
+    const auto big = ink();
+    ASSERT_GE(big[2], 0) << "the label drew nothing";
+    // Centred on the object, both ways.
+    EXPECT_NEAR((big[0] + big[2]) / 2.0, kW / 2.0, 3);
+    EXPECT_NEAR((big[1] + big[3]) / 2.0, kH / 2.0, 6);
+    // Twice the letter height is twice as tall and wide on screen.
+    const double small_h = small[3] - small[1], big_h = big[3] - big[1];
+    const double small_w = small[2] - small[0], big_w = big[2] - big[0];
+    EXPECT_NEAR(big_h / small_h, 2.0, 0.25);
+    EXPECT_NEAR(big_w / small_w, 2.0, 0.2);
+    // A letter height of one unit is 30 pixels: the ink of "Hello" is a good part of that.
+    EXPECT_GT(small_h, 18);
+    EXPECT_LT(small_h, 40);
+}
+
+TEST_F(RenderStage, PngArtDraws) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(s, dir.file("art/dot.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    draw(sprite("p", "dot.png", "", ", \"size\": [1, 1]"));
+    EXPECT_TRUE(near(at(0, 0), kBlue, 2));
+    EXPECT_TRUE(near(at(0.7f, 0), kBlack, 2));
+}
+
+TEST_F(RenderStage, MissingArtIsReportedOnceAndDrawsNothing) {
+    draw(sprite("a", "nowhere.svg") + ", " + sprite("b", "nowhere.svg", ", \"position\": [1, 0, 0]"));
+    redraw();
+    EXPECT_TRUE(near(at(0, 0), kBlack, 0));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("nowhere.svg"), std::string::npos);
+}
+
+TEST_F(RenderStage, SvgIsRasterisedAtTheDrawnSizeAndInStepsWhileItsSizeChanges) {
+    sdl::TextureCache& cache = screen->renderer().textures();
+    const auto first = cache.get("split.svg", 100, 50);
+    EXPECT_EQ(first.width, 100);
+    EXPECT_EQ(first.height, 50);
+    cache.end_frame();
+    EXPECT_EQ(cache.get("split.svg", 100, 50).texture, first.texture);
+    cache.end_frame();
+    // Growing a little every frame, as under a scale tween: a few stepped rasters, each big enough.
+    for (int i = 1; i < 60; ++i) {
+        const auto t = cache.get("split.svg", 100.f + i, 50.f + i / 2.f);
+        EXPECT_GE(t.width, 100 + i);
+        cache.end_frame();
+    }
+    // 100 x 50 itself, then a handful of stepped sides shared by all 59 sizes.
+    EXPECT_LE(cache.raster_count(), 7u);
+    // A tall request is met on the height too, though the drawing is wide.
+    EXPECT_GE(cache.get("split.svg", 20, 300).height, 300);
+}
+
+TEST_F(RenderStage, RastersNotDrawnForAWhileAreDropped) {
+    draw(sprite("s", "split.svg"));
+    sdl::TextureCache& cache = screen->renderer().textures();
+    EXPECT_EQ(cache.raster_count(), 1u);
+    engine::Object& s = world->require("s");
+    s.set_active(false);
+    for (int i = 0; i < 400; ++i) redraw();
+    EXPECT_EQ(cache.raster_count(), 0u);
+    s.set_active(true);
+    redraw();
+    EXPECT_TRUE(near(at(-0.25f, 0), kRed));
+}
+
+TEST_F(RenderStage, ArtIsFittedToOtherProportionsThanItsOwn) {
+    // split.svg is twice as wide as high; drawn square it is stretched, not letterboxed.
+    draw(sprite("s", "split.svg", "", ", \"size\": [2, 2]"));
+    for (float y : {-0.9f, 0.f, 0.9f}) {
+        EXPECT_TRUE(near(at(-0.9f, y), kRed)) << y;
+        EXPECT_TRUE(near(at(0.9f, y), kGreen)) << y;
+    }
+}
+
+// Large art is rasterised in bands on several threads; the bands must meet without a seam.
+TEST(LargeArt, BandsMeetWithoutASeam) {
+    testing_support::TempDir dir{"storygame_bands"};
+    dir.write("art/split_v.svg", rect_svg(10, 20,
+                                          "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/>"
+                                          "<rect y=\"10\" width=\"10\" height=\"10\" fill=\"#00ff00\"/>"));
+    sdl::Libraries libraries{0};
+    constexpr int w = 900, h = 600;
+    sdl::Offscreen screen(w, h, {dir.file("art"), dir.file("sound"), ""}, [](std::string_view) {});
+    engine::DrawList list;
+    static const std::string image = "split_v.svg";
+    engine::DrawItem item;
+    item.image = &image;
+    item.size = {6.f * w / h, 6}; // the whole screen
+    list.items.push_back(item);
+    list.clear = {0, 0, 0, 1};
+    screen.draw(list);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; x += 7)
+            if (!near(screen.pixel(x, y), y < h / 2 ? kRed : kGreen, 2)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(ReframedSvg, TheRootIsRewrittenOrLeftAlone) {
+    const std::string with_box =
+        R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="40" )"
+        R"(height="20" viewBox="0 0 4 2" preserveAspectRatio="xMidYMid"><rect stroke-width="1"/></svg>)";
+    const auto band = sdl::reframe_svg(with_box, 100, 50, 10, 20);
+    ASSERT_TRUE(band);
+    EXPECT_NE(band->find(R"(width="100" height="20" viewBox="0 0.4 4 0.8" preserveAspectRatio="none")"),
+              std::string::npos)
+        << *band;
+    EXPECT_EQ(band->find("xMidYMid"), std::string::npos);
+    EXPECT_NE(band->find(R"(<rect stroke-width="1"/>)"), std::string::npos); // only the root changes
+    // Without a viewBox the size stands for it.
+    const auto sized = sdl::reframe_svg(R"(<svg width="8px" height="4px"><g/></svg>)", 16, 8, 0, 8);
+    ASSERT_TRUE(sized);
+    EXPECT_NE(sized->find(R"(viewBox="0 0 8 4")"), std::string::npos) << *sized;
+    // What it cannot frame it leaves to the plain rasteriser.
+    for (const char* odd :
+         {R"(<svg width="100%" height="50%"></svg>)", "<svg viewBox=\"0 0 1\"></svg>", "no svg here",
+          R"(<svg width="8" height="4"/>)", R"(<svg width="8" height='4></svg>)"})
+        EXPECT_FALSE(sdl::reframe_svg(odd, 10, 10, 0, 10)) << odd;
+    EXPECT_FALSE(sdl::reframe_svg(with_box, 10, 10, 5, 6)); // rows past the bottom
+}
+
+TEST(RasterBuckets, StepsOfAQuarter) {
+    struct Case {
+        float needed;
+        int width;
+    };
+    for (const Case c :
+         {Case{0, 1}, Case{1, 1}, Case{1.1f, 2}, Case{100, 109}, Case{108, 109}, Case{110, 136}})
+        EXPECT_EQ(sdl::TextureCache::bucket_width(c.needed), c.width) << c.needed;
+}
+
+} // namespace
+
+#endif
