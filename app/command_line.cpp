@@ -59,12 +59,12 @@ Options parse_command_line(const std::vector<std::string>& given) {
     std::set<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
-        if (flag == "--headless") {
-            o.headless = true;
+        if (flag == "--headless" || flag == "--autoplay") {
+            (flag == "--headless" ? o.headless : o.autoplay) = true;
             continue;
         }
         static const std::set<std::string> with_value{"--scene", "--seconds", "--input", "--trace",
-                                                      "--dump",  "--shot",    "--size"};
+                                                      "--dump",  "--shot",    "--size",  "--shots"};
         if (!with_value.count(flag)) throw UsageError("unknown option '" + flag + "'");
         if (!seen.insert(flag).second) throw UsageError(flag + " is given twice");
         if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
@@ -80,6 +80,8 @@ Options parse_command_line(const std::vector<std::string>& given) {
             o.trace = value;
         else if (flag == "--dump")
             o.dump = value;
+        else if (flag == "--shots")
+            o.shots = value;
         else if (flag == "--size")
             size_from(value, o);
         else if (flag == "--shot") {
@@ -88,9 +90,17 @@ Options parse_command_line(const std::vector<std::string>& given) {
             o.shot = value;
         }
     }
-    if (!o.headless && !seen.empty())
+    if (o.autoplay) {
+        for (const char* flag : {"--scene", "--seconds", "--input", "--dump", "--shot", "--size"})
+            if (seen.count(flag)) throw UsageError(std::string(flag) + " does not go with --autoplay");
+        if (!o.headless && seen.count("--shots"))
+            throw UsageError("--shots works only with --autoplay --headless");
+    } else if (seen.count("--shots")) {
+        throw UsageError("--shots works only with --autoplay");
+    } else if (!o.headless && !seen.empty()) {
         throw UsageError(*seen.begin() +
                          " works only with --headless (the window always starts at build index 0)");
+    }
     return o;
 }
 

@@ -4,6 +4,9 @@
 //                        [--dump FILE] [--shot FILE.png] [--size WxH]
 //   storygame --shot INDEX SECONDS FILE.png  short for --headless --scene INDEX --seconds SECONDS
 //                                            --shot FILE.png (other headless options may follow)
+//   storygame --autoplay [--headless] [--shots DIR] [--trace FILE]
+//                                            a scripted child plays the whole run, printing each
+//                                            scene as it is reached; --shots writes a picture of each
 #pragma once
 
 #include <optional>
@@ -14,6 +17,8 @@ namespace app {
 
 struct Options {
     bool headless = false;
+    bool autoplay = false;
+    std::string shots; // --autoplay: a folder for one screenshot per scene
     int scene = 0;
     std::optional<double> seconds; // none: until the game quits
     std::string input, trace, dump, shot;

@@ -2,6 +2,7 @@
 #include "app/game_setup.hpp"
 
 #include "engine/dump.hpp"
+#include "game/frame/game_manager.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
 
@@ -12,7 +13,8 @@ namespace app {
 namespace {
 // The game's own state for the dump, beside the engine's sections. The run's counters go here.
 nlohmann::json game_sections() {
-    return nlohmann::json::object();
+    const auto& gm = game::GameManager::Instance();
+    return {{"GameManager", {{"s1b", gm.s1b}, {"s2b", gm.s2b}, {"s3b", gm.s3b}, {"s4b", gm.s4b}}}};
 }
 } // namespace
 

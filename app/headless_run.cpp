@@ -6,6 +6,7 @@
 #include "app/input_script.hpp"
 #include "app/usage_error.hpp"
 #include "engine/draw_list.hpp"
+#include "game/autoplay/autoplayer.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/offscreen.hpp"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 namespace app {
 
@@ -57,7 +59,8 @@ void check_writable_place(const std::string& flag, const std::string& path) {
 }
 
 // Returns the error, empty on success.
-std::string write_shot(const engine::World& world, const Options& o, const std::string& assets_root) {
+std::string write_shot(const engine::World& world, const Options& o, const std::string& assets_root,
+                       const std::string& path) {
     engine::DrawList list;
     engine::build_draw_list(world, list);
     sdl::Libraries libraries(0); // the software renderer needs no video subsystem
@@ -65,7 +68,49 @@ std::string write_shot(const engine::World& world, const Options& o, const std::
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     });
     screen.draw(list);
-    return screen.save_png(o.shot);
+    return screen.save_png(path);
+}
+
+// A child plays from the menu to the finale and home; with --shots, one picture per scene, taken
+// a few seconds in, when its play is under way.
+int play_whole_run(engine::World& world, RunPlatform& platform, const engine::BuildTable& table,
+                   const Options& o, const std::string& root) {
+    constexpr double kShotAfter = 4;
+    constexpr double kLongestScene = 3 * 60; // game seconds; every scene is done well within this
+    if (!o.shots.empty()) std::filesystem::create_directories(o.shots);
+    std::optional<double> shot_at;
+    long scene_began = 0;
+    int shots = 0;
+    game::AutoPlayer child(world, [&](const engine::InputEvent& e) { platform.push(e); });
+    child.on_scene = [&](int index) {
+        std::printf("scene %d: %s\n", index, table.layout(index).c_str());
+        std::fflush(stdout);
+        shot_at = world.time() + kShotAfter;
+        scene_began = -1;
+    };
+    world.load_scene_now(0);
+    for (long frame = 0; !child.finished() && !world.quit_requested(); ++frame) {
+        if (scene_began < 0) scene_began = frame;
+        if (static_cast<double>(frame - scene_began) * kFixedStep > kLongestScene) {
+            std::fprintf(stderr, "storygame: the autoplay got stuck in build index %d\n", world.scene_index());
+            return 1;
+        }
+        child.tick();
+        platform.fake_audio().advance(kFixedStep);
+        world.step(kFixedStep);
+        if (shot_at && world.time() >= *shot_at && !o.shots.empty()) {
+            shot_at.reset();
+            char name[32];
+            std::snprintf(name, sizeof name, "%02d-scene%d.png", shots++, world.scene_index());
+            const std::string path = (std::filesystem::path(o.shots) / name).string();
+            if (const std::string err = write_shot(world, o, root, path); !err.empty()) {
+                std::fprintf(stderr, "storygame: cannot write %s: %s\n", path.c_str(), err.c_str());
+                return 1;
+            }
+        }
+    }
+    std::printf("home again after %.1f s of play\n", world.time());
+    return 0;
 }
 } // namespace
 
@@ -86,6 +131,7 @@ int run_headless(const Options& o) {
     if (!o.trace.empty() && !world.trace().open(o.trace))
         throw UsageError("--trace: cannot write " + o.trace);
 
+    if (o.autoplay) return play_whole_run(world, platform, table, o, root);
     world.load_scene_now(o.scene);
     ScriptPlayer player(std::move(script), o.input, kFixedStep);
     const long frames = o.seconds ? std::lround(*o.seconds / kFixedStep) : std::numeric_limits<long>::max();
@@ -105,7 +151,7 @@ int run_headless(const Options& o) {
         }
     }
     if (!o.shot.empty()) {
-        if (const std::string err = write_shot(world, o, root); !err.empty()) {
+        if (const std::string err = write_shot(world, o, root, o.shot); !err.empty()) {
             std::fprintf(stderr, "storygame: cannot write the screenshot %s: %s\n", o.shot.c_str(),
                          err.c_str());
             status = 1;

@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     try {
         const app::Options options = app::parse_command_line({argv + 1, argv + argc});
-        return options.headless ? app::run_headless(options) : app::run_window();
+        return options.headless ? app::run_headless(options) : app::run_window(options);
     } catch (const app::UsageError& e) {
         std::fprintf(stderr, "storygame: %s\n", e.what());
         return 2;

@@ -4,10 +4,14 @@
 
 #include "app/assets_root.hpp"
 #include "app/game_setup.hpp"
+#include "app/usage_error.hpp"
 #include "engine/draw_list.hpp"
+#include "game/autoplay/autoplayer.hpp"
 #include "platform/sdl/window_platform.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 namespace app {
 
@@ -16,17 +20,26 @@ constexpr double kLongestStep = 0.1;         // a stall (a dragged window, a bre
 constexpr double kShortestFrame = 1.0 / 240; // without vsync, don't spin a core
 } // namespace
 
-int run_window() {
+int run_window(const Options& o) {
     const std::string root = find_assets_root();
     sdl::WindowPlatform platform(sdl::AssetDirs::under(root), 1280, 720, "Shopping Day");
     engine::World world(platform);
-    prepare_world(world, root);
+    const engine::BuildTable table = prepare_world(world, root);
+    if (!o.trace.empty() && !world.trace().open(o.trace)) throw UsageError("--trace: cannot write " + o.trace);
+    std::optional<game::AutoPlayer> child;
+    if (o.autoplay) {
+        child.emplace(world, [&](const engine::InputEvent& e) { platform.inject(e); });
+        child->on_scene = [&](int index) {
+            std::printf("scene %d: %s\n", index, table.layout(index).c_str());
+            std::fflush(stdout);
+        };
+    }
     world.load_scene_now(0);
 
     engine::DrawList list;
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    while (!world.quit_requested()) {
+    while (!world.quit_requested() && !(child && child->finished())) {
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / ticks;
         if (dt < kShortestFrame) {
@@ -35,6 +48,7 @@ int run_window() {
             dt = static_cast<double>(now - last) / ticks;
         }
         last = now;
+        if (child) child->tick();
         world.step(static_cast<float>(std::min(dt, kLongestStep)));
         engine::build_draw_list(world, list);
         platform.present(list);

@@ -66,6 +66,8 @@ void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (auto ev = translate(e, window, drawable)) out.push_back(*ev);
+    out.insert(out.end(), injected_.begin(), injected_.end());
+    injected_.clear();
 }
 
 engine::Vec2 WindowPlatform::screen_size() const {

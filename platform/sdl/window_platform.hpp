@@ -28,6 +28,8 @@ class WindowPlatform : public engine::Platform {
     void set_fullscreen(bool fullscreen) override;
     void quit() override {}
     void log(std::string_view line) override { debug_log(line); }
+    // Input from a program rather than the user (the scripted child), read with the next poll.
+    void inject(const engine::InputEvent& e) { injected_.push_back(e); }
 
   private:
     Libraries libraries_;
@@ -38,6 +40,7 @@ class WindowPlatform : public engine::Platform {
     // The game sets these every frame; SDL is only told when they change.
     std::optional<engine::Orientation> orientation_;
     std::optional<bool> fullscreen_;
+    std::vector<engine::InputEvent> injected_;
 };
 
 } // namespace sdl
