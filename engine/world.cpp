@@ -123,7 +123,10 @@ void World::set_active_recursive(Object& object, bool was, bool now) {
         for (Transform* child : o.transform().children()) walk(child->object());
     };
     walk(object);
-    if (!now && held_.get() && !held_->active()) held_ = {};
+    if (!now && held_.get() && !held_->active()) {
+        held_ = {};
+        pressed_.clear();
+    }
 }
 
 // --- by-name calls, timers, routines -----------------------------------------------------
@@ -217,6 +220,7 @@ void World::load_scene_now(int build_index) {
     scene_source_(*this, build_index);
     held_ = {};
     held_finger_.reset();
+    pressed_.clear();
     for (Object* root : old_scene) destroy_now(*root);
     scene_index_ = build_index;
     trace_.event("scene").num("index", build_index);
@@ -234,7 +238,7 @@ void World::step(float dt) {
     back_released_ = false;
     handle_input(modal);                                                      // 1
     if (Object* held = held_.get(); held && (!modal || held->within(*modal)))
-        deliver(*held, &Component::on_pointer_drag, "drag");                  // 2
+        deliver_to_pressed(&Component::on_pointer_drag, "drag");              // 2
     run_starts(modal);                                                        // 3
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) {            // 4
         Component* c = components_[i];
@@ -269,10 +273,8 @@ void World::handle_input(const Object* modal) {
             if (held_finger_) break; // one pointer at a time: other fingers are ignored
             held_finger_ = e.finger;
             pointer_ = e.screen;
-            if (Object* hit = hit_test(screen_to_world(pointer_)); hit && (!modal || hit->within(*modal))) {
-                held_ = hit->ref();
-                deliver(*hit, &Component::on_pointer_down, "press");
-            }
+            if (Object* hit = hit_test(screen_to_world(pointer_)); hit && (!modal || hit->within(*modal)))
+                press(*hit);
             break;
         case InputEvent::Kind::PointerMove:
             if (!held_finger_ || *held_finger_ == e.finger) pointer_ = e.screen;
@@ -281,10 +283,11 @@ void World::handle_input(const Object* modal) {
             if (!held_finger_ || *held_finger_ != e.finger) break;
             pointer_ = e.screen;
             held_finger_.reset();
-            if (Object* held = held_.get()) {
+            if (held_.get()) {
                 held_ = {};
-                deliver(*held, &Component::on_pointer_up, "release");
+                deliver_to_pressed(&Component::on_pointer_up, "release");
             }
+            pressed_.clear();
             break;
         case InputEvent::Kind::BackDown: break;
         case InputEvent::Kind::BackUp: back_released_ = !modal; break;
@@ -293,7 +296,9 @@ void World::handle_input(const Object* modal) {
     }
 }
 
-void World::deliver(Object& object, void (Component::*reaction)(), const char* where) {
+void World::press(Object& object) {
+    held_ = object.ref();
+    pressed_.clear();
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
         if (!c->live()) continue;
@@ -303,8 +308,17 @@ void World::deliver(Object& object, void (Component::*reaction)(), const char* w
             guarded("start", [&] { c->start(); });
             if (!c->live()) continue;
         }
-        guarded(where, [&] { (c->*reaction)(); });
+        pressed_.push_back(c);
+        guarded("press", [&] { c->on_pointer_down(); });
     }
+}
+
+// Drags and the release go to the components that took the press: one added to the object while
+// it is held (a piece made live under the finger) waits for a press of its own.
+void World::deliver_to_pressed(void (Component::*reaction)(), const char* where) {
+    // Components are only freed at the end of the frame, so the list holds still meanwhile.
+    for (Component* c : pressed_)
+        if (c->live()) guarded(where, [&] { (c->*reaction)(); });
 }
 
 Object* World::hit_test(Vec3 point) const {
@@ -369,6 +383,7 @@ void World::end_of_frame() {
         std::erase_if(routines_, [&](const RunningRoutine& r) { return r.component == c; });
         std::erase(components_, c);
         std::erase(pending_starts_, c);
+        std::erase(pressed_, c);
         std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     auto destroys = std::move(pending_destroys_);
@@ -390,6 +405,7 @@ void World::destroy_now(Object& object) {
         std::erase(components_, raw);
         std::erase(pending_starts_, raw);
         std::erase(pending_removals_, raw);
+        std::erase(pressed_, raw);
     }
     tweens_.stop(object);
     std::erase(pending_destroys_, &object);

@@ -150,7 +150,8 @@ private:
     void run_timers_and_routines();
     void end_of_frame();
     void resume(Routine::Handle h);
-    void deliver(Object& object, void (Component::*reaction)(), const char* where);
+    void press(Object& object);
+    void deliver_to_pressed(void (Component::*reaction)(), const char* where);
     Object* hit_test(Vec3 point) const;
     bool in_play(const Component& c, const Object* modal) const;
     void destroy_now(Object& object);
@@ -182,6 +183,7 @@ private:
     Vec2 pointer_;
     std::optional<int> held_finger_;
     Ref held_;
+    std::vector<Component*> pressed_; // the components that took the press being held
     Ref modal_;
     bool back_released_ = false;
     bool quit_requested_ = false;

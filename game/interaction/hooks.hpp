@@ -26,27 +26,39 @@ public:
     }
     // Calls every handler, in the order they subscribed; with none, nothing happens.
     void notify() const {
-        if (auto list = list_.load())
+        if (auto list = load())
             for (const auto& entry : *list) entry.second();
     }
     bool empty() const {
-        auto list = list_.load();
+        auto list = load();
         return !list || list->empty();
     }
 
 private:
     using List = std::vector<std::pair<Id, Handler>>;
+    using Ptr = std::shared_ptr<const List>;
 
     template <class Edit> void replace(Edit edit) {
-        auto old = list_.load();
+        auto old = load();
         for (;;) {
             auto next = std::make_shared<List>(old ? *old : List{});
             edit(*next);
-            if (list_.compare_exchange_weak(old, std::shared_ptr<const List>(std::move(next)))) return;
+            if (exchange_if(old, Ptr(std::move(next)))) return;
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+#if defined(__cpp_lib_atomic_shared_ptr)
+    Ptr load() const { return list_.load(); }
+    bool exchange_if(Ptr& expected, Ptr next) { return list_.compare_exchange_weak(expected, std::move(next)); }
+    std::atomic<Ptr> list_;
+#else
+    // A library without atomic<shared_ptr> (the browser's) still has the atomic free functions.
+    Ptr load() const { return std::atomic_load(&list_); }
+    bool exchange_if(Ptr& expected, Ptr next) {
+        return std::atomic_compare_exchange_weak(&list_, &expected, std::move(next));
+    }
+    Ptr list_;
+#endif
     std::atomic<Id> next_id_{1};
 };
 

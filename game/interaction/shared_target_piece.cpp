@@ -32,6 +32,7 @@ void SharedTargetPiece::place_sprites(const std::string& first, const std::strin
 
     before_match(piece);
     remove_self();
+    after_removal(piece);
     celebrate(target);
     piece.require<engine::Sprite>().color = kShown;
     set_color("i1", kHidden);

@@ -25,6 +25,8 @@ public:
 protected:
     // The scene's part of a match, around the kind's own steps (remove, star, chime, colours).
     virtual void before_match(engine::Object& /*piece*/) {}
+    // Right after the drag component is removed, before the star and the chime.
+    virtual void after_removal(engine::Object& /*piece*/) {}
     // By default the piece goes into its holder keeping its rest sorting order.
     virtual void after_match(engine::Object& piece);
     const SharedTargetRow& row() const { return row_; }

@@ -327,3 +327,20 @@ TEST_F(Stage, AComponentSwitchedOffBeforeItsStartStartsOnceSwitchedOnAgain) {
     EXPECT_TRUE(probe.started());
     EXPECT_TRUE(logged("o.start"));
 }
+
+TEST_F(Stage, AComponentAddedWhileItsObjectIsHeldWaitsForAPressOfItsOwn) {
+    Object& o = box("o", {0, 0, 0});
+    step();
+    pointer(InputEvent::Kind::PointerDown, {0, 0, 0});
+    step();
+    o.add<Probe>();
+    step();
+    pointer(InputEvent::Kind::PointerUp, {0, 0, 0});
+    step();
+    EXPECT_FALSE(logged("o.drag"));
+    EXPECT_FALSE(logged("o.up"));
+    pointer(InputEvent::Kind::PointerDown, {0, 0, 0});
+    step();
+    EXPECT_TRUE(logged("o.down"));
+    EXPECT_TRUE(logged("o.drag"));
+}

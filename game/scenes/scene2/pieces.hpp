@@ -1,22 +1,50 @@
-// The pieces of scene 2: shared-target pieces that go into "ff3".
+// The pieces of scene 2: shared-target medicines that drop into the basket "sami" and are taken
+// into "ff3" with a slide and a spin. They are counted; the second one sends the character on,
+// the third one sends it off.
 #pragma once
 
+#include "engine/sprite.hpp"
+#include "engine/world.hpp"
+#include "game/frame/game_manager.hpp"
 #include "game/interaction/shared_target_piece.hpp"
+#include "game/scenes/scene2/scene2.hpp"
 
 namespace game {
 
-class s2_drag : public SharedTargetPiece {
+template <class Controller> class Scene2Piece : public SharedTargetPiece {
+public:
+    Scene2Piece() : SharedTargetPiece({Controller::type_name.data(), "ff3"}) {}
+
+protected:
+    void before_match(engine::Object& piece) override { piece.require<engine::Sprite>().order = sort; }
+
+    void after_match(engine::Object& piece) override {
+        const Scene2Part& part = Controller::part;
+        if (part.rock_on_after_match) world().tweens().resume(piece);
+        piece.transform().set_parent(&find(row().placed_under).transform());
+        tween(piece, engine::TweenKind::Move, {.x = part.settle.x, .y = part.settle.y},
+              {.time = 0.9f, .space = engine::Space::Local});
+        // Replaces the rocking: the piece ends upright after one or two whole turns.
+        tween(piece, engine::TweenKind::Rotate, {.z = 1080.f}, {.time = 1});
+
+        auto& placed = GameManager::Instance().s2b;
+        placed += 1;
+        if (placed == 2) find(row().controller).template require<Controller>().step2();
+        if (placed == 3) find(row().controller).template require<Controller>().step4();
+        piece.require<engine::Sprite>().order = sort;
+    }
+};
+
+class s2_drag : public Scene2Piece<s2> {
 public:
     static constexpr std::string_view type_name = "s2_drag";
     static void describe(engine::Reflect<s2_drag>& r) { describe_piece(r); }
-    s2_drag() : SharedTargetPiece({"s2", "ff3"}) {}
 };
 
-class s22_drag : public SharedTargetPiece {
+class s22_drag : public Scene2Piece<s22> {
 public:
     static constexpr std::string_view type_name = "s22_drag";
     static void describe(engine::Reflect<s22_drag>& r) { describe_piece(r); }
-    s22_drag() : SharedTargetPiece({"s22", "ff3"}) {}
 };
 
 } // namespace game

@@ -1,22 +1,46 @@
-// The pieces of scene 3: shared-target pieces that go into "ff3".
+// The pieces of scene 3: shared-target medicines that drop into the basket "sami" and are taken
+// into "ff3" with a slide and a spin. They are counted; the second one sends the character on.
 #pragma once
 
+#include "engine/sprite.hpp"
+#include "game/frame/game_manager.hpp"
 #include "game/interaction/shared_target_piece.hpp"
+#include "game/scenes/scene3/scene3.hpp"
 
 namespace game {
 
-class s3_drag : public SharedTargetPiece {
+template <class Controller> class Scene3Piece : public SharedTargetPiece {
+public:
+    Scene3Piece() : SharedTargetPiece({Controller::type_name.data(), "ff3"}) {}
+
+protected:
+    void before_match(engine::Object& piece) override { piece.require<engine::Sprite>().order = sort; }
+
+    // The piece's rocking stays paused; the spin below replaces it anyway.
+    void after_match(engine::Object& piece) override {
+        const engine::Vec2 settle = Controller::part.settle;
+        piece.transform().set_parent(&find(row().placed_under).transform());
+        tween(piece, engine::TweenKind::Move, {.x = settle.x, .y = settle.y},
+              {.time = 0.9f, .space = engine::Space::Local});
+        tween(piece, engine::TweenKind::Rotate, {.z = 1080.f}, {.time = 1});
+
+        auto& placed = GameManager::Instance().s3b;
+        placed += 1;
+        if (placed == 2) find(row().controller).template require<Controller>().step2();
+        piece.require<engine::Sprite>().order = sort;
+    }
+};
+
+class s3_drag : public Scene3Piece<s3> {
 public:
     static constexpr std::string_view type_name = "s3_drag";
     static void describe(engine::Reflect<s3_drag>& r) { describe_piece(r); }
-    s3_drag() : SharedTargetPiece({"s3", "ff3"}) {}
 };
 
-class s33_drag : public SharedTargetPiece {
+class s33_drag : public Scene3Piece<s33> {
 public:
     static constexpr std::string_view type_name = "s33_drag";
     static void describe(engine::Reflect<s33_drag>& r) { describe_piece(r); }
-    s33_drag() : SharedTargetPiece({"s33", "ff3"}) {}
 };
 
 } // namespace game

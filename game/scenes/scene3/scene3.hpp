@@ -1,0 +1,80 @@
+// Scene 3, back at the pharmacy: the character walks up with its basket, the child puts two
+// medicines from the shop into it, then the character walks on while the view follows and the
+// scene ends. Parts A (`s3`, build index 5) and B (`s33`, index 6) are one script with two sets
+// of constants.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/reflect.hpp"
+
+namespace game {
+
+struct Scene3Part {
+    const char* controller; // the object the pieces report to
+    bool recount_at_start;  // the count left by the first part starts again from 0
+    float walk_y;           // the character's line on both walks
+    engine::Vec2 settle;    // where a placed piece comes to rest inside "ff3" (local)
+    int next_scene;
+};
+
+inline constexpr Scene3Part kScene3A{"s3", false, -0.367f, {0, -0.23f}, 6};
+inline constexpr Scene3Part kScene3B{"s33", true, -1.87f, {0, 0.21f}, 7};
+
+class Scene3Script : public engine::Component {
+public:
+    void start() override;
+
+    void step0();
+    void step1();
+    void step2();
+    void step3();
+    void gonext();
+
+    engine::Ref camera, car, chr, car2;
+
+protected:
+    explicit Scene3Script(const Scene3Part& part) : part_(part) {}
+    // Adds this part's drag piece to a medicine.
+    virtual void make_draggable(engine::Object& piece) = 0;
+
+    template <class T> static void describe_script(engine::Reflect<T>& r) {
+        r.field("camera", &T::camera)
+            .field("car", &T::car)
+            .field("chr", &T::chr)
+            .field("car2", &T::car2)
+            .method("step0", &T::step0)
+            .method("step1", &T::step1)
+            .method("step2", &T::step2)
+            .method("step3", &T::step3)
+            .method("gonext", &T::gonext);
+    }
+
+private:
+    void move(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const;
+    engine::TweenSpec then(float time, float delay, const char* step) const;
+    const Scene3Part& part_;
+};
+
+class s3 : public Scene3Script {
+public:
+    static constexpr std::string_view type_name = "s3";
+    static constexpr const Scene3Part& part = kScene3A;
+    static void describe(engine::Reflect<s3>& r) { describe_script(r); }
+    s3() : Scene3Script(part) {}
+
+protected:
+    void make_draggable(engine::Object& piece) override;
+};
+
+class s33 : public Scene3Script {
+public:
+    static constexpr std::string_view type_name = "s33";
+    static constexpr const Scene3Part& part = kScene3B;
+    static void describe(engine::Reflect<s33>& r) { describe_script(r); }
+    s33() : Scene3Script(part) {}
+
+protected:
+    void make_draggable(engine::Object& piece) override;
+};
+
+} // namespace game

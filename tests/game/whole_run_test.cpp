@@ -1,0 +1,66 @@
+// The whole run played by the scripted child, headless: every hand-over of the scene table, the
+// counters at the end, and nothing left behind when the run is played again and again.
+#include "game/autoplay/autoplayer.hpp"
+#include "game/frame/game_manager.hpp"
+#include "tests/support/fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using testing_support::Fixture;
+
+namespace {
+
+struct Census {
+    std::size_t objects, components, tweens, timers, routines;
+    friend bool operator==(const Census&, const Census&) = default;
+};
+
+Census census(const engine::World& w) {
+    return {w.object_count(), w.component_count(), w.tweens().active_count(), w.timer_count(), w.routine_count()};
+}
+
+// Plays from the menu that is showing to the finale and home; returns the scenes in the order reached.
+std::vector<int> play_run(Fixture& f) {
+    std::vector<int> scenes;
+    game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
+    child.on_scene = [&](int index) { scenes.push_back(index); };
+    constexpr long kMostFrames = 60L * 60 * 15; // a quarter of an hour of play
+    for (long frame = 0; frame < kMostFrames && !child.finished(); ++frame) {
+        child.tick();
+        f.step();
+    }
+    EXPECT_TRUE(child.finished()) << "stuck in build index " << f.world.scene_index();
+    return scenes;
+}
+
+} // namespace
+
+TEST(WholeRun, TheChildPlaysEveryHandOverOfTheSceneTableAndComesHomeWithTheCountersClear) {
+    Fixture f;
+    f.load_scene(0);
+    const std::vector<int> scenes = play_run(f);
+    EXPECT_EQ(scenes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0}));
+    const auto& gm = game::GameManager::Instance();
+    EXPECT_EQ(gm.s1b, 0);
+    EXPECT_EQ(gm.s2b, 0);
+    EXPECT_EQ(gm.s3b, 0);
+    EXPECT_EQ(gm.s4b, 0);
+}
+
+TEST(WholeRun, PlayingItAgainAndAgainLeavesNothingBehind) {
+    Fixture f;
+    f.load_scene(0);
+    std::vector<Census> at_menu;
+    for (int run = 0; run < 3; ++run) {
+        f.run_for(0.5); // the same moment of the menu's intro every time
+        at_menu.push_back(census(f.world));
+        play_run(f);
+    }
+    f.run_for(0.5);
+    at_menu.push_back(census(f.world));
+    // The first menu has not yet made the ad layer and the kept music; from the second on, the
+    // figures must stay put.
+    for (std::size_t i = 0; i < at_menu.size(); ++i) EXPECT_EQ(at_menu[i], at_menu[1]) << "run " << i;
+}
