@@ -2,7 +2,6 @@
 #include "game/scenes/scene1/scene1.hpp"
 
 #include "engine/button.hpp"
-#include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
@@ -17,18 +16,6 @@ using engine::Loop;
 using engine::TweenKind;
 using engine::TweenSpec;
 
-void Scene1Script::move(engine::Object& o, engine::Vec2 to, TweenSpec spec) const {
-    tween(o, TweenKind::Move, {.x = to.x, .y = to.y}, std::move(spec));
-}
-
-void Scene1Script::scale(engine::Object& o, engine::Vec2 to, TweenSpec spec) const {
-    tween(o, TweenKind::Scale, {.x = to.x, .y = to.y}, std::move(spec));
-}
-
-TweenSpec Scene1Script::then(float time, float delay, const char* step) const {
-    return {.time = time, .delay = delay, .on_complete = step, .target = object().ref()};
-}
-
 void Scene1Script::start() {
     if (part_.interstitial_at_start) {
         ZevAdsManager::ShowAdmobInterstitial();
@@ -36,9 +23,9 @@ void Scene1Script::start() {
     }
     t1->require<engine::Button>().set_enabled(false);
     GameManager::Instance().s1b = 0;
-    move(*amb, {5.5f, 1.36f}, {.time = 2.5f, .loop = Loop::Repeat});
-    move(*chr2, {6.28f, -0.69f}, {.time = 5, .delay = 2, .loop = Loop::Repeat});
-    move(*chr, part_.walk_in, then(2, 0.6f, "step1"));
+    move_to(*amb, {5.5f, 1.36f}, {.time = 2.5f, .loop = Loop::Repeat});
+    move_to(*chr2, {6.28f, -0.69f}, {.time = 5, .delay = 2, .loop = Loop::Repeat});
+    move_to(*chr, part_.walk_in, then(2, 0.6f, "step1"));
 }
 
 void Scene1Script::step1() {
@@ -50,14 +37,14 @@ void Scene1Script::t1p() {
     play_sound("click");
     t1->require<engine::Button>().set_enabled(false);
     world().tweens().stop(*t1);
-    scale(*tm1, {1, 1}, {});
-    scale(*tm2, {1, 1}, {});
-    scale(*draw, {1, 1}, {.time = 0.5f});
-    scale(*bill, {1, 1}, then(1, 0.6f, "step2"));
+    scale_to(*tm1, {1, 1}, {});
+    scale_to(*tm2, {1, 1}, {});
+    scale_to(*draw, {1, 1}, {.time = 0.5f});
+    scale_to(*bill, {1, 1}, then(1, 0.6f, "step2"));
 }
 
 void Scene1Script::step2() {
-    if (part_.step_up_after_bill) move(*chr, {0.28f, -0.721f}, {.time = 0.5f, .delay = 0.6f});
+    if (part_.step_up_after_bill) move_to(*chr, {0.28f, -0.721f}, {.time = 0.5f, .delay = 0.6f});
     m1->require<engine::Sprite>().color = {1, 1, 1, 1};
     m2->require<engine::Sprite>().color = {1, 1, 1, 1};
     make_draggable(*m1);
@@ -68,9 +55,9 @@ void Scene1Script::step2() {
 
 void Scene1Script::step3() {
     GameManager::Instance().s1b = 0;
-    scale(*draw, {1, 0}, then(0.5f, 0, "step4"));
-    scale(*tm1, {0, 0}, {});
-    scale(*tm2, {0, 0}, {});
+    scale_to(*draw, {1, 0}, then(0.5f, 0, "step4"));
+    scale_to(*tm1, {0, 0}, {});
+    scale_to(*tm2, {0, 0}, {});
     t1->require<engine::Sprite>().color = {1, 1, 1, 0};
 }
 
@@ -79,17 +66,15 @@ void Scene1Script::step4() {
     bill->add<ScaleBtnEffect>();
 }
 
-void Scene1Script::step5() { move(*chr, part_.walk_off, then(2, 0.6f, "step6")); }
+void Scene1Script::step5() { move_to(*chr, part_.walk_off, then(2, 0.6f, "step6")); }
 
 void Scene1Script::step6() {
-    play_sound("ends");
-    find("end").require<engine::ParticleSystem>().play();
-    move(find("next"), {3.9f, -2.1f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
+    play_end_of_scene();
+    move_to(find("next"), {3.9f, -2.1f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
 }
 
 void Scene1Script::gonext() {
-    play_sound("click");
-    world().load_scene(part_.next_scene);
+    hand_over(part_.next_scene);
 }
 
 void s1::make_draggable(engine::Object& piece) { piece.add<s1_Drag>(); }

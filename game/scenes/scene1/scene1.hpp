@@ -3,8 +3,8 @@
 // (`s1`, build index 1) and B (`s11`, index 2) are one script with two sets of constants.
 #pragma once
 
-#include "engine/component.hpp"
 #include "engine/reflect.hpp"
+#include "game/scenes/scene_script.hpp"
 
 namespace game {
 
@@ -20,7 +20,7 @@ struct Scene1Part {
 inline constexpr Scene1Part kScene1A{"s1", true, {0.28f, -0.921f}, true, {7.28f, -0.921f}, 2};
 inline constexpr Scene1Part kScene1B{"s11", false, {0.28f, 0}, false, {7.28f, 0.28f}, 3};
 
-class Scene1Script : public engine::Component {
+class Scene1Script : public SceneScript {
 public:
     void start() override;
 
@@ -62,9 +62,6 @@ protected:
     }
 
 private:
-    void move(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const;
-    void scale(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const;
-    engine::TweenSpec then(float time, float delay, const char* step) const;
     const Scene1Part& part_;
 };
 

@@ -1,7 +1,6 @@
 // The script of scene 2.
 #include "game/scenes/scene2/scene2.hpp"
 
-#include "engine/particles.hpp"
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
 #include "game/frame/game_manager.hpp"
@@ -14,27 +13,19 @@ using engine::Loop;
 using engine::TweenKind;
 using engine::TweenSpec;
 
-void Scene2Script::move(engine::Object& o, engine::Vec2 to, TweenSpec spec) const {
-    tween(o, TweenKind::Move, {.x = to.x, .y = to.y}, std::move(spec));
-}
-
-TweenSpec Scene2Script::then(float time, float delay, const char* step) const {
-    return {.time = time, .delay = delay, .on_complete = step, .target = object().ref()};
-}
-
 // Every walk of the character takes 2 s after a 0.6 s pause, on this part's line.
 void Scene2Script::walk_to(float x, const char* step) {
-    move(*chr, {x, part_.walk_y}, then(2, 0.6f, step));
+    move_to(*chr, {x, part_.walk_y}, then(2, 0.6f, step));
 }
 
 void Scene2Script::start() {
-    move(*car, {11.4f, -0.85f}, {.time = 5, .loop = Loop::Repeat});
-    move(*d, {-5, 0}, then(1, 0, "step00"));
-    move(*car2, {11.4f, -0.85f}, {.time = 6, .loop = Loop::Repeat});
+    move_to(*car, {11.4f, -0.85f}, {.time = 5, .loop = Loop::Repeat});
+    move_to(*d, {-5, 0}, then(1, 0, "step00"));
+    move_to(*car2, {11.4f, -0.85f}, {.time = 6, .loop = Loop::Repeat});
 }
 
 void Scene2Script::step00() {
-    move(*d, {55, 0}, then(1, 1.2f, "step0"));
+    move_to(*d, {55, 0}, then(1, 1.2f, "step0"));
 }
 
 void Scene2Script::step0() {
@@ -50,7 +41,7 @@ void Scene2Script::step1() {
 
 void Scene2Script::step2() {
     walk_to(-0.84f, "");
-    move(*camera, {3.03f, 0}, then(2, 0.6f, "step3"));
+    move_to(*camera, {3.03f, 0}, then(2, 0.6f, "step3"));
 }
 
 void Scene2Script::step3() {
@@ -64,14 +55,12 @@ void Scene2Script::step4() {
 }
 
 void Scene2Script::step5() {
-    play_sound("ends");
-    find("end").require<engine::ParticleSystem>().play();
-    move(find("next"), {part_.next_x, -2.1f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
+    play_end_of_scene();
+    move_to(find("next"), {part_.next_x, -2.1f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
 }
 
 void Scene2Script::gonext() {
-    play_sound("click");
-    world().load_scene(part_.next_scene);
+    hand_over(part_.next_scene);
 }
 
 void s2::make_draggable(engine::Object& piece) {

@@ -4,8 +4,8 @@
 // and B (`s22`, index 4) are one script with two sets of constants.
 #pragma once
 
-#include "engine/component.hpp"
 #include "engine/reflect.hpp"
+#include "game/scenes/scene_script.hpp"
 
 namespace game {
 
@@ -21,7 +21,7 @@ struct Scene2Part {
 inline constexpr Scene2Part kScene2A{"s2", -0.367f, 6.7f, {0, -0.23f}, true, 4};
 inline constexpr Scene2Part kScene2B{"s22", -1.87f, 6.f, {0, 0}, false, 5};
 
-class Scene2Script : public engine::Component {
+class Scene2Script : public SceneScript {
 public:
     void start() override;
 
@@ -58,8 +58,6 @@ protected:
     }
 
 private:
-    void move(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const;
-    engine::TweenSpec then(float time, float delay, const char* step) const;
     void walk_to(float x, const char* step);
     const Scene2Part& part_;
 };

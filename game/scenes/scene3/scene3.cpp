@@ -1,7 +1,6 @@
 // The script of scene 3.
 #include "game/scenes/scene3/scene3.hpp"
 
-#include "engine/particles.hpp"
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
 #include "game/frame/game_manager.hpp"
@@ -14,23 +13,15 @@ using engine::Loop;
 using engine::TweenKind;
 using engine::TweenSpec;
 
-void Scene3Script::move(engine::Object& o, engine::Vec2 to, TweenSpec spec) const {
-    tween(o, TweenKind::Move, {.x = to.x, .y = to.y}, std::move(spec));
-}
-
-TweenSpec Scene3Script::then(float time, float delay, const char* step) const {
-    return {.time = time, .delay = delay, .on_complete = step, .target = object().ref()};
-}
-
 void Scene3Script::start() {
     if (part_.recount_at_start) GameManager::Instance().s3b = 0;
-    move(*car, {11.4f, -0.85f}, {.time = 5, .loop = Loop::Repeat});
-    move(*car2, {11.4f, -0.85f}, {.time = 6, .loop = Loop::Repeat});
+    move_to(*car, {11.4f, -0.85f}, {.time = 5, .loop = Loop::Repeat});
+    move_to(*car2, {11.4f, -0.85f}, {.time = 6, .loop = Loop::Repeat});
     step0();
 }
 
 void Scene3Script::step0() {
-    move(*chr, {-8.68f, part_.walk_y}, then(2, 0, "step1"));
+    move_to(*chr, {-8.68f, part_.walk_y}, then(2, 0, "step1"));
 }
 
 void Scene3Script::step1() {
@@ -41,19 +32,17 @@ void Scene3Script::step1() {
 }
 
 void Scene3Script::step2() {
-    move(*chr, {1.9f, part_.walk_y}, then(2, 0.6f, ""));
-    move(*camera, {4.36f, 0}, then(2, 0.6f, "step3"));
+    move_to(*chr, {1.9f, part_.walk_y}, then(2, 0.6f, ""));
+    move_to(*camera, {4.36f, 0}, then(2, 0.6f, "step3"));
 }
 
 void Scene3Script::step3() {
-    play_sound("ends");
-    find("end").require<engine::ParticleSystem>().play();
-    move(find("next"), {8.02f, -2.1f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
+    play_end_of_scene();
+    move_to(find("next"), {8.02f, -2.1f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
 }
 
 void Scene3Script::gonext() {
-    play_sound("click");
-    world().load_scene(part_.next_scene);
+    hand_over(part_.next_scene);
 }
 
 void s3::make_draggable(engine::Object& piece) {

@@ -4,8 +4,8 @@
 // of constants.
 #pragma once
 
-#include "engine/component.hpp"
 #include "engine/reflect.hpp"
+#include "game/scenes/scene_script.hpp"
 
 namespace game {
 
@@ -20,7 +20,7 @@ struct Scene3Part {
 inline constexpr Scene3Part kScene3A{"s3", false, -0.367f, {0, -0.23f}, 6};
 inline constexpr Scene3Part kScene3B{"s33", true, -1.87f, {0, 0.21f}, 7};
 
-class Scene3Script : public engine::Component {
+class Scene3Script : public SceneScript {
 public:
     void start() override;
 
@@ -50,8 +50,6 @@ protected:
     }
 
 private:
-    void move(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const;
-    engine::TweenSpec then(float time, float delay, const char* step) const;
     const Scene3Part& part_;
 };
 

@@ -82,14 +82,14 @@ void Scene4Script::btp() {
 void Scene4Script::bcp() {
     play_sound("click");
     disarm("bc");
-    move(*cal, {-8.58f, 1.11f}, {.time = 1});
-    scale(*draw, {1, 1}, then(0.5f, "add"));
-    scale(*thank, {1, 1});
-    scale(*ttt, {1, 1});
+    move_to(*cal, {-8.58f, 1.11f}, {.time = 1});
+    scale_to(*draw, {1, 1}, then(0.5f, "add"));
+    scale_to(*thank, {1, 1});
+    scale_to(*ttt, {1, 1});
 }
 
 void Scene4Script::calo() {
-    move(*cal, {-8.58f, 1.11f}, {.time = 1});
+    move_to(*cal, {-8.58f, 1.11f}, {.time = 1});
     release_item();
 }
 

@@ -3,7 +3,6 @@
 
 #include "engine/animator.hpp"
 #include "engine/button.hpp"
-#include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
 #include "engine/world.hpp"
@@ -25,18 +24,6 @@ const char* const kItems[] = {"t1", "t2", "t3"};
 constexpr int kLastItem = 3;
 } // namespace
 
-void Scene4Script::move(engine::Object& o, engine::Vec2 to, TweenSpec spec) const {
-    tween(o, TweenKind::Move, {.x = to.x, .y = to.y}, std::move(spec));
-}
-
-void Scene4Script::scale(engine::Object& o, engine::Vec2 to, TweenSpec spec) const {
-    tween(o, TweenKind::Scale, {.x = to.x, .y = to.y}, std::move(spec));
-}
-
-TweenSpec Scene4Script::then(float time, const char* step) const {
-    return {.time = time, .on_complete = step, .target = object().ref()};
-}
-
 engine::Object& Scene4Script::item() const {
     return find("t" + std::to_string(i));
 }
@@ -52,7 +39,7 @@ void Scene4Script::step0() {
     for (const char* name : kItems) world().tweens().pause(find(name));
     for (const char* key : kKeys) find(key).require<engine::Button>().set_enabled(false);
     score = part_.keys;
-    move(*chr, part_.walk_in, then(2, "step1"));
+    move_to(*chr, part_.walk_in, then(2, "step1"));
     for (int k = 1; k <= kWalkers; ++k) {
         TweenSpec walk = then(3, "step88");
         walk.loop = Loop::PingPong;
@@ -81,13 +68,13 @@ void Scene4Script::movei() {
         return;
     }
     belt->require<engine::SpriteAnimator>().play();
-    move(item(), {-1.21f, -1.21f}, then(2, "cali"));
+    move_to(item(), {-1.21f, -1.21f}, then(2, "cali"));
 }
 
 void Scene4Script::cali() {
     belt->require<engine::SpriteAnimator>().stop();
     // After the first item the calculator is already there: the tween only waits its second.
-    move(*cal, {-3.58f, -0.8f}, then(1, "order"));
+    move_to(*cal, {-3.58f, -0.8f}, then(1, "order"));
 }
 
 void Scene4Script::add() {
@@ -97,27 +84,25 @@ void Scene4Script::add() {
 }
 
 void Scene4Script::step2() {
-    scale(*draw, {1, 0}, {.time = 0.5f});
-    scale(*thank, {0, 0});
-    scale(*ttt, {0, 0});
+    scale_to(*draw, {1, 0}, {.time = 0.5f});
+    scale_to(*thank, {0, 0});
+    scale_to(*ttt, {0, 0});
     invoke("step3", 0.5f);
 }
 
 void Scene4Script::step3() {
     find("m2a").require<engine::Sprite>().color = kHidden;
-    move(*chr, {7.08f, 0.77f}, then(2, "step4"));
+    move_to(*chr, {7.08f, 0.77f}, then(2, "step4"));
 }
 
 void Scene4Script::step4() {
     if (part_.video_ad_at_end) ZevAdsManager::ShowVideoAd();
-    play_sound("ends");
-    find("end").require<engine::ParticleSystem>().play();
-    move(find("next"), part_.next_at, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
+    play_end_of_scene();
+    move_to(find("next"), part_.next_at, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
 }
 
 void Scene4Script::gonext() {
-    play_sound("click");
-    world().load_scene(part_.next_scene);
+    hand_over(part_.next_scene);
 }
 
 void s4::make_item_draggable(engine::Object& item) {

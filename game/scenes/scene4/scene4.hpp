@@ -4,8 +4,8 @@
 // build index 7) and B (`s44`, index 8) are one script with two sets of constants.
 #pragma once
 
-#include "engine/component.hpp"
 #include "engine/reflect.hpp"
+#include "game/scenes/scene_script.hpp"
 
 #include <array>
 #include <string>
@@ -48,7 +48,7 @@ inline constexpr Scene4Part kScene4B{.controller = "s44",
                                      .bagged_item_untouchable = true,
                                      .next_scene = 9};
 
-class Scene4Script : public engine::Component {
+class Scene4Script : public SceneScript {
 public:
     void start() override;
 
@@ -114,9 +114,6 @@ protected:
 
 private:
     // Tween helpers: move and scale on x and y, and a spec whose end calls a step of this script.
-    void move(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const;
-    void scale(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
-    engine::TweenSpec then(float time, const char* step) const;
 
     // The key for a code of the sequence, and the code to key now.
     static std::string key_name(int code);

@@ -1,7 +1,6 @@
 // The script of scene 5 and the finale.
 #include "game/scenes/scene5/scene5.hpp"
 
-#include "engine/particles.hpp"
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
 #include "game/frame/ads_manager.hpp"
@@ -22,14 +21,6 @@ constexpr float kPieceStopX = -3.62f;
 constexpr float kPackStopX = 2.26f;
 constexpr engine::Vec2 kWalkOff{9.83f, 0.03f};
 } // namespace
-
-TweenSpec Scene5Script::then(float time, float delay, const char* step) const {
-    return {.time = time, .delay = delay, .on_complete = step, .target = object().ref()};
-}
-
-void Scene5Script::move_to(engine::Object& o, engine::Vec2 to, TweenSpec spec) const {
-    tween(o, TweenKind::Move, {.x = to.x, .y = to.y}, std::move(spec));
-}
 
 void Scene5Script::start() {
     i = 0;
@@ -72,8 +63,7 @@ void Scene5Script::step6() {
         ZevAdsManager::ShowAdmobInterstitial();
         ZevAdsManager::InitializeAdmobInterstitial();
     }
-    play_sound("ends");
-    find("end").require<engine::ParticleSystem>().play();
+    play_end_of_scene();
     bring_in_end_controls();
 }
 
@@ -87,8 +77,7 @@ void s5::bring_in_end_controls() {
 }
 
 void s5::gonext() {
-    play_sound("click");
-    world().load_scene(10);
+    hand_over(10);
 }
 
 // --- the finale ------------------------------------------------------------------------------
@@ -112,8 +101,7 @@ void s55::step7() {
 
 void s55::leave_for(int build_index) {
     GameManager::Instance().clear();
-    play_sound("click");
-    world().load_scene(build_index);
+    hand_over(build_index);
 }
 
 void s55::goh() { leave_for(0); }

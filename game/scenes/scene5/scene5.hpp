@@ -4,8 +4,8 @@
 // and the home, replay and rate buttons. One script with two sets of constants.
 #pragma once
 
-#include "engine/component.hpp"
 #include "engine/reflect.hpp"
+#include "game/scenes/scene_script.hpp"
 
 #include <string>
 
@@ -23,7 +23,7 @@ inline constexpr Scene5Part kScene5B{2.5f, {-0.83f, 0.8f}, true};
 // The pieces come in in this order; the last one goes onto its own outline.
 inline constexpr int kToyPieces = 3;
 
-class Scene5Script : public engine::Component {
+class Scene5Script : public SceneScript {
 public:
     void start() override;
 
@@ -46,8 +46,6 @@ protected:
     // Brings the controls that end the scene into view.
     virtual void bring_in_end_controls() = 0;
 
-    engine::TweenSpec then(float time, float delay, const char* step) const;
-    void move_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const;
 
     template <class T> static void describe_objects(engine::Reflect<T>& r) {
         r.field("d1", &T::d1).field("d2", &T::d2).field("bg", &T::bg).field("chr", &T::chr);

@@ -1,0 +1,31 @@
+// SceneScript.
+#include "game/scenes/scene_script.hpp"
+
+#include "engine/particles.hpp"
+#include "engine/world.hpp"
+
+namespace game {
+
+void SceneScript::move_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const {
+    tween(o, engine::TweenKind::Move, {.x = to.x, .y = to.y}, std::move(spec));
+}
+
+void SceneScript::scale_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec) const {
+    tween(o, engine::TweenKind::Scale, {.x = to.x, .y = to.y}, std::move(spec));
+}
+
+engine::TweenSpec SceneScript::then(float time, float delay, const char* step) const {
+    return {.time = time, .delay = delay, .on_complete = step, .target = object().ref()};
+}
+
+void SceneScript::play_end_of_scene() const {
+    play_sound("ends");
+    find("end").require<engine::ParticleSystem>().play();
+}
+
+void SceneScript::hand_over(int build_index) const {
+    play_sound("click");
+    world().load_scene(build_index);
+}
+
+} // namespace game

@@ -1,0 +1,22 @@
+// SceneScript: what every story scene's controller does the same way. It moves and scales
+// objects to a target on the axes given, chains a step on its own object when a tween ends, plays
+// the end of the scene (the "ends" sound and the "end" sparkle) and hands over to the next scene.
+#pragma once
+
+#include "engine/component.hpp"
+
+namespace game {
+
+class SceneScript : public engine::Component {
+protected:
+    void move_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
+    void scale_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
+    // A linear tween of `time` seconds after `delay` whose end calls `step` on this object.
+    engine::TweenSpec then(float time, float delay, const char* step) const;
+    engine::TweenSpec then(float time, const char* step) const { return then(time, 0, step); }
+    void play_end_of_scene() const;
+    // Plays "click" and loads the build index at the end of the frame.
+    void hand_over(int build_index) const;
+};
+
+} // namespace game
