@@ -30,15 +30,9 @@ struct Scene1 : Fixture {
     bool t1_live() {
         return obj("t1").require<engine::Button>().enabled() && obj("t1").require<engine::Sprite>().color.a == 1;
     }
-    bool draggable(const std::string& name) { return obj(name).get<game::Piece>() != nullptr; }
     int s1b() const { return game::GameManager::Instance().s1b; }
     // How often the list was closed: each close starts one squash of "draw".
-    long list_closes() const {
-        const auto& lines = world.trace().lines();
-        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
-            return l.find("\"object\":\"draw\",\"kind\":\"scale\",\"to\":[1,0,") != std::string::npos;
-        });
-    }
+    long list_closes() const { return traced("\"object\":\"draw\",\"kind\":\"scale\",\"to\":[1,0,"); }
     void place(const std::string& piece) {
         press(piece);
         drag_to(piece + "a", 0.4);

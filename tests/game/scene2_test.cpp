@@ -36,13 +36,7 @@ struct Scene2 : Fixture {
     explicit Scene2(const Part& p) : part(p) { load_scene(part.index); }
     const Part& part;
 
-    bool draggable(const std::string& name) { return obj(name).get<game::Piece>() != nullptr; }
     int s2b() const { return game::GameManager::Instance().s2b; }
-    bool traced(const std::string& text) const {
-        const auto& lines = world.trace().lines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
     // The game time of the first trace line with the text.
     double traced_at(const std::string& text) const {
         for (const std::string& l : world.trace().lines())

@@ -34,13 +34,7 @@ struct Scene3 : Fixture {
     explicit Scene3(const Part& p) : part(p) { load_scene(part.index); }
     const Part& part;
 
-    bool draggable(const std::string& name) { return obj(name).get<game::Piece>() != nullptr; }
     int s3b() const { return game::GameManager::Instance().s3b; }
-    bool traced(const std::string& text) const {
-        const auto& lines = world.trace().lines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
     static constexpr const char* kPan = "\"object\":\"camera\",\"kind\":\"move\"";
     bool panning() const { return traced(kPan); }
     // The game time of the first trace line with the text.

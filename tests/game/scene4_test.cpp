@@ -91,19 +91,13 @@ struct Scene4 : Fixture {
         return live;
     }
     bool armed_alone(const std::string& key) { return armed() == std::vector<std::string>{key}; }
-    bool draggable(const std::string& name) { return obj(name).get<game::Piece>() != nullptr; }
     bool belt_running() { return obj("belt").require<engine::SpriteAnimator>().playing(); }
     std::size_t clicks() {
         const auto& played = platform.fake_audio().played;
         return std::count_if(played.begin(), played.end(),
                              [](const auto& p) { return p.clip == "click.wav"; });
     }
-    long trace_count(const std::string& needle) const {
-        const auto& lines = world.trace().lines();
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& l) { return l.find(needle) != std::string::npos; });
-    }
-    long calls(const std::string& method) const { return trace_count("\"method\":\"" + method + "\""); }
+    long calls(const std::string& method) const { return traced("\"method\":\"" + method + "\""); }
     // Whether the object's pulse runs: its scale changes over a few frames.
     bool moving(const std::string& name) {
         const engine::Vec3 before = obj(name).transform().local_scale();
@@ -271,20 +265,20 @@ TEST_P(Scene4Parts, AfterTheThirdItemTheCalculatorIsCalledAtOnceAndNoFourthItemM
         if (n == 2) s.bag("t1");
         if (n == 5) s.bag("t2");
     }
-    const long cal_tweens = s.trace_count("\"object\":\"cal\",\"kind\":\"move\"");
-    const long item_rides = s.trace_count("\"to\":[-1.21,-1.21");
+    const long cal_tweens = s.traced("\"object\":\"cal\",\"kind\":\"move\"");
+    const long item_rides = s.traced("\"to\":[-1.21,-1.21");
     ASSERT_TRUE(s.run_until([&] { return s.draggable("t3"); }, 1));
     s.press("t3");
     s.drag_to("sami", 0.3); // the match comes on the last steps, as the item reaches the bag
     const double matched = s.time();
     EXPECT_EQ(s.script().i, 4);
     EXPECT_FALSE(s.belt_running());
-    EXPECT_EQ(s.trace_count("\"object\":\"cal\",\"kind\":\"move\""), cal_tweens + 1) << "cali, straight away";
+    EXPECT_EQ(s.traced("\"object\":\"cal\",\"kind\":\"move\""), cal_tweens + 1) << "cali, straight away";
     s.release();
     ASSERT_TRUE(s.run_until([&] { return s.time() > matched + 0.9; }, 1));
     EXPECT_TRUE(s.armed().empty());
     ASSERT_TRUE(s.run_until([&] { return s.armed_alone("bt"); }, 0.2)) << "the total key, 1 s later";
-    EXPECT_EQ(s.trace_count("\"to\":[-1.21,-1.21"), item_rides) << "no item rode to the till";
+    EXPECT_EQ(s.traced("\"to\":[-1.21,-1.21"), item_rides) << "no item rode to the till";
     EXPECT_FALSE(s.belt_running());
 }
 
@@ -326,7 +320,7 @@ TEST_P(Scene4Parts, TheSecondPaymentPieceFollowsTheFirstAndTheCountEndsAtZero) {
     EXPECT_NEAR(s.pos("next").x, GetParam().next_at.x, 1e-4);
     EXPECT_NEAR(s.pos("next").y, GetParam().next_at.y, 1e-4);
     s.tap("next");
-    EXPECT_EQ(s.trace_count("\"ev\":\"load\",\"index\":" + std::to_string(GetParam().next) + "}"), 1);
+    EXPECT_EQ(s.traced("\"ev\":\"load\",\"index\":" + std::to_string(GetParam().next) + "}"), 1);
 }
 
 TEST_P(Scene4Parts, TheWalkersTurnTogetherAtTheEndOfEveryHalfCycle) {
@@ -398,7 +392,7 @@ TEST(Scene4, BothPartsPlayThroughWithOneVideoAdAndNextLoadsEightThenNine) {
     ASSERT_EQ(s.world.scene_index(), kA.index);
     EXPECT_EQ(s.world.modal(), nullptr) << "no ad when part A starts";
     s.play_to_next();
-    EXPECT_EQ(s.trace_count("\"call\":\"ShowVideoAd\""), 1);
+    EXPECT_EQ(s.traced("\"call\":\"ShowVideoAd\""), 1);
     EXPECT_TRUE(s.card_closed) << "the ad covered the end of part A until it was closed";
     s.tap("next");
     s.step();
@@ -409,7 +403,7 @@ TEST(Scene4, BothPartsPlayThroughWithOneVideoAdAndNextLoadsEightThenNine) {
     s.card_closed = false;
     s.play_to_next();
     EXPECT_FALSE(s.card_closed);
-    EXPECT_EQ(s.trace_count("\"call\":\"ShowVideoAd\""), 1) << "none in part B";
+    EXPECT_EQ(s.traced("\"call\":\"ShowVideoAd\""), 1) << "none in part B";
     s.tap("next");
-    EXPECT_EQ(s.trace_count("\"ev\":\"load\",\"index\":9}"), 1);
+    EXPECT_EQ(s.traced("\"ev\":\"load\",\"index\":9}"), 1);
 }

@@ -49,7 +49,6 @@ struct Scene5 : Fixture {
     }
     const Part& part;
 
-    bool draggable(const std::string& name) { return obj(name).get<game::Piece>() != nullptr; }
     int draggable_count() {
         int n = 0;
         for (const char* piece : kPieces) n += draggable(piece);
@@ -89,12 +88,6 @@ struct Scene5 : Fixture {
 
     engine::Sprite& sprite(const std::string& name) { return obj(name).require<engine::Sprite>(); }
     bool collider_on(const std::string& name) { return obj(name).require<engine::BoxCollider>().enabled(); }
-    // Trace lines that contain the text.
-    long traced(const std::string& text) const {
-        const auto& lines = world.trace().lines();
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
     bool called(const std::string& method) const {
         const std::string call = "\"object\":\"" + std::string(part.controller) + "\",\"method\":\"" + method;
         return traced(call + "\"") > 0;

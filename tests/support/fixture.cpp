@@ -3,9 +3,11 @@
 
 #include "engine/build_table.hpp"
 #include "engine/layout.hpp"
+#include "game/interaction/piece.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,14 @@ engine::Object& Fixture::obj(const std::string& name) {
         throw engine::Missing("no object named " + name);
     }
     return *o;
+}
+
+bool Fixture::draggable(const std::string& name) { return obj(name).get<game::Piece>() != nullptr; }
+
+long Fixture::traced(const std::string& text) const {
+    const auto& lines = world.trace().lines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 } // namespace testing_support

@@ -43,6 +43,10 @@ public:
     engine::Object& obj(const std::string& name);
     engine::Vec3 pos(const std::string& name) { return obj(name).transform().position(); }
     double time() const { return world.time(); }
+    // Whether the object carries a live drag-and-drop piece.
+    bool draggable(const std::string& name);
+    // How many trace lines contain the text.
+    long traced(const std::string& text) const;
 
 private:
     void push(engine::InputEvent::Kind kind, engine::Vec3 world_point);
