@@ -12,6 +12,7 @@
 //    labels and three bursts of 20 spinning particles. Measured with turned drawings resampled
 //    crisply, as a live window on the software renderer draws them (/0), and smoothly, as a
 //    screenshot does (/1).
+//  - SceneFrame/N: one frame of shipped build index N, 6 s into the scene, drawn as BusyFrame/0.
 #include "engine/draw_list.hpp"
 #include "engine/layout.hpp"
 #include "engine/particles.hpp"
@@ -93,6 +94,27 @@ void BusyFrame(benchmark::State& state) {
         static_cast<double>(screen.renderer().textures().raster_count() - rasters);
 }
 BENCHMARK(BusyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One frame of a shipped scene, 6 s in, as the software window draws it.
+void SceneFrame(benchmark::State& state) {
+    sdl::Libraries libraries(0);
+    game::register_types();
+    headless::Platform platform;
+    engine::World world(platform);
+    world.set_scene_source(engine::scene_source(kAssets + "/scenes"));
+    world.load_scene_now(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 360; ++i) world.step(1.f / 60);
+    sdl::Offscreen screen(1280, 720, sdl::AssetDirs::under(kAssets), [](std::string_view) {}, false);
+    engine::DrawList list;
+    engine::build_draw_list(world, list);
+    for (int i = 0; i < 3; ++i) screen.draw(list);
+    for (auto _ : state) {
+        engine::build_draw_list(world, list);
+        screen.draw(list);
+    }
+    state.counters["items"] = static_cast<double>(list.items.size());
+}
+BENCHMARK(SceneFrame)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 void FirstFrameInProcess(benchmark::State& state) {
     if (!std::filesystem::exists(kAssets + "/scenes/build.json")) {

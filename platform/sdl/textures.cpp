@@ -18,7 +18,9 @@ namespace sdl {
 
 namespace {
 constexpr float kStep = 1.25f;
-constexpr int kMaxPixels = 4096;           // beyond this a drawing is stretched instead
+// Beyond the renderer's own texture limit (or this, for the software renderer, which has none) a
+// drawing is stretched instead.
+constexpr int kLargestRaster = 8192;
 constexpr std::uint64_t kKeepFrames = 300; // about five seconds at 60 frames a second
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr std::size_t kPrefetchSizesPerImage = 4; // a burst of particles asks for many sizes
@@ -75,7 +77,11 @@ bool opaque(SDL_Surface* s) {
 // its root element cannot be reframed.
 SurfacePtr rasterise_framed(const std::vector<char>& bytes, int w, int h) {
     const std::string_view text(bytes.data(), bytes.size());
+#ifdef __EMSCRIPTEN__
+    const int hardware = 1; // a page has one thread: bands would only repeat the parsing
+#else
     const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+#endif
     const int bands = std::clamp(std::min({w * h / kBandPixels, hardware, kMaxBands, h / 32}), 1, kMaxBands);
     if (bands == 1) {
         const auto framed = reframe_svg(text, w, h, 0, h);
@@ -100,16 +106,24 @@ SurfacePtr rasterise_framed(const std::vector<char>& bytes, int w, int h) {
                         static_cast<std::size_t>(w) * 4);
     };
     {
+#ifdef __EMSCRIPTEN__
+        for (int k = 0; k < bands; ++k) band(k);
+#else
         std::vector<std::jthread> pool;
         for (int k = 1; k < bands; ++k) pool.emplace_back(band, k);
         band(0);
+#endif
     }
     return ok ? std::move(whole) : nullptr;
 }
 } // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log)
-    : renderer_(renderer), art_dir_(std::move(art_dir)), log_(std::move(log)) {}
+    : renderer_(renderer), art_dir_(std::move(art_dir)), log_(std::move(log)) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+        max_pixels_ = std::min({info.max_texture_width, info.max_texture_height, kLargestRaster});
+}
 
 int TextureCache::bucket_width(float needed) {
     if (!(needed > 1)) return 1;
@@ -141,7 +155,7 @@ void TextureCache::rasterise(Job& job) {
         // The art is wider than drawn: rasterise wide enough for the height too.
         const float aspect = static_cast<float>(s->w) / static_cast<float>(s->h);
         s = decode(img.bytes, true,
-                   std::min(kMaxPixels, static_cast<int>(std::ceil(size.h * aspect - 0.01f))));
+                   std::min(job.max_side, static_cast<int>(std::ceil(size.h * aspect - 0.01f))));
     }
     if (!s) {
         job.error = IMG_GetError();
@@ -191,7 +205,7 @@ TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, 
             r.last_used = frame_;
             return {r.texture.get(), r.texture_w, r.texture_h, r.opaque};
         }
-    Job job{name, &img, size, flip_x, flip_y, nullptr, false, {}};
+    Job job{name, &img, size, flip_x, flip_y, nullptr, false, {}, max_pixels_};
     rasterise(job);
     return adopt(job);
 }
@@ -199,8 +213,8 @@ TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, 
 TextureCache::Size TextureCache::wanted(const std::string&, Image& img, float pixel_w, float pixel_h,
                                         bool flip_x, bool flip_y) {
     if (!img.svg) return {};
-    const auto side = [](float v) {
-        return std::clamp(static_cast<int>(std::ceil(std::abs(v) - 0.01f)), 1, kMaxPixels);
+    const auto side = [this](float v) {
+        return std::clamp(static_cast<int>(std::ceil(std::abs(v) - 0.01f)), 1, max_pixels_);
     };
     const Size exact{side(pixel_w), side(pixel_h)};
     std::erase_if(img.asked, [&](const auto& a) { return a.second + 1 < frame_; });
@@ -215,8 +229,8 @@ TextureCache::Size TextureCache::wanted(const std::string&, Image& img, float pi
     else
         it->second = frame_;
     if (still) return exact;
-    return {std::min(bucket_width(std::abs(pixel_w)), kMaxPixels),
-            std::min(bucket_width(std::abs(pixel_h)), kMaxPixels)};
+    return {std::min(bucket_width(std::abs(pixel_w)), max_pixels_),
+            std::min(bucket_width(std::abs(pixel_h)), max_pixels_)};
 }
 
 TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, float pixel_h, bool flip_x,
@@ -231,8 +245,8 @@ void TextureCache::prefetch(std::span<const Request> requests) {
     for (const Request& r : requests) {
         Image& img = image(*r.image);
         if (img.failed || !img.rasters.empty()) continue;
-        const auto side = [](float v) {
-            return std::clamp(static_cast<int>(std::ceil(std::abs(v) - 0.01f)), 1, kMaxPixels);
+        const auto side = [this](float v) {
+            return std::clamp(static_cast<int>(std::ceil(std::abs(v) - 0.01f)), 1, max_pixels_);
         };
         const Size size = img.svg ? Size{side(r.pixel_w), side(r.pixel_h)} : Size{};
         std::size_t sizes_of_image = 0;
@@ -243,7 +257,7 @@ void TextureCache::prefetch(std::span<const Request> requests) {
             known = known || (j.size == size && j.flip_x == r.flip_x && j.flip_y == r.flip_y);
         }
         if (!known && sizes_of_image < kPrefetchSizesPerImage)
-            jobs.push_back({*r.image, &img, size, r.flip_x, r.flip_y, nullptr, false, {}});
+            jobs.push_back({*r.image, &img, size, r.flip_x, r.flip_y, nullptr, false, {}, max_pixels_});
     }
     if (jobs.empty()) return;
     const std::size_t workers =
@@ -253,8 +267,12 @@ void TextureCache::prefetch(std::span<const Request> requests) {
         for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) rasterise(jobs[i]);
     };
     {
+#ifdef __EMSCRIPTEN__
+        (void)workers; // a page has no threads to share the work
+#else
         std::vector<std::jthread> pool;
         for (std::size_t i = 1; i < workers; ++i) pool.emplace_back(work);
+#endif
         work();
     }
     for (Job& j : jobs) {

@@ -52,6 +52,7 @@ class TextureCache {
     static int bucket_width(float needed);
 
   private:
+    int max_pixels_ = 8192; // the largest side of a raster
     struct Size {
         int w = 0, h = 0; // 0 x 0: the image's own size (PNG)
         friend bool operator==(Size, Size) = default;
@@ -81,6 +82,7 @@ class TextureCache {
         SurfacePtr surface;
         bool opaque = false;
         std::string error;
+        int max_side = 8192; // the largest raster side the renderer takes
     };
 
     Image& image(const std::string& name);
