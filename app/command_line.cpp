@@ -97,9 +97,11 @@ Options parse_command_line(const std::vector<std::string>& given) {
             throw UsageError("--shots works only with --autoplay --headless");
     } else if (seen.count("--shots")) {
         throw UsageError("--shots works only with --autoplay");
-    } else if (!o.headless && !seen.empty()) {
-        throw UsageError(*seen.begin() +
-                         " works only with --headless (the window always starts at build index 0)");
+    } else if (!o.headless) {
+        seen.erase("--trace"); // a window may be traced too
+        if (!seen.empty())
+            throw UsageError(*seen.begin() +
+                             " works only with --headless (the window always starts at build index 0)");
     }
     return o;
 }

@@ -1,5 +1,5 @@
 // The command line of storygame:
-//   storygame                                play in a window from build index 0
+//   storygame [--trace FILE]                 play in a window from build index 0
 //   storygame --headless [--scene INDEX] [--seconds S] [--input FILE] [--trace FILE]
 //                        [--dump FILE] [--shot FILE.png] [--size WxH]
 //   storygame --shot INDEX SECONDS FILE.png  short for --headless --scene INDEX --seconds SECONDS
@@ -7,6 +7,7 @@
 //   storygame --autoplay [--headless] [--shots DIR] [--trace FILE]
 //                                            a scripted child plays the whole run, printing each
 //                                            scene as it is reached; --shots writes a picture of each
+//   --trace - in a window prints the trace lines on stdout (in a browser: the console)
 #pragma once
 
 #include <optional>

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The browser test: builds the web version and plays it in headless Chromium against the desktop
+# build in ./build (which ./test has just made).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. tools/deps.sh
+. tools/web/packages.sh
+ensure_web_packages chromium
+if [ ! -d web/node_modules/playwright-core ]; then
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+fi
+tools/web/build.sh
+STORYGAME_BINARY=${STORYGAME_BINARY:-$PWD/build/storygame} node --test web/browser_test.mjs

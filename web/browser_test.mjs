@@ -1,0 +1,222 @@
+// The web build played in headless Chromium: the menu comes up, Play fills the bar and opens
+// scene 1 part A behind its interstitial card, the card closes, t1 takes a touch after the
+// walk-in and the apple dragged onto its outline matches. The game's state is read from its
+// trace lines on the console (?trace=1); the menu is also compared with the desktop screenshot
+// of the same moment. Run by ./test after the native build; STORYGAME_BINARY may name it.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, extname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..');
+const pageDir = join(root, 'build-web', 'page');
+const desktop = process.env.STORYGAME_BINARY || join(root, 'build', 'storygame');
+const W = 1280, H = 720;
+const kHalfHeight = 3; // the cameras of the menu and scene 1
+const kMenuShotAt = 3.4; // game seconds: the menu's buttons are in, just after step3
+
+// World units to page pixels, for a camera at the origin.
+function px(x, y) {
+  const ppu = H / (2 * kHalfHeight);
+  return [W / 2 + x * ppu, H / 2 - y * ppu];
+}
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(delimiter))
+    for (const name of ['chromium', 'chromium-browser'])
+      if (existsSync(join(dir, name))) return join(dir, name);
+  throw new Error('no chromium on PATH');
+}
+
+// A static server for the page that counts what it sends.
+function serve() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+  const sent = { bytes: 0 };
+  const server = createServer((req, res) => {
+    const path = join(pageDir, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (!path.startsWith(pageDir) || !existsSync(path) || !statSync(path).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    const body = readFileSync(path);
+    sent.bytes += body.length;
+    res.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' }).end(body);
+  });
+  return new Promise(ok => server.listen(0, '127.0.0.1', () => ok({ server, sent, port: server.address().port })));
+}
+
+// Mean absolute difference of two PNGs per channel (0..255), both scaled to 320x180, in the page.
+async function meanDifference(page, a, b) {
+  return page.evaluate(async ([a, b]) => {
+    const pixels = async (bytes) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + bytes;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = 320; c.height = 180;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0, 320, 180);
+      return g.getImageData(0, 0, 320, 180).data;
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    let sum = 0;
+    for (let i = 0; i < p.length; i += 4)
+      for (let k = 0; k < 3; ++k) sum += Math.abs(p[i + k] - q[i + k]);
+    return sum / (p.length / 4 * 3);
+  }, [a.toString('base64'), b.toString('base64')]);
+}
+
+// Pixels that changed between two shots inside a rectangle of the page.
+async function changedIn(page, a, b, [x0, y0, x1, y1]) {
+  return page.evaluate(async ([a, b, r]) => {
+    const pixels = async (bytes) => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + bytes;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width; c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(r[0], r[1], r[2] - r[0], r[3] - r[1]).data;
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    let n = 0;
+    for (let i = 0; i < p.length; i += 4)
+      if (Math.abs(p[i] - q[i]) + Math.abs(p[i + 1] - q[i + 1]) + Math.abs(p[i + 2] - q[i + 2]) > 30) ++n;
+    return n;
+  }, [a.toString('base64'), b.toString('base64'), [x0, y0, x1, y1].map(Math.round)]);
+}
+
+// Opens the page with its trace on the console in a fresh headless Chromium (running `before`
+// in the page first, when given); closes all after t.
+async function openGame(t, before) {
+  assert.ok(existsSync(join(pageDir, 'index.html')), 'build the page first (tools/web/build.sh)');
+  const { server, sent, port } = await serve();
+  const profile = mkdtempSync(join(tmpdir(), 'storygame-chromium-'));
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--enable-unsafe-swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(), headless: true, args,
+    viewport: { width: W, height: H }, hasTouch: true,
+  });
+  t.after(async () => {
+    await context.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  });
+  const page = context.pages()[0] || await context.newPage();
+  if (before) await page.addInitScript(before);
+  const lines = [], errors = [];
+  page.on('console', m => lines.push(m.text()));
+  page.on('pageerror', e => errors.push(e.message));
+  const events = () => lines.filter(l => l.startsWith('{')).map(l => JSON.parse(l));
+  // Waits for a trace event with these fields; returns it.
+  const waitFor = async (fields, seconds = 20) => {
+    const until = Date.now() + seconds * 1000;
+    for (;;) {
+      const hit = events().find(e => Object.entries(fields).every(([k, v]) => e[k] === v));
+      if (hit) return hit;
+      if (Date.now() > until)
+        assert.fail(`no trace event ${JSON.stringify(fields)}; page errors: ${errors.join('; ')}\n` +
+          lines.slice(-30).join('\n'));
+      await page.waitForTimeout(20);
+    }
+  };
+  await page.goto(`http://127.0.0.1:${port}/index.html?trace=1`);
+  await waitFor({ ev: 'scene', index: 0 });
+  return { context, page, sent, errors, waitFor };
+}
+
+test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, async (t) => {
+  const { page, sent, errors, waitFor } = await openGame(t);
+  const firstFrameMs = await page.waitForFunction(() => Module.firstFrameMs, null, { timeout: 20000 });
+  t.diagnostic(`first frame ${(await firstFrameMs.jsonValue()).toFixed(0)} ms after navigation`);
+
+  // The menu, once its buttons are in, against the desktop picture of the same moment.
+  await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+  const menuShot = await page.screenshot();
+  t.diagnostic(`page download ${(sent.bytes / 1e6).toFixed(2)} MB`);
+  assert.ok(sent.bytes < 5e6, `the page downloads ${sent.bytes} bytes`);
+  const shotDir = mkdtempSync(join(tmpdir(), 'storygame-shot-'));
+  t.after(() => rmSync(shotDir, { recursive: true, force: true }));
+  const desktopPng = join(shotDir, 'menu.png');
+  execFileSync(desktop, ['--shot', '0', String(kMenuShotAt), desktopPng, '--size', `${W}x${H}`], { stdio: 'ignore' });
+  const desktopShot = readFileSync(desktopPng);
+  const menuDiff = await meanDifference(page, menuShot, desktopShot);
+  t.diagnostic(`menu against the desktop: mean difference ${menuDiff.toFixed(2)} of 255`);
+  assert.ok(menuDiff < 8, `the page's menu differs from the desktop's by ${menuDiff}`);
+
+  // Play: the bar fills (its strip changes while the rest of the loading screen stays), then scene 1.
+  // The browser holds the sound back until the first tap, and lets it start with it.
+  assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), 'suspended');
+  await page.mouse.click(...px(4.17, -0.79));
+  await waitFor({ ev: 'call', object: 'menu', method: 'gonext' });
+  await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 5000 });
+  await page.waitForTimeout(1500);
+  const early = await page.screenshot();
+  await page.waitForTimeout(1500);
+  const later = await page.screenshot();
+  const [bx0, by0] = px(-4.8, -0.6), [bx1, by1] = px(4.8, -1.2);
+  const inBar = await changedIn(page, early, later, [bx0, by0, bx1, by1]);
+  const aboveBar = await changedIn(page, early, later, [bx0, px(0, 1.5)[1], bx1, px(0, 0.5)[1]]);
+  assert.ok(inBar > 2000 && aboveBar < inBar / 10, `bar strip changed ${inBar} px, above it ${aboveBar} px`);
+  await waitFor({ ev: 'scene', index: 1 });
+
+  // The interstitial pauses the scene until its close button, at the view's top right corner.
+  await waitFor({ ev: 'ad', sdk: 'interstitial.show' });
+  const halfWidth = kHalfHeight * W / H;
+  await page.mouse.click(...px(halfWidth - 0.6, kHalfHeight - 0.6));
+  await waitFor({ ev: 'call', object: 'ad_card', method: 'close' });
+
+  // After the walk-in, t1 takes a touch and the list opens; then the pieces go live.
+  await waitFor({ ev: 'call', object: 's1', method: 'step1' });
+  await page.touchscreen.tap(...px(3.7, 0.45));
+  await waitFor({ ev: 'call', object: 's1', method: 't1p' });
+  await waitFor({ ev: 'call', object: 's1', method: 'step2' });
+  await waitFor({ ev: 'tween', object: 'm1', kind: 'scale' });
+
+  // The apple dragged with the mouse onto its outline on the list matches.
+  const from = px(-4.1, 1.0), to = px(0.9, 1.0);
+  await page.mouse.move(...from);
+  await page.mouse.down();
+  for (let i = 1; i <= 20; ++i) {
+    await page.mouse.move(from[0] + (to[0] - from[0]) * i / 20, from[1] + (to[1] - from[1]) * i / 20);
+    await page.waitForTimeout(16);
+  }
+  await page.mouse.up();
+  await waitFor({ ev: 'sound', object: 'task' }, 5);
+
+  // The scene looks nothing like the menu: the comparison above can tell pictures apart.
+  const sceneDiff = await meanDifference(page, await page.screenshot(), desktopShot);
+  assert.ok(sceneDiff > 3 * menuDiff && sceneDiff > 15, `scene 1 against the menu: ${sceneDiff}`);
+  assert.deepEqual(errors, []);
+});
+
+test('store links open in a new tab and Escape is Back', { timeout: 60000 }, async (t) => {
+  // What the page asks window.open for; a desktop browser cannot follow the store's own scheme.
+  const { context, page, errors, waitFor } = await openGame(t, () => {
+    const open = window.open;
+    window.opened = [];
+    window.open = function (...args) {
+      window.opened.push(args);
+      return open.apply(this, args);
+    };
+  });
+  await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+  const tab = context.waitForEvent('page', { timeout: 10000 });
+  await page.mouse.click(...px(3.41, -1.74));
+  const { url } = await waitFor({ ev: 'url' });
+  assert.match(url, /^market:\/\/details\?id=/);
+  await tab;
+  assert.deepEqual(await page.evaluate(() => window.opened), [[url, '_blank']]);
+  await page.bringToFront();
+  await page.keyboard.press('Escape');
+  await waitFor({ ev: 'tween', object: 'd', kind: 'move' }, 5); // the quit dialog comes in
+  assert.deepEqual(errors, []);
+});
