@@ -7,6 +7,7 @@
 #include "game/effects/slide_effect.hpp"
 #include "game/effects/time_handler.hpp"
 #include "game/effects/timed_effects.hpp"
+#include "game/effects/walk_cycle.hpp"
 
 #include "engine/reflect.hpp"
 
@@ -29,6 +30,7 @@ void register_effect_types() {
     t.add<bgScrollling>();
     t.add<ScrollScript>();
     t.add<TimeHandler>();
+    t.add<WalkCycle>();
 }
 
 } // namespace game

@@ -1,0 +1,30 @@
+// WalkCycle: a character's legs move when it does. While its object travels, the sprite steps
+// through the walking drawings, one step per `stride` world units covered, so the feet keep pace
+// with any tween's speed; standing still, it shows the standing drawing.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/reflect.hpp"
+
+namespace game {
+
+class WalkCycle : public engine::Component {
+public:
+    static constexpr std::string_view type_name = "WalkCycle";
+    static void describe(engine::Reflect<WalkCycle>& r) {
+        r.field("stand", &WalkCycle::stand).field("steps", &WalkCycle::steps).field("stride", &WalkCycle::stride);
+    }
+    void start() override;
+    void update(float dt) override;
+
+    std::string stand;    // the standing drawing
+    engine::Strings steps; // the walking drawings, in order
+    float stride = 0.3f;
+
+private:
+    engine::Vec3 last_;
+    float travelled_ = 0;
+    std::size_t step_ = 0;
+};
+
+} // namespace game
