@@ -116,44 +116,44 @@ void SceneFrame(benchmark::State& state) {
 }
 BENCHMARK(SceneFrame)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
-void FirstFrameInProcess(benchmark::State& state) {
-    if (!std::filesystem::exists(kAssets + "/scenes/build.json")) {
-        state.SkipWithError("no assets/scenes/build.json yet");
-        return;
-    }
-    game::register_types();
-    for (auto _ : state) {
-        sdl::Libraries libraries(0);
-        headless::Platform platform;
-        engine::World world(platform);
+// Build index 0 loaded into a fresh world and drawn once offscreen, as the program's first frame.
+struct MenuFrame {
+    sdl::Libraries libraries{0};
+    headless::Platform platform;
+    engine::World world{platform};
+    sdl::Offscreen screen{1280, 720, sdl::AssetDirs::under(kAssets), [](std::string_view) {}};
+    engine::DrawList list;
+    MenuFrame() {
         world.set_scene_source(engine::scene_source(kAssets + "/scenes"));
         world.load_scene_now(0);
-        sdl::Offscreen screen(1280, 720, sdl::AssetDirs::under(kAssets), [](std::string_view) {});
-        engine::DrawList list;
         engine::build_draw_list(world, list);
         screen.draw(list);
+    }
+};
+
+bool have_scenes(benchmark::State& state) {
+    if (std::filesystem::exists(kAssets + "/scenes/build.json")) return true;
+    state.SkipWithError("no assets/scenes/build.json yet");
+    return false;
+}
+
+void FirstFrameInProcess(benchmark::State& state) {
+    if (!have_scenes(state)) return;
+    game::register_types();
+    for (auto _ : state) {
+        MenuFrame frame;
+        benchmark::DoNotOptimize(frame.list.items.data());
     }
 }
 BENCHMARK(FirstFrameInProcess)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 void ScreenshotPng(benchmark::State& state) {
-    if (!std::filesystem::exists(kAssets + "/scenes/build.json")) {
-        state.SkipWithError("no assets/scenes/build.json yet");
-        return;
-    }
+    if (!have_scenes(state)) return;
     game::register_types();
-    sdl::Libraries libraries(0);
-    headless::Platform platform;
-    engine::World world(platform);
-    world.set_scene_source(engine::scene_source(kAssets + "/scenes"));
-    world.load_scene_now(0);
-    sdl::Offscreen screen(1280, 720, sdl::AssetDirs::under(kAssets), [](std::string_view) {});
-    engine::DrawList list;
-    engine::build_draw_list(world, list);
-    screen.draw(list);
+    MenuFrame frame;
     const std::string shot = (std::filesystem::temp_directory_path() / "storygame_bench_png.png").string();
     for (auto _ : state)
-        if (!screen.save_png(shot).empty()) state.SkipWithError("cannot write the PNG");
+        if (!frame.screen.save_png(shot).empty()) state.SkipWithError("cannot write the PNG");
     std::filesystem::remove(shot);
 }
 BENCHMARK(ScreenshotPng)->Unit(benchmark::kMillisecond)->Iterations(10);
