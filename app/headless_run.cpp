@@ -92,7 +92,8 @@ int play_whole_run(engine::World& world, RunPlatform& platform, const engine::Bu
     for (long frame = 0; !child.finished() && !world.quit_requested(); ++frame) {
         if (scene_began < 0) scene_began = frame;
         if (static_cast<double>(frame - scene_began) * kFixedStep > kLongestScene) {
-            std::fprintf(stderr, "storygame: the autoplay got stuck in build index %d\n", world.scene_index());
+            std::fprintf(stderr, "storygame: the autoplay got stuck in build index %d\n",
+                         world.scene_index());
             return 1;
         }
         child.tick();

@@ -104,7 +104,8 @@ void SceneFrame(benchmark::State& state) {
     world.set_scene_source(engine::scene_source(kAssets + "/scenes"));
     world.load_scene_now(static_cast<int>(state.range(0)));
     for (int i = 0; i < 360; ++i) world.step(1.f / 60);
-    sdl::Offscreen screen(1280, 720, sdl::AssetDirs::under(kAssets), [](std::string_view) {}, false);
+    sdl::Offscreen screen(
+        1280, 720, sdl::AssetDirs::under(kAssets), [](std::string_view) {}, false);
     engine::DrawList list;
     engine::build_draw_list(world, list);
     for (int i = 0; i < 3; ++i) screen.draw(list);

@@ -29,12 +29,24 @@ void* counted_alloc(std::size_t n) {
 }
 } // namespace
 
-void* operator new(std::size_t n) { return counted_alloc(n); }
-void* operator new[](std::size_t n) { return counted_alloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n) {
+    return counted_alloc(n);
+}
+void* operator new[](std::size_t n) {
+    return counted_alloc(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -114,8 +126,10 @@ void tweeny_move_tweens(benchmark::State& state) {
         for (std::size_t i = 0; i < tweens.size(); ++i) {
             auto& tw = tweens[i];
             const auto& v = tw.step(frame_ms);
-            if (tw.progress() >= 1) tw.backward();
-            else if (tw.progress() <= 0) tw.forward();
+            if (tw.progress() >= 1)
+                tw.backward();
+            else if (tw.progress() <= 0)
+                tw.forward();
             engine::Transform& t = objects[i]->transform();
             t.set_local_position({v[0], v[1], t.local_position().z});
         }

@@ -7,7 +7,7 @@
 namespace engine {
 
 class SpriteAnimator : public Component {
-public:
+  public:
     static constexpr std::string_view type_name = "SpriteAnimator";
     static void describe(Reflect<SpriteAnimator>& r) {
         r.field("frames", &SpriteAnimator::frames)
@@ -28,7 +28,7 @@ public:
     float fps = 8;
     bool play_on_start = false;
 
-private:
+  private:
     bool playing_ = false;
     float clock_ = 0;
     int frame_ = 0;

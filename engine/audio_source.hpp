@@ -8,7 +8,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     static constexpr std::string_view type_name = "AudioSource";
     static void describe(Reflect<AudioSource>& r) {
         r.field("clip", &AudioSource::clip)
@@ -30,7 +30,7 @@ public:
     float volume = 1;
     bool play_on_start = false;
 
-private:
+  private:
     Audio::Voice voice_ = -1;
 };
 

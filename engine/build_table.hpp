@@ -11,7 +11,7 @@
 namespace engine {
 
 class BuildTable {
-public:
+  public:
     // Throws LayoutError when the file cannot be read or is not a table of file names.
     static BuildTable load(const std::string& path);
 
@@ -21,7 +21,7 @@ public:
     int size() const { return static_cast<int>(layouts_.size()); }
     const std::string& source() const { return source_; }
 
-private:
+  private:
     std::string source_;
     std::vector<std::string> layouts_;
 };

@@ -8,10 +8,12 @@
 namespace engine {
 
 class Button : public Component {
-public:
+  public:
     static constexpr std::string_view type_name = "Button";
     static void describe(Reflect<Button>& r) {
-        r.field("target", &Button::target).field("method", &Button::method).field("enabled", &Button::enabled_flag);
+        r.field("target", &Button::target)
+            .field("method", &Button::method)
+            .field("enabled", &Button::enabled_flag);
     }
     void awake() override { set_enabled(enabled_flag); }
     void on_pointer_down() override { pressed_ = can_fire(); }
@@ -21,15 +23,15 @@ public:
     std::string method;
     bool enabled_flag = true;
 
-protected:
+  protected:
     virtual bool can_fire() const { return true; }
 
-private:
+  private:
     bool pressed_ = false;
 };
 
 class UiButton : public Button {
-public:
+  public:
     static constexpr std::string_view type_name = "UiButton";
     static void describe(Reflect<UiButton>& r) {
         r.field("target", &UiButton::target)
@@ -38,7 +40,7 @@ public:
     }
     bool interactable = true;
 
-protected:
+  protected:
     bool can_fire() const override { return interactable; }
 };
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     static constexpr std::string_view type_name = "Camera";
     static void describe(Reflect<Camera>& r) {
         r.field("half_height", &Camera::half_height).field("background", &Camera::background);

@@ -8,10 +8,12 @@
 namespace engine {
 
 class BoxCollider : public Component {
-public:
+  public:
     static constexpr std::string_view type_name = "BoxCollider";
     static void describe(Reflect<BoxCollider>& r) {
-        r.field("size", &BoxCollider::size).field("offset", &BoxCollider::offset).field("enabled", &BoxCollider::enabled_flag);
+        r.field("size", &BoxCollider::size)
+            .field("offset", &BoxCollider::offset)
+            .field("enabled", &BoxCollider::enabled_flag);
     }
     void awake() override { set_enabled(enabled_flag); }
     // Whether a world point lies inside the box (scaled with the object, not rotated).

@@ -20,23 +20,35 @@ void Component::set_enabled(bool enabled) {
     const bool was = live();
     enabled_ = enabled;
     if (!awake_ || was == live()) return;
-    if (enabled) world().guarded("on_enable", [&] { on_enable(); });
-    else world().guarded("on_disable", [&] { on_disable(); });
+    if (enabled)
+        world().guarded("on_enable", [&] { on_enable(); });
+    else
+        world().guarded("on_disable", [&] { on_disable(); });
 }
 
-Object& Component::find(const std::string& name) const { return world().require(name); }
+Object& Component::find(const std::string& name) const {
+    return world().require(name);
+}
 
-void Component::invoke(const std::string& method, float delay) { world().invoke(*this, method, delay); }
+void Component::invoke(const std::string& method, float delay) {
+    world().invoke(*this, method, delay);
+}
 
-void Component::start_routine(Routine routine) { world().start_routine(*this, std::move(routine)); }
+void Component::start_routine(Routine routine) {
+    world().start_routine(*this, std::move(routine));
+}
 
-void Component::remove_self() { world().remove(*this); }
+void Component::remove_self() {
+    world().remove(*this);
+}
 
 void Component::tween(Object& object, TweenKind kind, Axes to, TweenSpec spec) const {
     object.world().tweens().start(object, kind, to, std::move(spec));
 }
 
-void Component::play_sound(const std::string& name) const { find(name).require<AudioSource>().play(); }
+void Component::play_sound(const std::string& name) const {
+    find(name).require<AudioSource>().play();
+}
 
 // --- built-ins ---------------------------------------------------------------------------
 
@@ -82,7 +94,9 @@ void AudioSource::stop() {
     voice_ = -1;
 }
 
-bool AudioSource::is_playing() const { return voice_ >= 0 && world().audio().playing(voice_); }
+bool AudioSource::is_playing() const {
+    return voice_ >= 0 && world().audio().playing(voice_);
+}
 
 void ParticleSystem::play() {
     const Vec3 at = transform().position();

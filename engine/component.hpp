@@ -12,7 +12,7 @@ namespace engine {
 class World;
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     // Lifecycle, called by the world (see World::step for the frame order).
@@ -38,7 +38,7 @@ public:
     // Taking part in the frame: enabled, not removed, and its object active on the stage.
     bool live() const { return enabled_ && !removed_ && !object_->destroying() && object_->active(); }
 
-protected:
+  protected:
     // Helpers the game's components use all the time. A missing object stops the step.
     Object& find(const std::string& name) const;
     void invoke(const std::string& method, float delay);
@@ -48,7 +48,7 @@ protected:
     // Plays the audio source on the named object from the start.
     void play_sound(const std::string& name) const;
 
-private:
+  private:
     friend class Object;
     friend class World;
     Object* object_ = nullptr;

@@ -80,8 +80,10 @@ void build_draw_list(const World& world, DrawList& out) {
     thread_local std::vector<DrawItem> overlay;
     overlay.clear();
     for (const Object* root : world.roots()) {
-        if (root->overlay()) collect(*root, out.camera, overlay);
-        else collect(*root, {}, out.items);
+        if (root->overlay())
+            collect(*root, out.camera, overlay);
+        else
+            collect(*root, {}, out.items);
     }
     const auto by_order = [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; };
     std::stable_sort(out.items.begin(), out.items.end(), by_order);

@@ -24,8 +24,8 @@ struct DrawItem {
 };
 
 struct DrawList {
-    Vec2 camera;            // world point at the centre of the view
-    float half_height = 3;  // world units from the centre to the top of the view
+    Vec2 camera;           // world point at the centre of the view
+    float half_height = 3; // world units from the centre to the top of the view
     Color clear{0.55f, 0.8f, 0.95f, 1};
     std::vector<DrawItem> items;
 };

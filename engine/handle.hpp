@@ -14,12 +14,12 @@ class World;
 // single dispatch boundary (update, pointer event, by-name call, timer, routine), so the step
 // stops where it is and the game goes on with the next event.
 class Missing : public std::runtime_error {
-public:
+  public:
     explicit Missing(const std::string& what) : std::runtime_error(what) {}
 };
 
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     explicit Ref(const Object* object);
@@ -31,7 +31,7 @@ public:
     Object* operator->() const { return &**this; }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
-private:
+  private:
     World* world_ = nullptr;
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;

@@ -9,11 +9,11 @@
 namespace engine {
 
 class LayoutError : public std::runtime_error {
-public:
+  public:
     explicit LayoutError(std::vector<std::string> problems);
     const std::vector<std::string>& problems() const { return problems_; }
 
-private:
+  private:
     std::vector<std::string> problems_;
 };
 

@@ -67,7 +67,7 @@ json parse_layout_json(std::string_view text, const std::string& name) {
 namespace {
 
 class Reader {
-public:
+  public:
     explicit Reader(const std::string& name) : name_(name) {}
 
     LayoutPlan read(const json& root) {
@@ -92,7 +92,7 @@ public:
         return std::move(plan_);
     }
 
-private:
+  private:
     // An object reference, resolved once every name of the layout is known.
     struct Reference {
         int object;

@@ -11,14 +11,14 @@
 namespace engine {
 
 class Materials {
-public:
+  public:
     Material& get(const std::string& name) {
         auto& m = by_name_[name];
         if (!m) m = std::make_unique<Material>(Material{name, {}});
         return *m;
     }
 
-private:
+  private:
     std::unordered_map<std::string, std::unique_ptr<Material>> by_name_;
 };
 

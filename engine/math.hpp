@@ -27,7 +27,9 @@ struct Vec3 {
 };
 
 // Per-axis product, used for scale.
-constexpr Vec3 mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+constexpr Vec3 mul(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

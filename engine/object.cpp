@@ -10,7 +10,9 @@
 namespace engine {
 
 namespace {
-float safe_inverse(float s) { return s == 0 ? 0 : 1 / s; }
+float safe_inverse(float s) {
+    return s == 0 ? 0 : 1 / s;
+}
 } // namespace
 
 Vec3 Transform::position() const {
@@ -31,13 +33,21 @@ void Transform::set_position(Vec3 world) {
                        s.z == 0 ? local_position_.z : d.z * safe_inverse(s.z)};
 }
 
-Vec3 Transform::euler() const { return parent_ ? parent_->euler() + local_euler_ : local_euler_; }
+Vec3 Transform::euler() const {
+    return parent_ ? parent_->euler() + local_euler_ : local_euler_;
+}
 
-void Transform::set_euler(Vec3 world) { local_euler_ = parent_ ? world - parent_->euler() : world; }
+void Transform::set_euler(Vec3 world) {
+    local_euler_ = parent_ ? world - parent_->euler() : world;
+}
 
-Vec3 Transform::lossy_scale() const { return parent_ ? mul(parent_->lossy_scale(), local_scale_) : local_scale_; }
+Vec3 Transform::lossy_scale() const {
+    return parent_ ? mul(parent_->lossy_scale(), local_scale_) : local_scale_;
+}
 
-void Transform::translate(Vec3 delta) { set_position(position() + rotate_z(delta, euler().z)); }
+void Transform::translate(Vec3 delta) {
+    set_position(position() + rotate_z(delta, euler().z));
+}
 
 void Transform::set_parent(Transform* parent, bool keep_world) {
     if (parent == parent_) return;
@@ -53,13 +63,16 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
         roots.erase(std::remove(roots.begin(), roots.end(), &owner_), roots.end());
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
-    else world.roots_.push_back(&owner_);
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        world.roots_.push_back(&owner_);
     if (keep_world) {
         set_position(pos);
         set_euler(rot);
         const Vec3 ps = parent_ ? parent_->lossy_scale() : Vec3{1, 1, 1};
-        local_scale_ = {ps.x == 0 ? local_scale_.x : scale.x / ps.x, ps.y == 0 ? local_scale_.y : scale.y / ps.y,
+        local_scale_ = {ps.x == 0 ? local_scale_.x : scale.x / ps.x,
+                        ps.y == 0 ? local_scale_.y : scale.y / ps.y,
                         ps.z == 0 ? local_scale_.z : scale.z / ps.z};
     }
 }
@@ -112,7 +125,9 @@ void Object::attach(std::unique_ptr<Component> component, std::string_view type_
     world_.register_component(c, wake);
 }
 
-bool Object::component_removed(const Component& c) { return c.removed(); }
+bool Object::component_removed(const Component& c) {
+    return c.removed();
+}
 
 Ref::Ref(const Object* object) {
     if (!object) return;

@@ -20,7 +20,7 @@ class Component;
 // compose per axis (only z turns a drawing; a half turn about x or y mirrors it), positions follow
 // the parent's z rotation and scale.
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
     Vec3 local_position() const { return local_position_; }
@@ -52,7 +52,7 @@ public:
 
     Object& object() const { return owner_; }
 
-private:
+  private:
     friend class World;
     Object& owner_;
     Transform* parent_ = nullptr;
@@ -63,7 +63,7 @@ private:
 };
 
 class Object {
-public:
+  public:
     Object(World& world, std::string name, std::uint32_t index, std::uint32_t generation);
     ~Object();
     Object(const Object&) = delete;
@@ -117,7 +117,7 @@ public:
     // Index of this object's tween for each tween kind in the tween system, -1 if none.
     std::array<std::int32_t, 3> tween_slots{-1, -1, -1};
 
-private:
+  private:
     friend class World;
     friend class Ref;
     void attach(std::unique_ptr<Component> component, std::string_view type_name, bool wake = true);

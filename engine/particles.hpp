@@ -9,7 +9,7 @@
 namespace engine {
 
 class ParticleSystem : public Component {
-public:
+  public:
     static constexpr std::string_view type_name = "ParticleSystem";
     static void describe(Reflect<ParticleSystem>& r) {
         r.field("image", &ParticleSystem::image)
@@ -42,7 +42,7 @@ public:
     Color color;
     int order = 100; // the renderer's sorting order
 
-private:
+  private:
     std::vector<Particle> particles_;
     std::minstd_rand rng_{7};
 };

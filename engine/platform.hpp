@@ -23,7 +23,7 @@ struct InputEvent {
 enum class Orientation { LandscapeLeft, LandscapeRight, Portrait, Auto };
 
 class Audio {
-public:
+  public:
     using Clip = std::int32_t;  // -1 when the clip could not be loaded
     using Voice = std::int32_t; // -1 when nothing plays
     virtual ~Audio() = default;
@@ -34,7 +34,7 @@ public:
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Appends the input that arrived since the last call.

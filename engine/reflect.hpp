@@ -51,32 +51,40 @@ struct TypeInfo {
 };
 
 template <class M> constexpr FieldKind kind_of() {
-    if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
-    else if constexpr (std::is_same_v<M, int>) return FieldKind::Int;
-    else if constexpr (std::is_same_v<M, float>) return FieldKind::Float;
-    else if constexpr (std::is_same_v<M, std::string>) return FieldKind::Text;
-    else if constexpr (std::is_same_v<M, Vec2>) return FieldKind::Vec2;
-    else if constexpr (std::is_same_v<M, Vec3>) return FieldKind::Vec3;
-    else if constexpr (std::is_same_v<M, Color>) return FieldKind::Color;
-    else if constexpr (std::is_same_v<M, Ref>) return FieldKind::Object;
-    else if constexpr (std::is_same_v<M, Strings>) return FieldKind::Strings;
-    else static_assert(sizeof(M) == 0, "unsupported field type");
+    if constexpr (std::is_same_v<M, bool>)
+        return FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, int>)
+        return FieldKind::Int;
+    else if constexpr (std::is_same_v<M, float>)
+        return FieldKind::Float;
+    else if constexpr (std::is_same_v<M, std::string>)
+        return FieldKind::Text;
+    else if constexpr (std::is_same_v<M, Vec2>)
+        return FieldKind::Vec2;
+    else if constexpr (std::is_same_v<M, Vec3>)
+        return FieldKind::Vec3;
+    else if constexpr (std::is_same_v<M, Color>)
+        return FieldKind::Color;
+    else if constexpr (std::is_same_v<M, Ref>)
+        return FieldKind::Object;
+    else if constexpr (std::is_same_v<M, Strings>)
+        return FieldKind::Strings;
+    else
+        static_assert(sizeof(M) == 0, "unsupported field type");
 }
 
 template <class T> class Reflect {
-public:
+  public:
     explicit Reflect(TypeInfo& info) : info_(info) {}
 
     template <class M, class B> Reflect& field(std::string name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>);
-        info_.fields.push_back({std::move(name), kind_of<M>(),
-                                [member](Component& c, const FieldValue& v) {
-                                    static_cast<T&>(c).*member = std::get<M>(v);
-                                },
-                                [member](const Component& c) -> FieldValue {
-                                    return static_cast<const T&>(c).*member;
-                                },
-                                {}});
+        info_.fields.push_back(
+            {std::move(name),
+             kind_of<M>(),
+             [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = std::get<M>(v); },
+             [member](const Component& c) -> FieldValue { return static_cast<const T&>(c).*member; },
+             {}});
         return *this;
     }
 
@@ -99,20 +107,20 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 // Every component class known to the game, by C++ type and by layout name.
 class TypeRegistry {
-public:
+  public:
     template <class T> const TypeInfo& add() {
         auto key = std::type_index(typeid(T));
         if (auto it = by_type_.find(key); it != by_type_.end()) return *it->second;
         auto info = std::make_unique<TypeInfo>();
         info->name = std::string(T::type_name);
         info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        if constexpr (requires(Reflect<T>& r) { T::describe(r); }) {
+        if constexpr (requires(Reflect<T> & r) { T::describe(r); }) {
             Reflect<T> r(*info);
             T::describe(r);
         }
@@ -130,7 +138,7 @@ public:
         return it == by_type_.end() ? nullptr : it->second.get();
     }
 
-private:
+  private:
     std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> by_type_;
     std::unordered_map<std::string, const TypeInfo*> by_name_;
 };

@@ -9,14 +9,16 @@
 namespace engine {
 
 class Routine {
-public:
+  public:
     struct promise_type {
         double resume_at = 0;
         float pending_wait = 0; // set by co_await wait(s); the world turns it into resume_at
         bool waiting = false;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -41,7 +43,7 @@ public:
     Handle handle() const { return handle_; }
     bool done() const { return !handle_ || handle_.done(); }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -59,6 +61,8 @@ struct Wait {
     void await_resume() const noexcept {}
 };
 
-inline Wait wait(float seconds) { return Wait{seconds}; }
+inline Wait wait(float seconds) {
+    return Wait{seconds};
+}
 
 } // namespace engine

@@ -13,7 +13,7 @@ struct Material {
 };
 
 class Sprite : public Component {
-public:
+  public:
     static constexpr std::string_view type_name = "Sprite";
     static void describe(Reflect<Sprite>& r) {
         r.field("image", &Sprite::image)
@@ -34,7 +34,7 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     std::string material_name;
 
-private:
+  private:
     Material* material_ = nullptr;
 };
 

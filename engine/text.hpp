@@ -7,10 +7,13 @@
 namespace engine {
 
 class Text : public Component {
-public:
+  public:
     static constexpr std::string_view type_name = "Text";
     static void describe(Reflect<Text>& r) {
-        r.field("text", &Text::text).field("size", &Text::size).field("color", &Text::color).field("order", &Text::order);
+        r.field("text", &Text::text)
+            .field("size", &Text::size)
+            .field("color", &Text::color)
+            .field("order", &Text::order);
     }
     std::string text;
     float size = 0.5f; // letter height in world units

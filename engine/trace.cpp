@@ -10,10 +10,18 @@ std::string json_escape(std::string_view s) {
     out.reserve(s.size() + 2);
     for (char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char buf[8];
@@ -57,7 +65,9 @@ Trace::Line& Trace::Line::num(std::string_view key, double value) {
 }
 
 Trace::Line& Trace::Line::vec(std::string_view key, Vec3 v) {
-    if (trace_) text_ += ",\"" + json_escape(key) + "\":[" + number(v.x) + "," + number(v.y) + "," + number(v.z) + "]";
+    if (trace_)
+        text_ +=
+            ",\"" + json_escape(key) + "\":[" + number(v.x) + "," + number(v.y) + "," + number(v.z) + "]";
     return *this;
 }
 

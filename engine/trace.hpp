@@ -14,9 +14,9 @@
 namespace engine {
 
 class Trace {
-public:
+  public:
     class Line {
-    public:
+      public:
         Line(Trace* trace, double t, std::string_view ev);
         Line(Line&&) = delete;
         ~Line();
@@ -25,7 +25,7 @@ public:
         Line& vec(std::string_view key, Vec3 value);
         Line& flag(std::string_view key, bool value);
 
-    private:
+      private:
         Trace* trace_;
         std::string text_;
     };
@@ -43,7 +43,7 @@ public:
     // Starts a line; it is written when the returned Line goes out of scope. Cheap when off.
     Line event(std::string_view ev) { return Line(on() ? this : nullptr, clock_ ? *clock_ : 0, ev); }
 
-private:
+  private:
     void write(const std::string& line);
     std::unique_ptr<std::ofstream> file_;
     bool recording_ = false;

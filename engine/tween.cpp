@@ -22,18 +22,27 @@ const char* kind_name(TweenKind k) {
 
 Vec3 read(const Transform& t, TweenKind kind, Space space) {
     switch (kind) {
-    case TweenKind::Move: return space == Space::World ? t.position() : t.local_position();
-    case TweenKind::Scale: return t.local_scale();
-    case TweenKind::Rotate: return space == Space::World ? t.euler() : t.local_euler();
+    case TweenKind::Move:
+        return space == Space::World ? t.position() : t.local_position();
+    case TweenKind::Scale:
+        return t.local_scale();
+    case TweenKind::Rotate:
+        return space == Space::World ? t.euler() : t.local_euler();
     }
     return {};
 }
 
 void write(Transform& t, TweenKind kind, Space space, Vec3 v) {
     switch (kind) {
-    case TweenKind::Move: space == Space::World ? t.set_position(v) : t.set_local_position(v); break;
-    case TweenKind::Scale: t.set_local_scale(v); break;
-    case TweenKind::Rotate: space == Space::World ? t.set_euler(v) : t.set_local_euler(v); break;
+    case TweenKind::Move:
+        space == Space::World ? t.set_position(v) : t.set_local_position(v);
+        break;
+    case TweenKind::Scale:
+        t.set_local_scale(v);
+        break;
+    case TweenKind::Rotate:
+        space == Space::World ? t.set_euler(v) : t.set_local_euler(v);
+        break;
     }
 }
 
@@ -54,7 +63,9 @@ float normalise_angle(float a) {
 
 constexpr std::uint8_t kPaused = 1, kWaiting = 2, kLocal = 4;
 constexpr std::uint8_t kHeld = kPaused | kWaiting;
-Space space_of(std::uint8_t flags) { return flags & kLocal ? Space::Local : Space::World; }
+Space space_of(std::uint8_t flags) {
+    return flags & kLocal ? Space::Local : Space::World;
+}
 constexpr std::size_t kAhead = 8; // records between a transform's prefetch and its write
 } // namespace
 
@@ -81,7 +92,10 @@ void TweenSystem::start(Object& object, TweenKind kind, Axes to, TweenSpec spec)
     c.loop = spec.loop;
     c.on_complete = spec.on_complete.empty() ? 0 : intern(spec.on_complete);
     c.target = spec.target;
-    world_.trace().event("tween").str("object", object.name()).str("kind", kind_name(kind))
+    world_.trace()
+        .event("tween")
+        .str("object", object.name())
+        .str("kind", kind_name(kind))
         .vec("to", c.request);
 
     auto& slot = object.tween_slots[static_cast<int>(kind)];
@@ -114,8 +128,10 @@ void TweenSystem::begin(std::size_t i, double at) {
             // away moves one whole turn towards the start.
             from[a] = normalise_angle(from[a]);
             const float d = to[a] - from[a];
-            if (d > 180) to[a] -= 360;
-            else if (d < -180) to[a] += 360;
+            if (d > 180)
+                to[a] -= 360;
+            else if (d < -180)
+                to[a] += 360;
         }
         const float d = to[a] - from[a];
         distance2 += d * d;

@@ -38,7 +38,7 @@ struct TweenSpec {
 };
 
 class TweenSystem {
-public:
+  public:
     explicit TweenSystem(World& world) : world_(world) {}
 
     // Starts a tween, replacing the one of the same kind on the object (even a paused one). Without
@@ -55,7 +55,7 @@ public:
     std::size_t active_count() const { return hot_.size(); }
     bool has(const Object& object, TweenKind kind) const;
 
-private:
+  private:
     // What the per-frame loop reads: packed, one record per tween, and written only when a tween
     // begins, ends a leg or is paused, so a frame streams through it and writes only transforms.
     struct Hot {

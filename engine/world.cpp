@@ -18,7 +18,9 @@ namespace {
 constexpr double kDueSlack = 1e-6;
 } // namespace
 
-World::World(Platform& platform) : platform_(platform) { trace_.set_clock(&time_); }
+World::World(Platform& platform) : platform_(platform) {
+    trace_.set_clock(&time_);
+}
 
 World::~World() {
     routines_.clear();
@@ -82,7 +84,9 @@ Object& World::require(std::string_view name) const {
     throw Missing("no object named " + std::string(name));
 }
 
-std::size_t World::component_count() const { return components_.size(); }
+std::size_t World::component_count() const {
+    return components_.size();
+}
 
 void World::for_each_object(const std::function<void(Object&)>& fn) const {
     std::function<void(Object&)> walk = [&](Object& o) {
@@ -117,8 +121,10 @@ void World::set_active_recursive(Object& object, bool was, bool now) {
         for (auto& c : o.components_) {
             // One not yet woken (a layout still being made) hears of the change at its awake.
             if (c->removed_ || !c->enabled_ || !c->awake_) continue;
-            if (now) guarded("on_enable", [&] { c->on_enable(); });
-            else guarded("on_disable", [&] { c->on_disable(); });
+            if (now)
+                guarded("on_enable", [&] { c->on_enable(); });
+            else
+                guarded("on_disable", [&] { c->on_disable(); });
         }
         for (Transform* child : o.transform().children()) walk(child->object());
     };
@@ -185,8 +191,9 @@ void World::run_timers_and_routines() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(),
-              [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (auto& t : due) {
         if (t.component->removed_ || !t.component->object().active()) continue;
         const TypeInfo* info = types().find(typeid(*t.component));
@@ -236,19 +243,19 @@ void World::step(float dt) {
     if (!modal) time_ += dt;
     ++frames_;
     back_released_ = false;
-    handle_input(modal);                                                      // 1
+    handle_input(modal); // 1
     if (Object* held = held_.get(); held && (!modal || held->within(*modal)))
-        deliver_to_pressed(&Component::on_pointer_drag, "drag");              // 2
-    run_starts(modal);                                                        // 3
-    for (std::size_t i = 0, n = components_.size(); i < n; ++i) {            // 4
+        deliver_to_pressed(&Component::on_pointer_drag, "drag");  // 2
+    run_starts(modal);                                            // 3
+    for (std::size_t i = 0, n = components_.size(); i < n; ++i) { // 4
         Component* c = components_[i];
         if (c->started_ && in_play(*c, modal)) guarded("update", [&] { c->update(dt); });
     }
     if (!modal) {
-        run_timers_and_routines();                                            // 5
-        tweens_.update(dt);                                                   // 6
+        run_timers_and_routines(); // 5
+        tweens_.update(dt);        // 6
     }
-    end_of_frame();                                                           // 7
+    end_of_frame(); // 7
     if (pending_scene_) {
         const int index = *pending_scene_;
         try {
@@ -289,9 +296,14 @@ void World::handle_input(const Object* modal) {
             }
             pressed_.clear();
             break;
-        case InputEvent::Kind::BackDown: break;
-        case InputEvent::Kind::BackUp: back_released_ = !modal; break;
-        case InputEvent::Kind::Quit: quit(); break;
+        case InputEvent::Kind::BackDown:
+            break;
+        case InputEvent::Kind::BackUp:
+            back_released_ = !modal;
+            break;
+        case InputEvent::Kind::Quit:
+            quit();
+            break;
         }
     }
 }
@@ -338,9 +350,9 @@ Object* World::hit_test(Vec3 point) const {
         const float z = o.transform().position().z;
         // The overlay is above the stage; then the highest sorting order wins, then the nearest
         // (smallest z), then the later in the tree.
-        const bool better = !best || (overlay && !best_overlay) ||
-                            (overlay == best_overlay &&
-                             (order > best_order || (order == best_order && z <= best_z)));
+        const bool better =
+            !best || (overlay && !best_overlay) ||
+            (overlay == best_overlay && (order > best_order || (order == best_order && z <= best_z)));
         if (better) {
             best = &o;
             best_overlay = overlay;
@@ -392,7 +404,8 @@ void World::end_of_frame() {
 }
 
 void World::destroy_now(Object& object) {
-    for (Transform* child : std::vector<Transform*>(object.transform().children())) destroy_now(child->object());
+    for (Transform* child : std::vector<Transform*>(object.transform().children()))
+        destroy_now(child->object());
     const bool active = object.active();
     for (auto& c : object.components_) {
         if (active && c->enabled_ && !c->removed_) guarded("on_disable", [&] { c->on_disable(); });
@@ -409,8 +422,10 @@ void World::destroy_now(Object& object) {
     }
     tweens_.stop(object);
     std::erase(pending_destroys_, &object);
-    if (Transform* parent = object.transform().parent()) std::erase(parent->children_, &object.transform());
-    else std::erase(roots_, &object);
+    if (Transform* parent = object.transform().parent())
+        std::erase(parent->children_, &object.transform());
+    else
+        std::erase(roots_, &object);
     Slot& slot = slots_[object.index_];
     ++slot.generation;
     free_slots_.push_back(object.index_);

@@ -30,7 +30,7 @@ namespace engine {
 class Camera;
 
 class World {
-public:
+  public:
     explicit World(Platform& platform);
     ~World();
     World(const World&) = delete;
@@ -125,7 +125,7 @@ public:
         }
     }
 
-private:
+  private:
     friend class Object;
     friend class Ref;
     friend class Transform;

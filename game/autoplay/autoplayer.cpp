@@ -31,7 +31,8 @@ void AutoPlayer::tick() {
     if (world_.scene_index() != scene_) {
         scene_ = world_.scene_index();
         if (on_scene) on_scene(scene_);
-        if (scene_ != 0) left_menu_ = true;
+        if (scene_ != 0)
+            left_menu_ = true;
         else if (left_menu_) { // home again after the finale
             finished_ = true;
             return;
@@ -68,7 +69,9 @@ void AutoPlayer::tick() {
     act();
 }
 
-bool AutoPlayer::act() { return drag_a_piece() || tap_a_button(); }
+bool AutoPlayer::act() {
+    return drag_a_piece() || tap_a_button();
+}
 
 bool AutoPlayer::drag_a_piece() {
     engine::Object* found = nullptr;

@@ -14,7 +14,7 @@
 namespace game {
 
 class AutoPlayer {
-public:
+  public:
     using Push = std::function<void(const engine::InputEvent&)>;
     // `push` delivers pointer events to the platform, to be read in the next frame.
     AutoPlayer(engine::World& world, Push push) : world_(world), push_(std::move(push)) {}
@@ -26,7 +26,7 @@ public:
     // Called with each build index as it is reached.
     std::function<void(int)> on_scene;
 
-private:
+  private:
     struct Drag {
         engine::Ref piece;
         std::string place;

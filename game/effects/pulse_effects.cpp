@@ -8,7 +8,8 @@ using engine::Loop;
 using engine::TweenKind;
 
 void ScaleBtnEffect::start() {
-    tween(object(), TweenKind::Scale, {.x = 1.1f, .y = 1.1f}, {.time = 0.5f, .ease = Ease::OutElastic, .loop = Loop::PingPong});
+    tween(object(), TweenKind::Scale, {.x = 1.1f, .y = 1.1f},
+          {.time = 0.5f, .ease = Ease::OutElastic, .loop = Loop::PingPong});
 }
 
 void ButtonEffect::start() {

@@ -7,13 +7,13 @@
 namespace game {
 
 class ScaleBtnEffect : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "ScaleBtnEffect";
     void start() override;
 };
 
 class ButtonEffect : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "ButtonEffect";
     void start() override;
 };

@@ -1,5 +1,4 @@
 // Registers the effects components with the engine's type registry.
-#include "game/register.hpp"
 #include "game/effects/arrow_effects.hpp"
 #include "game/effects/pulse_effects.hpp"
 #include "game/effects/rotation_effects.hpp"
@@ -8,6 +7,7 @@
 #include "game/effects/time_handler.hpp"
 #include "game/effects/timed_effects.hpp"
 #include "game/effects/walk_cycle.hpp"
+#include "game/register.hpp"
 
 #include "engine/reflect.hpp"
 

@@ -37,6 +37,8 @@ void RotateAxix::on_pointer_down() {
     baseAngle = pointer_angle() - std::atan2(r.y, r.x) * engine::kRadToDeg;
 }
 
-void RotateAxix::on_pointer_drag() { transform().set_euler({0, 0, pointer_angle() - baseAngle}); }
+void RotateAxix::on_pointer_drag() {
+    transform().set_euler({0, 0, pointer_angle() - baseAngle});
+}
 
 } // namespace game

@@ -31,7 +31,9 @@ void set_off(engine::Object& o) {
 }
 } // namespace
 
-void Done_BGScroller::start() { startPosition = transform().position(); }
+void Done_BGScroller::start() {
+    startPosition = transform().position();
+}
 
 void Done_BGScroller::update(float) {
     // A wrap length of 0 has no wrap at all (the division would give NaN): the object stays at its

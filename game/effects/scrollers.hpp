@@ -9,7 +9,7 @@ namespace game {
 // Slides left from where it started at scrollSpeed units per second and jumps back after every
 // tileSizeZ units. It follows the world clock, not its own, so scrollers started apart stay in step.
 class Done_BGScroller : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "Done_BGScroller";
     static void describe(engine::Reflect<Done_BGScroller>& r) {
         r.field("scrollSpeed", &Done_BGScroller::scrollSpeed).field("tileSizeZ", &Done_BGScroller::tileSizeZ);
@@ -20,7 +20,7 @@ public:
     float scrollSpeed = 0;
     float tileSizeZ = 0;
 
-private:
+  private:
     engine::Vec3 startPosition;
 };
 
@@ -28,7 +28,7 @@ private:
 // every sprite drawn with that material scrolls with it; puts the offset back when disabled. Also
 // sets off the "collision" and "partical1" particles on start.
 class bgScrollling : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "bgScrollling";
     static void describe(engine::Reflect<bgScrollling>& r) { r.field("speed", &bgScrollling::speed); }
     void start() override;
@@ -37,14 +37,14 @@ public:
 
     float speed = 0;
 
-private:
+  private:
     engine::Vec2 savedOffset;
     bool saved_ = false; // whether start got as far as saving the offset
 };
 
 // Moves at a constant velocity along the object's own axes.
 class ScrollScript : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "ScrollScript";
     static void describe(engine::Reflect<ScrollScript>& r) {
         r.field("speed", &ScrollScript::speed).field("direction", &ScrollScript::direction);

@@ -11,7 +11,7 @@
 namespace game {
 
 class SlideEffect : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "SlideEffect";
     static void describe(engine::Reflect<SlideEffect>& r) {
         // The tween's completion reaches the class-level flag through this by-name method.
@@ -30,7 +30,7 @@ public:
     // removes itself.
     engine::Routine slideEffect(float angle, float time, float speed, std::string axis);
 
-private:
+  private:
     void rotate_done_by_name() { rotateDone(); }
 
     // What the initialiser was given; the routine takes its own arguments and reads none of these.

@@ -7,7 +7,7 @@ namespace game {
 
 // Three number settings for layouts; no behaviour reads them.
 class TimeHandler : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "TimeHandler";
     static void describe(engine::Reflect<TimeHandler>& r) {
         r.field("f_Seconds", &TimeHandler::f_Seconds)

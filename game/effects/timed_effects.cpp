@@ -13,7 +13,9 @@ constexpr engine::Color kOff{1, 1, 1, 0};
 constexpr float kBeat = 0.2f;
 } // namespace
 
-void ReadyEffect::start() { start_routine(readyEff()); }
+void ReadyEffect::start() {
+    start_routine(readyEff());
+}
 
 engine::Routine ReadyEffect::readyEff() {
     for (;;) {
@@ -24,7 +26,9 @@ engine::Routine ReadyEffect::readyEff() {
     }
 }
 
-void BlinkEffect::start() { start_routine(blinkEffect()); }
+void BlinkEffect::start() {
+    start_routine(blinkEffect());
+}
 
 engine::Routine BlinkEffect::blinkEffect() {
     for (;;) {

@@ -9,7 +9,7 @@ namespace game {
 
 // On and off at a steady beat: opaque 0.2 s, transparent 0.2 s, from 0.2 s after the start.
 class ReadyEffect : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "ReadyEffect";
     void start() override;
     engine::Routine readyEff();
@@ -18,12 +18,12 @@ public:
 // Transparent at once, then opaque and transparent in turn, each phase a fresh random length in
 // [0, 1] s drawn from the world's generator, so two blinkers never keep step.
 class BlinkEffect : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "BlinkEffect";
     void start() override;
     engine::Routine blinkEffect();
 
-private:
+  private:
     float time = 0; // the wait drawn last
 };
 

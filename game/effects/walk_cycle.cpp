@@ -7,7 +7,9 @@
 
 namespace game {
 
-void WalkCycle::start() { last_ = transform().position(); }
+void WalkCycle::start() {
+    last_ = transform().position();
+}
 
 void WalkCycle::update(float) {
     const engine::Vec3 now = transform().position();

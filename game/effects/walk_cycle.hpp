@@ -9,19 +9,21 @@
 namespace game {
 
 class WalkCycle : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "WalkCycle";
     static void describe(engine::Reflect<WalkCycle>& r) {
-        r.field("stand", &WalkCycle::stand).field("steps", &WalkCycle::steps).field("stride", &WalkCycle::stride);
+        r.field("stand", &WalkCycle::stand)
+            .field("steps", &WalkCycle::steps)
+            .field("stride", &WalkCycle::stride);
     }
     void start() override;
     void update(float dt) override;
 
-    std::string stand;    // the standing drawing
+    std::string stand;     // the standing drawing
     engine::Strings steps; // the walking drawings, in order
     float stride = 0.3f;
 
-private:
+  private:
     engine::Vec3 last_;
     float travelled_ = 0;
     std::size_t step_ = 0;

@@ -35,15 +35,18 @@ std::vector<std::pair<std::string, int>> account_values() {
 
 std::string name_of(AMPosition value) {
     switch (value) {
-    case AMPosition::Top: return "Top";
-    case AMPosition::Bottom: return "Bottom";
+    case AMPosition::Top:
+        return "Top";
+    case AMPosition::Bottom:
+        return "Bottom";
     }
     return std::to_string(static_cast<std::int32_t>(value));
 }
 
 std::string name_of(AccountName value) {
     const auto i = static_cast<std::int32_t>(value);
-    if (i >= 0 && i < static_cast<std::int32_t>(kAccounts.size())) return std::string(kAccounts[static_cast<std::size_t>(i)].name);
+    if (i >= 0 && i < static_cast<std::int32_t>(kAccounts.size()))
+        return std::string(kAccounts[static_cast<std::size_t>(i)].name);
     return std::to_string(i);
 }
 
@@ -66,7 +69,8 @@ void ZevAdsManager::describe(engine::Reflect<ZevAdsManager>& r) {
         .method("LoadMoreFun", &ZevAdsManager::by_name<&ZevAdsManager::LoadMoreFun>)
         .method("ShowVideoAd", &ZevAdsManager::by_name<&ZevAdsManager::ShowVideoAd>)
         .method("ShowAdmobInterstitial", &ZevAdsManager::by_name<&ZevAdsManager::ShowAdmobInterstitial>)
-        .method("InitializeAdmobInterstitial", &ZevAdsManager::by_name<&ZevAdsManager::InitializeAdmobInterstitial>);
+        .method("InitializeAdmobInterstitial",
+                &ZevAdsManager::by_name<&ZevAdsManager::InitializeAdmobInterstitial>);
 }
 
 void ZevAdsManager::start() {
@@ -134,8 +138,10 @@ void ZevAdsManager::ShowAdmobInterstitial() {
 
 void ZevAdsManager::ShowVideoAd() {
     traced("ShowVideoAd");
-    if (services && services->video_ads().ready()) services->video_ads().show();
-    else ShowAdmobInterstitial();
+    if (services && services->video_ads().ready())
+        services->video_ads().show();
+    else
+        ShowAdmobInterstitial();
 }
 
 void ZevAdsManager::VisibleAdmob() {

@@ -32,7 +32,7 @@ std::string name_of(AMPosition value);
 std::string name_of(AccountName value);
 
 class ZevAdsManager : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "ZevAdsManager";
     static void describe(engine::Reflect<ZevAdsManager>& r);
 
@@ -79,7 +79,7 @@ public:
     // Forgets the run: the next instance to start sets the ads up again. For a new run and tests.
     static void forget_run();
 
-private:
+  private:
     static void InitializeAdmobBanner();
     static AdRequest createAdRequest();
     // Traces the operation; the world is the one the ads were set up in, if it is still there.

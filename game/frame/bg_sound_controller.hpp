@@ -7,7 +7,7 @@
 namespace game {
 
 class BgSoundController : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "BgSoundController";
 
     // The kept music keeper, or null while there is none. Never creates one.
@@ -16,7 +16,7 @@ public:
     void awake() override;
     void on_destroy() override;
 
-private:
+  private:
     // Cleared when the kept component goes (its object destroyed, or its world ended), so it never
     // points at a dead component.
     static inline BgSoundController* instance = nullptr;

@@ -8,6 +8,8 @@ GameManager& GameManager::Instance() {
     return *instance;
 }
 
-void GameManager::clear() { s1b = s2b = s3b = s4b = 0; }
+void GameManager::clear() {
+    s1b = s2b = s3b = s4b = 0;
+}
 
 } // namespace game

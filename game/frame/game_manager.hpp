@@ -7,7 +7,7 @@
 namespace game {
 
 class GameManager {
-public:
+  public:
     static GameManager& Instance();
 
     // All four counters back to 0: a new run, or the finale going home or to a replay.
@@ -18,7 +18,7 @@ public:
     int s3b = 0; // scene 3
     int s4b = 0; // payment pieces of scene 4
 
-private:
+  private:
     static inline std::unique_ptr<GameManager> instance;
 };
 

@@ -1,8 +1,8 @@
 // Registers the frame components with the engine's type registry.
-#include "game/register.hpp"
 #include "game/frame/ads_manager.hpp"
 #include "game/frame/bg_sound_controller.hpp"
 #include "game/frame/sound_controller.hpp"
+#include "game/register.hpp"
 
 #include "engine/reflect.hpp"
 

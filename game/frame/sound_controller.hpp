@@ -10,7 +10,7 @@
 namespace game {
 
 class SoundController : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "SoundController";
 
     // The shared instance; a plain one, on no object, made on first use. It keeps no state, so it
@@ -22,7 +22,7 @@ public:
     // Stops it if it is playing.
     void SoundStop(engine::World& world, const std::string& SName) const;
 
-private:
+  private:
     static inline std::unique_ptr<SoundController> inst;
 };
 

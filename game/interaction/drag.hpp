@@ -6,7 +6,7 @@
 namespace game {
 
 class Drag : public Piece {
-public:
+  public:
     static constexpr std::string_view type_name = "Drag";
     static void describe(engine::Reflect<Drag>&) {}
 

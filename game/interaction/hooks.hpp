@@ -12,7 +12,7 @@
 namespace game {
 
 class Hooks {
-public:
+  public:
     using Handler = std::function<void()>;
     using Id = std::uint64_t;
 
@@ -22,7 +22,8 @@ public:
         return id;
     }
     void unsubscribe(Id id) {
-        replace([&](List& list) { std::erase_if(list, [&](const auto& entry) { return entry.first == id; }); });
+        replace(
+            [&](List& list) { std::erase_if(list, [&](const auto& entry) { return entry.first == id; }); });
     }
     // Calls every handler, in the order they subscribed; with none, nothing happens.
     void notify() const {
@@ -34,7 +35,7 @@ public:
         return !list || list->empty();
     }
 
-private:
+  private:
     using List = std::vector<std::pair<Id, Handler>>;
     using Ptr = std::shared_ptr<const List>;
 
@@ -48,12 +49,18 @@ private:
     }
 
 #if defined(__cpp_lib_atomic_shared_ptr)
-    Ptr load() const { return list_.load(); }
-    bool exchange_if(Ptr& expected, Ptr next) { return list_.compare_exchange_weak(expected, std::move(next)); }
+    Ptr load() const {
+        return list_.load();
+    }
+    bool exchange_if(Ptr& expected, Ptr next) {
+        return list_.compare_exchange_weak(expected, std::move(next));
+    }
     std::atomic<Ptr> list_;
 #else
     // A library without atomic<shared_ptr> (the browser's) still has the atomic free functions.
-    Ptr load() const { return std::atomic_load(&list_); }
+    Ptr load() const {
+        return std::atomic_load(&list_);
+    }
     bool exchange_if(Ptr& expected, Ptr next) {
         return std::atomic_compare_exchange_weak(&list_, &expected, std::move(next));
     }

@@ -9,14 +9,14 @@ namespace game {
 
 // A scene's row of the family: who it reports to and how a match looks.
 struct OutlineRow {
-    const char* controller;       // the object named like the scene ("s1")
-    bool star_and_chime = true;   // the sparkle and the chime on a match
-    const char* placed_under;     // a matched piece becomes a child of this object; null: stays put
+    const char* controller;     // the object named like the scene ("s1")
+    bool star_and_chime = true; // the sparkle and the chime on a match
+    const char* placed_under;   // a matched piece becomes a child of this object; null: stays put
     int order_after_match = 0;
 };
 
 class OutlinePiece : public Piece {
-public:
+  public:
     explicit OutlinePiece(OutlineRow row) : row_(row) {}
 
     void on_pointer_down() override;
@@ -27,14 +27,14 @@ public:
     void place_sprites(const std::string& first, const std::string& second);
     std::string place_name() const override { return outline_name(); }
 
-protected:
+  protected:
     // What the match leads to in the scene, after the piece's own work.
     virtual void matched(engine::Object& /*piece*/) {}
     virtual const char* placed_under(const engine::Object& /*piece*/) const { return row_.placed_under; }
     virtual int order_after_match(const engine::Object& /*piece*/) const { return row_.order_after_match; }
     const char* controller() const { return row_.controller; }
 
-private:
+  private:
     std::string outline_name() const { return object().name() + "a"; }
     OutlineRow row_;
 };

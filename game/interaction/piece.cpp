@@ -13,7 +13,9 @@ void Piece::start() {
     sort = object().require<engine::Sprite>().order;
 }
 
-engine::Vec3 Piece::pointer_world() const { return world().screen_to_world(world().pointer_screen()); }
+engine::Vec3 Piece::pointer_world() const {
+    return world().screen_to_world(world().pointer_screen());
+}
 
 void Piece::follow_pointer() {
     const engine::Vec3 p = pointer_world() + offset;
@@ -30,7 +32,9 @@ void Piece::set_color(const std::string& name, engine::Color c) const {
     find(name).require<engine::Sprite>().color = c;
 }
 
-void Piece::set_order(int order) const { object().require<engine::Sprite>().order = order; }
+void Piece::set_order(int order) const {
+    object().require<engine::Sprite>().order = order;
+}
 
 bool Piece::close_enough(engine::Vec3 p, engine::Vec3 t) {
     return p.x > t.x - kMatchTolerance && p.y > t.y - kMatchTolerance && p.x < t.x + kMatchTolerance &&

@@ -19,7 +19,7 @@ inline constexpr engine::Color kFaint{1, 1, 1, 0.6f};
 inline constexpr engine::Color kShown{1, 1, 1, 1};
 
 class Piece : public engine::Component {
-public:
+  public:
     void start() override;
 
     Hooks ActionDownEvent;
@@ -33,7 +33,7 @@ public:
     // The object this piece snaps onto; empty for a piece with no place.
     virtual std::string place_name() const = 0;
 
-protected:
+  protected:
     // The pointer's world point at depth 0.
     engine::Vec3 pointer_world() const;
     // Moves the piece under the pointer, keeping the grip offset, with z at 0.

@@ -12,7 +12,7 @@ struct SharedTargetRow {
 };
 
 class SharedTargetPiece : public Piece {
-public:
+  public:
     explicit SharedTargetPiece(SharedTargetRow row) : row_(row) {}
 
     void on_pointer_down() override;
@@ -22,7 +22,7 @@ public:
     void place_sprites(const std::string& first, const std::string& second);
     std::string place_name() const override { return "sami"; }
 
-protected:
+  protected:
     // The scene's part of a match, around the kind's own steps (remove, star, chime, colours).
     virtual void before_match(engine::Object& /*piece*/) {}
     // Right after the drag component is removed, before the star and the chime.
@@ -31,7 +31,7 @@ protected:
     virtual void after_match(engine::Object& piece);
     const SharedTargetRow& row() const { return row_; }
 
-private:
+  private:
     SharedTargetRow row_;
 };
 

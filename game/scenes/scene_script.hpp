@@ -8,7 +8,7 @@
 namespace game {
 
 class SceneScript : public engine::Component {
-protected:
+  protected:
     void move_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
     void scale_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
     // A linear tween of `time` seconds after `delay` whose end calls `step` on this object.

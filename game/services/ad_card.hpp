@@ -8,7 +8,7 @@
 namespace game {
 
 class AdCard : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "AdCard";
     static void describe(engine::Reflect<AdCard>& r) { r.method("close", &AdCard::close); }
 

@@ -17,7 +17,9 @@ std::unique_ptr<AdServices> make_ad_services(engine::World& world) {
     return make_local_ad_services(world);
 }
 
-void set_ad_services_factory(AdServicesFactory f) { factory() = std::move(f); }
+void set_ad_services_factory(AdServicesFactory f) {
+    factory() = std::move(f);
+}
 
 void reset_ad_services() {
     factory() = nullptr;

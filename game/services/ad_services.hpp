@@ -15,7 +15,7 @@ class World;
 namespace game {
 
 class AdServices {
-public:
+  public:
     virtual ~AdServices() = default;
     virtual MobileAds& mobile_ads() = 0;
     virtual VideoAds& video_ads() = 0;

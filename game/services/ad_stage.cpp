@@ -20,7 +20,7 @@ constexpr int kCardOrder = 1000;
 
 // What a placeholder banner knows of itself; the stage shows it once it is both shown and loaded.
 class BannerSlot : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "BannerSlot";
     bool top = false;
     bool shown = false;

@@ -21,7 +21,7 @@ struct AdCall {
 };
 
 class AdStage : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "AdStage";
     static constexpr const char* kLayerName = "ad_layer";
 
@@ -52,7 +52,7 @@ public:
     // Half the view's width and height in world units.
     engine::Vec2 view_half() const;
 
-private:
+  private:
     void place_banner(engine::Object& banner) const;
 
     engine::Ref card_;

@@ -28,12 +28,13 @@ struct StageLink {
 };
 
 class LocalBanner : public BannerView {
-public:
+  public:
     LocalBanner(StageLink link, const std::string& unit_id, AdPosition position) : link_(std::move(link)) {
         AdStage* stage = link_.get();
         handle_ = stage->next_handle();
         object_ = stage->make_banner(position == AdPosition::Top).ref();
-        stage->note({"banner.create", handle_, unit_id + (position == AdPosition::Top ? " top" : " bottom"), {}});
+        stage->note(
+            {"banner.create", handle_, unit_id + (position == AdPosition::Top ? " top" : " bottom"), {}});
     }
     ~LocalBanner() override {
         if (link_.get())
@@ -49,7 +50,7 @@ public:
     void show() override { set_shown("banner.show", true); }
     void hide() override { set_shown("banner.hide", false); }
 
-private:
+  private:
     void set_shown(const char* call, bool shown) {
         AdStage* stage = link_.get();
         if (!stage) return;
@@ -64,7 +65,7 @@ private:
 
 // Shows once, like the SDK's interstitial: a spent one needs a new ad to show again.
 class LocalInterstitial : public InterstitialAd {
-public:
+  public:
     LocalInterstitial(StageLink link, const std::string& unit_id) : link_(std::move(link)) {
         AdStage* stage = link_.get();
         handle_ = stage->next_handle();
@@ -85,7 +86,7 @@ public:
         stage->open_card("Advertisement", {});
     }
 
-private:
+  private:
     StageLink link_;
     int handle_ = 0;
     double ready_at_ = kNever;
@@ -93,7 +94,7 @@ private:
 };
 
 class LocalVideoAds : public VideoAds {
-public:
+  public:
     explicit LocalVideoAds(StageLink link) : link_(std::move(link)), supported_(options().video_supported) {}
     bool supported() override {
         if (AdStage* stage = link_.get()) stage->note({"video.supported", 0, supported_ ? "yes" : "no", {}});
@@ -126,19 +127,20 @@ public:
         });
     }
 
-private:
+  private:
     StageLink link_;
     bool supported_;
     std::shared_ptr<double> ready_at_ = std::make_shared<double>(kNever);
 };
 
 class LocalAdServices : public AdServices, public MobileAds {
-public:
+  public:
     explicit LocalAdServices(engine::World& world) : link_(world), video_(link_) {}
     MobileAds& mobile_ads() override { return *this; }
     VideoAds& video_ads() override { return video_; }
 
-    std::unique_ptr<BannerView> create_banner(const std::string& unit_id, AdSize, AdPosition position) override {
+    std::unique_ptr<BannerView> create_banner(const std::string& unit_id, AdSize,
+                                              AdPosition position) override {
         if (!link_.get()) return nullptr;
         return std::make_unique<LocalBanner>(link_, unit_id, position);
     }
@@ -147,13 +149,15 @@ public:
         return std::make_unique<LocalInterstitial>(link_, unit_id);
     }
 
-private:
+  private:
     StageLink link_;
     LocalVideoAds video_;
 };
 } // namespace
 
-LocalAdOptions& local_ad_options() { return options(); }
+LocalAdOptions& local_ad_options() {
+    return options();
+}
 
 std::unique_ptr<AdServices> make_local_ad_services(engine::World& world) {
     return std::make_unique<LocalAdServices>(world);

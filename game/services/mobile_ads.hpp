@@ -13,7 +13,7 @@ enum class AdSize { SmartBanner }; // the full width of the screen
 enum class AdPosition { Top, Bottom };
 
 class BannerView {
-public:
+  public:
     virtual ~BannerView() = default;
     virtual void load(const AdRequest& request) = 0;
     virtual void show() = 0;
@@ -21,16 +21,17 @@ public:
 };
 
 class InterstitialAd {
-public:
+  public:
     virtual ~InterstitialAd() = default;
     virtual void load(const AdRequest& request) = 0;
     virtual void show() = 0;
 };
 
 class MobileAds {
-public:
+  public:
     virtual ~MobileAds() = default;
-    virtual std::unique_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size, AdPosition position) = 0;
+    virtual std::unique_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size,
+                                                      AdPosition position) = 0;
     virtual std::unique_ptr<InterstitialAd> create_interstitial(const std::string& unit_id) = 0;
 };
 

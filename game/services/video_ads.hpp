@@ -6,7 +6,7 @@
 namespace game {
 
 class VideoAds {
-public:
+  public:
     virtual ~VideoAds() = default;
     virtual bool supported() = 0;
     virtual void initialize(const std::string& game_id, bool test_mode) = 0;

@@ -9,7 +9,7 @@ namespace game {
 
 namespace {
 class WorldWatch : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "WorldWatch";
     void on_destroy() override {
         if (cell) *cell = nullptr;

@@ -12,7 +12,7 @@ class World;
 namespace game {
 
 class WorldLink {
-public:
+  public:
     WorldLink() = default;
     // Empties when `anchor` is destroyed; an anchor kept across loads goes only with its world.
     explicit WorldLink(engine::Object& anchor);
@@ -20,7 +20,7 @@ public:
     engine::World* get() const { return cell_ ? *cell_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     std::shared_ptr<engine::World*> cell_;
 };
 

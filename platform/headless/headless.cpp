@@ -12,7 +12,8 @@ namespace {
 double wav_seconds(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char riff[12];
-    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return 1;
+    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return 1;
     std::uint32_t byte_rate = 0;
     char id[4];
     std::uint32_t size = 0;
@@ -48,7 +49,8 @@ Audio::Voice Audio::play(Clip clip, bool loop, float) {
 }
 
 void Audio::stop(Voice voice) {
-    if (voice >= 0 && static_cast<std::size_t>(voice) < voices_.size()) voices_[static_cast<std::size_t>(voice)].stopped = true;
+    if (voice >= 0 && static_cast<std::size_t>(voice) < voices_.size())
+        voices_[static_cast<std::size_t>(voice)].stopped = true;
 }
 
 bool Audio::playing(Voice voice) const {

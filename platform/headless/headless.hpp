@@ -11,7 +11,7 @@
 namespace headless {
 
 class Audio : public engine::Audio {
-public:
+  public:
     Clip load(const std::string& path) override;
     Voice play(Clip clip, bool loop, float volume) override;
     void stop(Voice voice) override;
@@ -26,7 +26,7 @@ public:
     std::vector<Played> played; // every play, in order
     std::vector<std::string> clips_loaded;
 
-private:
+  private:
     struct ClipInfo {
         std::string path;
         double seconds;
@@ -42,7 +42,7 @@ private:
 };
 
 class Platform : public engine::Platform {
-public:
+  public:
     void poll(std::vector<engine::InputEvent>& out) override;
     engine::Vec2 screen_size() const override { return size; }
     void present(const engine::DrawList&) override { ++frames_presented; }
@@ -64,7 +64,7 @@ public:
     bool quit_called = false;
     int frames_presented = 0;
 
-private:
+  private:
     std::deque<engine::InputEvent> queue_;
     Audio audio_;
 };

@@ -46,7 +46,8 @@ void Renderer::draw(const engine::DrawList& list) {
     labels_.end_frame();
 }
 
-void Renderer::copy(SDL_Texture* texture, const SDL_Rect* src, const Quad& q, const engine::Color& tint, bool opaque) {
+void Renderer::copy(SDL_Texture* texture, const SDL_Rect* src, const Quad& q, const engine::Color& tint,
+                    bool opaque) {
     SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
     SDL_SetTextureAlphaMod(texture, channel(tint.a));
     // Opaque art, shown whole and unturned, covers what is below: no need to blend it.

@@ -34,7 +34,8 @@ class Renderer {
     static Plan plan(const engine::DrawItem& item, const View& view);
     void draw_sprite(const engine::DrawItem& item, const View& view);
     void draw_label(const engine::DrawItem& item, const View& view);
-    void copy(SDL_Texture* texture, const SDL_Rect* src, const Quad& q, const engine::Color& tint, bool opaque = false);
+    void copy(SDL_Texture* texture, const SDL_Rect* src, const Quad& q, const engine::Color& tint,
+              bool opaque = false);
     void copy_whole(const TextureCache::Texture& texture, Quad q, const engine::Color& tint);
 
     SDL_Renderer* target_;

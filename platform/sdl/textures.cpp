@@ -62,7 +62,8 @@ bool opaque(SDL_Surface* s) {
     SDL_LockSurface(s);
     bool all = true;
     for (int y = 0; y < s->h && all; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] & alpha) != alpha) {
                 all = false;
@@ -121,7 +122,8 @@ SurfacePtr rasterise_framed(const std::vector<char>& bytes, int w, int h) {
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log)
     : renderer_(renderer), art_dir_(std::move(art_dir)), log_(std::move(log)) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
+        info.max_texture_height > 0)
         max_pixels_ = std::min({info.max_texture_width, info.max_texture_height, kLargestRaster});
 }
 

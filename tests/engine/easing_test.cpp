@@ -76,9 +76,9 @@ TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
 // An in-out curve runs its in curve over the first half and the mirrored out curve over the second:
 // it is point-symmetric about the middle, where it passes through one half.
 TEST(Easing, InOutCurvesAreSymmetricAboutTheMiddle) {
-    for (Ease e : {Ease::InOutSine, Ease::InOutQuad, Ease::InOutCubic, Ease::InOutQuart, Ease::InOutQuint,
-                   Ease::InOutExpo, Ease::InOutCirc, Ease::InOutBack, Ease::InOutElastic,
-                   Ease::InOutBounce}) {
+    for (Ease e :
+         {Ease::InOutSine, Ease::InOutQuad, Ease::InOutCubic, Ease::InOutQuart, Ease::InOutQuint,
+          Ease::InOutExpo, Ease::InOutCirc, Ease::InOutBack, Ease::InOutElastic, Ease::InOutBounce}) {
         const int i = static_cast<int>(e);
         EXPECT_NEAR(engine::ease(e, 0.5f), 0.5f, 1e-6) << "curve " << i;
         for (float d : {0.05f, 0.125f, 0.3f, 0.45f})

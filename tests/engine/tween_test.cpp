@@ -63,11 +63,16 @@ struct Stage {
     Vec3 value(const std::string& name, Read read) {
         const Transform& t = named(name).transform();
         switch (read) {
-        case Read::Position: return t.position();
-        case Read::LocalPosition: return t.local_position();
-        case Read::Scale: return t.local_scale();
-        case Read::Euler: return t.euler();
-        case Read::LocalEuler: return t.local_euler();
+        case Read::Position:
+            return t.position();
+        case Read::LocalPosition:
+            return t.local_position();
+        case Read::Scale:
+            return t.local_scale();
+        case Read::Euler:
+            return t.euler();
+        case Read::LocalEuler:
+            return t.local_euler();
         }
         return {};
     }
@@ -103,8 +108,12 @@ void set_x(Stage& s, float x) {
     s.obj.transform().set_position(p);
 }
 
-void pause(Stage& s) { s.world.tweens().pause(s.obj); }
-void resume(Stage& s) { s.world.tweens().resume(s.obj); }
+void pause(Stage& s) {
+    s.world.tweens().pause(s.obj);
+}
+void resume(Stage& s) {
+    s.world.tweens().resume(s.obj);
+}
 
 const std::vector<Case>& cases() {
     using K = TweenKind;
@@ -113,7 +122,9 @@ const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
         // --- kinds, axes, spaces --------------------------------------------------------------
         {"MoveWorldXY",
-         [](Stage& s) { s.obj.transform().set_position({1, 2, 3}); },
+         [](Stage& s) {
+             s.obj.transform().set_position({1, 2, 3});
+         },
          {{K::Move, {.x = 4, .y = 6}, {.time = 1, .on_complete = done}}},
          {},
          {{0, R::Position, {1, 2, 3}, 0},
@@ -122,9 +133,14 @@ const std::vector<Case>& cases() {
           {60, R::Position, {4, 6, 3}, 1, 0},
           {120, R::Position, {4, 6, 3}, 1, 0}}},
         {"MoveLeavesTheOtherAxesToWhoeverSetsThem",
-         [](Stage& s) { s.obj.transform().set_position({1, 2, 3}); },
+         [](Stage& s) {
+             s.obj.transform().set_position({1, 2, 3});
+         },
          {{K::Move, {.x = 5}, {.time = 1}}},
-         {{30, [](Stage& s) { s.obj.transform().set_position({3, 9, 3}); }}},
+         {{30,
+           [](Stage& s) {
+               s.obj.transform().set_position({3, 9, 3});
+           }}},
          {{30, R::Position, {3, 2, 3}}, {60, R::Position, {5, 9, 3}}}},
         {"MoveLocalUnderMovedScaledParent",
          [](Stage& s) {
@@ -148,14 +164,21 @@ const std::vector<Case>& cases() {
           {60, R::Position, {2, 1, 0}},
           {60, R::LocalPosition, {1, -2, 0}}}},
         {"MoveWorldUnderScaledParent",
-         [](Stage& s) { s.under({1, 1, 0}, {}, {2, 2, 1}); },
+         [](Stage& s) {
+             s.under({1, 1, 0}, {}, {2, 2, 1});
+         },
          {{K::Move, {.x = 5, .y = 3}, {.time = 1}}},
          {},
          {{30, R::Position, {3, 2, 0}}, {60, R::Position, {5, 3, 0}}, {60, R::LocalPosition, {2, 1, 0}}}},
         {"MoveWorldUnderAParentThatMoves",
-         [](Stage& s) { s.under({}, {}, {1, 1, 1}); },
+         [](Stage& s) {
+             s.under({}, {}, {1, 1, 1});
+         },
          {{K::Move, {.x = 4}, {.time = 1}}},
-         {{30, [](Stage& s) { s.parent.transform().set_position({0, 5, 0}); }}},
+         {{30,
+           [](Stage& s) {
+               s.parent.transform().set_position({0, 5, 0});
+           }}},
          {{30, R::Position, {2, 0, 0}}, {45, R::Position, {3, 5, 0}}, {60, R::Position, {4, 5, 0}}}},
         {"MoveWorldGoesOnAfterTheObjectIsReparented",
          [](Stage& s) {
@@ -174,22 +197,30 @@ const std::vector<Case>& cases() {
          {},
          {{15, R::Scale, {1.5f, 2, 1}}, {30, R::Scale, {2, 3, 1}, -1, 0}}},
         {"ScaleIsLocalEvenWhenWorldIsAsked",
-         [](Stage& s) { s.under({}, {}, {2, 2, 2}); },
+         [](Stage& s) {
+             s.under({}, {}, {2, 2, 2});
+         },
          {{K::Scale, {.x = 3}, {.time = 0.5f, .space = Space::World}}},
          {},
          {{30, R::Scale, {3, 1, 1}}}},
         {"RotateOnlyZKeepsTheMirror",
-         [](Stage& s) { s.obj.transform().set_euler({0, 180, 0}); },
+         [](Stage& s) {
+             s.obj.transform().set_euler({0, 180, 0});
+         },
          {{K::Rotate, {.z = 45}, {.time = 0.5f}}},
          {},
          {{15, R::Euler, {0, 180, 22.5f}}, {30, R::Euler, {0, 180, 45}}}},
         {"RotateWorldUnderRotatedParent",
-         [](Stage& s) { s.under({}, {0, 0, 30}, {1, 1, 1}); },
+         [](Stage& s) {
+             s.under({}, {0, 0, 30}, {1, 1, 1});
+         },
          {{K::Rotate, {.z = 90}, {.time = 1}}},
          {},
          {{30, R::Euler, {0, 0, 60}}, {60, R::Euler, {0, 0, 90}}, {60, R::LocalEuler, {0, 0, 60}}}},
         {"RotateLocalUnderRotatedParent",
-         [](Stage& s) { s.under({}, {0, 0, 30}, {1, 1, 1}); },
+         [](Stage& s) {
+             s.under({}, {0, 0, 30}, {1, 1, 1});
+         },
          {{K::Rotate, {.z = 90}, {.time = 1, .space = Space::Local}}},
          {},
          {{60, R::LocalEuler, {0, 0, 90}}, {60, R::Euler, {0, 0, 120}}}},
@@ -206,27 +237,37 @@ const std::vector<Case>& cases() {
          {},
          {{30, R::Euler, {0, 0, 360}}, {60, R::Euler, {0, 0, 720}}}},
         {"Rotate1080From359EndsAt720",
-         [](Stage& s) { s.obj.transform().set_euler({0, 0, 359}); },
+         [](Stage& s) {
+             s.obj.transform().set_euler({0, 0, 359});
+         },
          {{K::Rotate, {.z = 1080}, {.time = 1}}},
          {},
          {{30, R::Euler, {0, 0, 539.5f}}, {60, R::Euler, {0, 0, 720}}}},
         {"RotateMinus15000From5EndsAtMinus14640",
-         [](Stage& s) { s.obj.transform().set_euler({0, 0, 5}); },
+         [](Stage& s) {
+             s.obj.transform().set_euler({0, 0, 5});
+         },
          {{K::Rotate, {.z = -15000}, {.time = 1}}},
          {},
          {{60, R::Euler, {0, 0, -14640}}}},
         {"RotateMinus1800From90EndsAtMinus1440",
-         [](Stage& s) { s.obj.transform().set_euler({0, 0, 90}); },
+         [](Stage& s) {
+             s.obj.transform().set_euler({0, 0, 90});
+         },
          {{K::Rotate, {.z = -1800}, {.time = 1}}},
          {},
          {{60, R::Euler, {0, 0, -1440}}}},
         {"RotateStartsFromTheAngleInTheFirstTurn",
-         [](Stage& s) { s.obj.transform().set_euler({0, 0, 370}); },
+         [](Stage& s) {
+             s.obj.transform().set_euler({0, 0, 370});
+         },
          {{K::Rotate, {.z = 20}, {.time = 1}}},
          {},
          {{30, R::Euler, {0, 0, 15}}, {60, R::Euler, {0, 0, 20}}}},
         {"RotateFromANegativeAngleShiftsTheTargetUp",
-         [](Stage& s) { s.obj.transform().set_euler({0, 0, -90}); },
+         [](Stage& s) {
+             s.obj.transform().set_euler({0, 0, -90});
+         },
          {{K::Rotate, {.z = 0}, {.time = 1}}},
          {},
          {{30, R::Euler, {0, 0, 315}}, {60, R::Euler, {0, 0, 360}}}},
@@ -267,7 +308,10 @@ const std::vector<Case>& cases() {
         {"RotationTargetIsResolvedWhenTheDelayEnds",
          {},
          {{K::Rotate, {.z = 0}, {.time = 0.5f, .delay = 0.5f}}},
-         {{15, [](Stage& s) { s.obj.transform().set_euler({0, 0, 270}); }}},
+         {{15,
+           [](Stage& s) {
+               s.obj.transform().set_euler({0, 0, 270});
+           }}},
          {{60, R::Euler, {0, 0, 360}}}},
         {"ZeroDurationSetsTheTargetAtOnce",
          {},
@@ -357,10 +401,7 @@ const std::vector<Case>& cases() {
         {"NewTweenOfAKindReplacesTheOld",
          {},
          {{K::Move, {.x = 10}, {.time = 1, .on_complete = done}}},
-         {{30,
-           [](Stage& s) {
-               s.start({K::Move, {.y = 5}, {.time = 0.5f, .on_complete = "done"}});
-           }}},
+         {{30, [](Stage& s) { s.start({K::Move, {.y = 5}, {.time = 0.5f, .on_complete = "done"}}); }}},
          {{30, R::Position, {5, 0, 0}, 0, 1},
           {60, R::Position, {5, 5, 0}, 1, 0},
           {90, R::Position, {5, 5, 0}, 1}}},
@@ -378,7 +419,9 @@ const std::vector<Case>& cases() {
 
 struct TweenCase : ::testing::TestWithParam<std::size_t> {};
 
-float tolerance(float expected) { return 2e-4f * std::max(1.f, std::abs(expected)); }
+float tolerance(float expected) {
+    return 2e-4f * std::max(1.f, std::abs(expected));
+}
 
 TEST_P(TweenCase, Plays) {
     const Case& c = cases()[GetParam()];

@@ -57,7 +57,9 @@ struct Stage : ::testing::Test {
     }
     void step() { world.step(kDt); }
     void pointer(InputEvent::Kind kind, Vec3 at) { platform.push({kind, world.world_to_screen(at), -1}); }
-    bool logged(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
+    bool logged(const std::string& entry) const {
+        return std::find(log.begin(), log.end(), entry) != log.end();
+    }
     long count(const std::string& entry) const { return std::count(log.begin(), log.end(), entry); }
 };
 

@@ -72,24 +72,54 @@ struct ArrowCase {
     const char* label;
     std::function<void(Object&)> add;
     Vec3 position, scale;
-    float leg;        // seconds from start to the far end
-    Vec3 far;         // the far end: a position, or a scale when `scales`
-    float mid;        // eased progress half-way through a leg
+    float leg; // seconds from start to the far end
+    Vec3 far;  // the far end: a position, or a scale when `scales`
+    float mid; // eased progress half-way through a leg
     bool scales;
 };
 
 TEST_F(EffectStage, ArrowsSwingToTheirTargetAndBackForEver) {
     const ArrowCase cases[] = {
-        {"ArrowEffect", [](Object& o) { o.add<game::ArrowEffect>(); }, {1, 2, 3}, {1, 1.5f, 1}, 0.2f,
-         {0.98f, 1.5f, 1}, 0.5f, true},
-        {"ArrowEffect from a scale of 2", [](Object& o) { o.add<game::ArrowEffect>(); }, {}, {2, 1, 1}, 10.2f,
-         {0.98f, 1, 1}, 0.5f, true},
-        {"ArrowEffect already at 0.98", [](Object& o) { o.add<game::ArrowEffect>(); }, {}, {0.98f, 1, 1}, 0.2f,
-         {0.98f, 1, 1}, 0.5f, true},
-        {"LeftArrowEffect", [](Object& o) { o.add<game::LeftArrowEffect>(); }, {1, 2, 3}, {1, 1, 1}, 0.5f,
-         {1.2f, 2, 0}, std::sin(3.14159265f / 4), false},
-        {"DownArrowEffect", [](Object& o) { o.add<game::DownArrowEffect>(); }, {-1, 0.5f, 0}, {1, 1, 1}, 0.5f,
-         {-1, 0.3f, 0}, std::sin(3.14159265f / 4), false},
+        {"ArrowEffect",
+         [](Object& o) { o.add<game::ArrowEffect>(); },
+         {1, 2, 3},
+         {1, 1.5f, 1},
+         0.2f,
+         {0.98f, 1.5f, 1},
+         0.5f,
+         true},
+        {"ArrowEffect from a scale of 2",
+         [](Object& o) { o.add<game::ArrowEffect>(); },
+         {},
+         {2, 1, 1},
+         10.2f,
+         {0.98f, 1, 1},
+         0.5f,
+         true},
+        {"ArrowEffect already at 0.98",
+         [](Object& o) { o.add<game::ArrowEffect>(); },
+         {},
+         {0.98f, 1, 1},
+         0.2f,
+         {0.98f, 1, 1},
+         0.5f,
+         true},
+        {"LeftArrowEffect",
+         [](Object& o) { o.add<game::LeftArrowEffect>(); },
+         {1, 2, 3},
+         {1, 1, 1},
+         0.5f,
+         {1.2f, 2, 0},
+         std::sin(3.14159265f / 4),
+         false},
+        {"DownArrowEffect",
+         [](Object& o) { o.add<game::DownArrowEffect>(); },
+         {-1, 0.5f, 0},
+         {1, 1, 1},
+         0.5f,
+         {-1, 0.3f, 0},
+         std::sin(3.14159265f / 4),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -333,17 +363,14 @@ TEST_F(EffectStage, RotateAxixFollowsThePointerRoundItsCentre) {
 
 struct SlideLeftCase {
     float speed, tile;
-    double at;       // seconds of world time
-    float moved;     // expected distance to the left of the start
+    double at;   // seconds of world time
+    float moved; // expected distance to the left of the start
 };
 
 TEST_F(EffectStage, BgScrollerSlidesLeftAndWrapsOnTheWorldClock) {
     const SlideLeftCase cases[] = {
-        {0, 5, 2, 0},
-        {1, 2, 1.5, 1.5f},
-        {1, 2, 2.5, 0.5f},
-        {2, 3, 2, 1},
-        {1, 0, 1.5, 0}, // no wrap length: it stays where it started
+        {0, 5, 2, 0}, {1, 2, 1.5, 1.5f}, {1, 2, 2.5, 0.5f},
+        {2, 3, 2, 1}, {1, 0, 1.5, 0}, // no wrap length: it stays where it started
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " tile " << c.tile << " at " << c.at);
@@ -427,9 +454,19 @@ struct DriftCase {
 TEST_F(EffectStage, ScrollScriptDriftsAlongItsOwnAxes) {
     const DriftCase cases[] = {
         {"defaults", [](game::ScrollScript&) {}, 0, {-3, 0, 0}},
-        {"no direction", [](game::ScrollScript& s) { s.direction = {0, 0}; }, 0, {0, 0, 0}},
+        {"no direction",
+         [](game::ScrollScript& s) {
+             s.direction = {0, 0};
+         },
+         0,
+         {0, 0, 0}},
         {"turned a quarter", [](game::ScrollScript&) {}, 90, {0, -3, 0}},
-        {"both axes", [](game::ScrollScript& s) { s.speed = {1, 2}, s.direction = {1, 0.5f}; }, 0, {1, 1, 0}},
+        {"both axes",
+         [](game::ScrollScript& s) {
+             s.speed = {1, 2}, s.direction = {1, 0.5f};
+         },
+         0,
+         {1, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -459,12 +496,18 @@ struct NameCase {
 TEST(EffectNames, LayoutsKnowEveryEffectByItsNameFieldsAndDefaults) {
     game::register_effect_types();
     const NameCase cases[] = {
-        {"ArrowEffect", {}, {}},         {"LeftArrowEffect", {}, {}},
-        {"DownArrowEffect", {}, {}},     {"ReadyEffect", {}, {}},
-        {"BlinkEffect", {}, {}},         {"SlideEffect", {}, {"rotateDone"}},
-        {"Rotation", {}, {}},            {"LoopRotate", {}, {}},
-        {"RotateAxix", {}, {}},          {"Done_BGScroller", {"scrollSpeed", "tileSizeZ"}, {}},
-        {"bgScrollling", {"speed"}, {}}, {"ScrollScript", {"speed", "direction"}, {}},
+        {"ArrowEffect", {}, {}},
+        {"LeftArrowEffect", {}, {}},
+        {"DownArrowEffect", {}, {}},
+        {"ReadyEffect", {}, {}},
+        {"BlinkEffect", {}, {}},
+        {"SlideEffect", {}, {"rotateDone"}},
+        {"Rotation", {}, {}},
+        {"LoopRotate", {}, {}},
+        {"RotateAxix", {}, {}},
+        {"Done_BGScroller", {"scrollSpeed", "tileSizeZ"}, {}},
+        {"bgScrollling", {"speed"}, {}},
+        {"ScrollScript", {"speed", "direction"}, {}},
         {"TimeHandler", {"f_Seconds", "f_Munites", "f_Miliseconds"}, {}},
     };
     for (const auto& c : cases) {

@@ -89,7 +89,7 @@ TEST(AdsManager, FirstStartSetsUpBannerInterstitialAndVideoInOrderWithChildDirec
     EXPECT_EQ(ZevAdsManager::AccountNameLoc, "Wendrup");
     EXPECT_TRUE(ZevAdsManager::IOSVideoIDLoc.empty());
     EXPECT_TRUE(ZevAdsManager::AppleUrlLoc.empty());
-    const std::vector<std::string> expected{"banner.create",       "banner.load",      "banner.show",
+    const std::vector<std::string> expected{"banner.create",       "banner.load",       "banner.show",
                                             "interstitial.create", "interstitial.load", "video.supported",
                                             "video.initialize"};
     EXPECT_EQ(s.sdk_calls(), expected);
@@ -140,7 +140,8 @@ TEST(AdsManager, BannerSitsAcrossTheTopOrBottomOnceLoadedAndHidesAndShows) {
         AMPosition position;
         float sign;
     };
-    for (Case c : {Case{AMPosition::Top, 1}, Case{AMPosition::Bottom, -1}, Case{static_cast<AMPosition>(7), -1}}) {
+    for (Case c :
+         {Case{AMPosition::Top, 1}, Case{AMPosition::Bottom, -1}, Case{static_cast<AMPosition>(7), -1}}) {
         SCOPED_TRACE(static_cast<int>(c.position));
         AdsStage s(c.position);
         s.step();
@@ -170,18 +171,24 @@ TEST(AdsManager, LoadMoreFunOpensThePublishersPageForEveryAccountAndNothingForAn
         int account;
         const char* url; // null: nothing opens
     };
-    const Case cases[] = {{0, "market://search?q=pub:Pelko Vanta"},   {1, "market://search?q=pub:Mirab Tole"},
-                          {2, "market://search?q=pub:Tavrim Ole"},    {3, "market://search?q=pub:Bruneska Pell"},
-                          {4, "market://search?q=pub:Yembra Stol"},   {5, "market://search?q=pub:Gindal Orv"},
-                          {6, "market://search?q=pub:Wendrup"},       {7, nullptr},
+    const Case cases[] = {{0, "market://search?q=pub:Pelko Vanta"},
+                          {1, "market://search?q=pub:Mirab Tole"},
+                          {2, "market://search?q=pub:Tavrim Ole"},
+                          {3, "market://search?q=pub:Bruneska Pell"},
+                          {4, "market://search?q=pub:Yembra Stol"},
+                          {5, "market://search?q=pub:Gindal Orv"},
+                          {6, "market://search?q=pub:Wendrup"},
+                          {7, nullptr},
                           {-1, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.account);
         AdsStage s(AMPosition::Bottom, static_cast<AccountName>(c.account));
         s.step();
         ZevAdsManager::LoadMoreFun();
-        if (c.url) EXPECT_EQ(s.platform.urls, std::vector<std::string>{c.url});
-        else EXPECT_TRUE(s.platform.urls.empty());
+        if (c.url)
+            EXPECT_EQ(s.platform.urls, std::vector<std::string>{c.url});
+        else
+            EXPECT_TRUE(s.platform.urls.empty());
         game::start_new_run();
     }
     // A name that the enumeration does not spell, however it got there.

@@ -51,7 +51,8 @@ struct Menu : Fixture {
     }
     // The menu's state as the state table has it: check, isOk, play, rate, "PrivacyPolicies".
     std::vector<bool> state() {
-        return {menu().back_armed(), menu().loading(), sprite_button("play"), sprite_button("rate"), ui_button()};
+        return {menu().back_armed(), menu().loading(), sprite_button("play"), sprite_button("rate"),
+                ui_button()};
     }
     void back_down() {
         platform.push({InputEvent::Kind::BackDown, {}, -1});

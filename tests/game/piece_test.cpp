@@ -24,7 +24,7 @@ struct TestOutline : game::OutlinePiece {
     TestOutline() : OutlinePiece({"ctl", true, "draw", 0}) {}
     static inline int matches = 0; // outlives the piece, which is gone after its match
 
-protected:
+  protected:
     void matched(Object&) override { ++matches; }
 };
 
@@ -84,7 +84,7 @@ TEST_F(PieceStage, MatchNeedsStrictlyLessThanTheToleranceOnBothAxes) {
         Vec3 drop_offset;
         bool matches;
     } cases[] = {
-        {{0.4f, 0, 0}, false},  {{0, 0.4f, 0}, false},    {{-0.4f, 0, 0}, false},
+        {{0.4f, 0, 0}, false},  {{0, 0.4f, 0}, false},     {{-0.4f, 0, 0}, false},
         {{0, -0.4f, 0}, false}, {{0.39f, 0.39f, 0}, true}, {{-0.39f, -0.39f, 0}, true},
     };
     for (const Case& c : cases) {
@@ -102,7 +102,8 @@ TEST_F(PieceStage, MatchNeedsStrictlyLessThanTheToleranceOnBothAxes) {
 TEST_F(PieceStage, OutlinePieceSnapsDuringTheDragAndIgnoresTheRelease) {
     make_piece<TestOutline>();
     TestOutline::matches = 0;
-    world.tweens().start(m1(), TweenKind::Scale, {.x = 1.1f, .y = 1.1f}, {.time = 0.5f, .loop = Loop::PingPong});
+    world.tweens().start(m1(), TweenKind::Scale, {.x = 1.1f, .y = 1.1f},
+                         {.time = 0.5f, .loop = Loop::PingPong});
     press({-2, 0, 0});
     EXPECT_EQ(spr("m1").order, game::kHeldOrder);
     EXPECT_EQ(spr("m1a").color, game::kFaint);
@@ -181,8 +182,10 @@ TEST_F(PieceStage, HooksRunAfterTheReactionsOwnWork) {
     auto& p = make_piece<TestOutline>();
     std::vector<std::string> seen;
     p.ActionDownEvent.subscribe([&] { seen.push_back("down order " + std::to_string(spr("m1").order)); });
-    p.ActionMoveEvent.subscribe([&] { seen.push_back("move x " + std::to_string(int(m1().transform().position().x))); });
-    const auto id = p.ActionUpEvent.subscribe([&] { seen.push_back("up order " + std::to_string(spr("m1").order)); });
+    p.ActionMoveEvent.subscribe(
+        [&] { seen.push_back("move x " + std::to_string(int(m1().transform().position().x))); });
+    const auto id =
+        p.ActionUpEvent.subscribe([&] { seen.push_back("up order " + std::to_string(spr("m1").order)); });
     press({-2, 0, 0});
     move({0, -2, 0});
     release();

@@ -28,7 +28,8 @@ struct Scene1 : Fixture {
 
     // Shown and tappable; before the scene's first frame the button is not yet switched off.
     bool t1_live() {
-        return obj("t1").require<engine::Button>().enabled() && obj("t1").require<engine::Sprite>().color.a == 1;
+        return obj("t1").require<engine::Button>().enabled() &&
+               obj("t1").require<engine::Sprite>().color.a == 1;
     }
     int s1b() const { return game::GameManager::Instance().s1b; }
     // How often the list was closed: each close starts one squash of "draw".

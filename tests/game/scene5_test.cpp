@@ -84,7 +84,9 @@ struct Scene5 : Fixture {
         wait_for("bg", 0.1);
         drop("bg", "bga");
     }
-    void wait_for_end() { ASSERT_TRUE(run_until([&] { return called("step6"); }, 2.5)); }
+    void wait_for_end() {
+        ASSERT_TRUE(run_until([&] { return called("step6"); }, 2.5));
+    }
 
     engine::Sprite& sprite(const std::string& name) { return obj(name).require<engine::Sprite>(); }
     bool collider_on(const std::string& name) { return obj(name).require<engine::BoxCollider>().enabled(); }

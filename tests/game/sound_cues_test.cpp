@@ -52,8 +52,8 @@ struct PlayCase {
 TEST_F(SoundStage, SoundPlayingStartsOnlyASilentSource) {
     const PlayCase cases[] = {
         {"silent: plays", [](SoundStage&) {}, 1, true},
-        {"already playing: not restarted", [](SoundStage& s) { s.world.find("bell")->get<AudioSource>()->play(); },
-         1, true},
+        {"already playing: not restarted",
+         [](SoundStage& s) { s.world.find("bell")->get<AudioSource>()->play(); }, 1, true},
         {"finished: plays again",
          [](SoundStage& s) {
              s.world.find("bell")->get<AudioSource>()->play();
@@ -107,15 +107,16 @@ TEST_F(SoundStage, AMissingObjectOrSoundDoesNothing) {
 struct MusicStage : SoundStage {
     MusicStage() {
         game::register_frame_types();
-        world.set_scene_source([](World& w, int index) {
-            const std::string name = "scene " + std::to_string(index);
-            load_layout_text(w, R"({"objects": [
+        world.set_scene_source(
+            [](World& w, int index) {
+                const std::string name = "scene " + std::to_string(index);
+                load_layout_text(w, R"({"objects": [
                 {"name": ")" + name + R"("},
                 {"name": "music", "components": [
                     {"type": "AudioSource", "clip": "tune.wav", "loop": true, "play_on_start": true},
                     {"type": "BgSoundController"}]}]})",
-                             name);
-        });
+                                 name);
+            });
     }
     Object* music() const { return world.find("music"); }
     int music_objects() const {

@@ -23,7 +23,8 @@ TEST(WalkCycle, StepsOncePerStrideCoveredAndStandsWhenStill) {
         f.step();
         seen.push_back(sprite.image);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"a.svg", "a.svg", "b.svg", "b.svg", "b.svg", "a.svg", "a.svg", "a.svg"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"a.svg", "a.svg", "b.svg", "b.svg", "b.svg", "a.svg", "a.svg",
+                                              "a.svg"}));
     f.step();
     EXPECT_EQ(sprite.image, "stand.svg");
 }

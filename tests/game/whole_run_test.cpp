@@ -18,7 +18,8 @@ struct Census {
 };
 
 Census census(const engine::World& w) {
-    return {w.object_count(), w.component_count(), w.tweens().active_count(), w.timer_count(), w.routine_count()};
+    return {w.object_count(), w.component_count(), w.tweens().active_count(), w.timer_count(),
+            w.routine_count()};
 }
 
 // Plays from the menu that is showing to the finale and home; returns the scenes in the order reached.

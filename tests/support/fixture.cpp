@@ -22,9 +22,13 @@ Fixture::Fixture() {
     world.set_scene_source(engine::scene_source(std::string(STORYGAME_ASSETS) + "/scenes"));
 }
 
-void Fixture::load_scene(int build_index) { world.load_scene_now(build_index); }
+void Fixture::load_scene(int build_index) {
+    world.load_scene_now(build_index);
+}
 
-void Fixture::load_layout(const std::string& json) { engine::load_layout_text(world, json, "fixture"); }
+void Fixture::load_layout(const std::string& json) {
+    engine::load_layout_text(world, json, "fixture");
+}
 
 void Fixture::step() {
     platform.fake_audio().advance(kStep);
@@ -54,7 +58,9 @@ void Fixture::press_at(engine::Vec3 p) {
     step();
 }
 
-void Fixture::press(const std::string& name) { press_at(pos(name)); }
+void Fixture::press(const std::string& name) {
+    press_at(pos(name));
+}
 
 void Fixture::move_to(engine::Vec3 p) {
     push(InputEvent::Kind::PointerMove, p);
@@ -67,7 +73,9 @@ void Fixture::drag_to(engine::Vec3 to, double seconds) {
     for (long i = 1; i <= frames; ++i) move_to(from + (to - from) * (static_cast<float>(i) / frames));
 }
 
-void Fixture::drag_to(const std::string& name, double seconds) { drag_to(pos(name), seconds); }
+void Fixture::drag_to(const std::string& name, double seconds) {
+    drag_to(pos(name), seconds);
+}
 
 void Fixture::release() {
     push(InputEvent::Kind::PointerUp, world.screen_to_world(world.pointer_screen()));
@@ -95,7 +103,9 @@ engine::Object& Fixture::obj(const std::string& name) {
     return *o;
 }
 
-bool Fixture::draggable(const std::string& name) { return obj(name).get<game::Piece>() != nullptr; }
+bool Fixture::draggable(const std::string& name) {
+    return obj(name).get<game::Piece>() != nullptr;
+}
 
 long Fixture::traced(const std::string& text) const {
     const auto& lines = world.trace().lines();

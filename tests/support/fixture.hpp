@@ -13,7 +13,7 @@ namespace testing_support {
 inline constexpr float kStep = 1.f / 60;
 
 class Fixture {
-public:
+  public:
     Fixture();
 
     headless::Platform platform;
@@ -48,7 +48,7 @@ public:
     // How many trace lines contain the text.
     long traced(const std::string& text) const;
 
-private:
+  private:
     void push(engine::InputEvent::Kind kind, engine::Vec3 world_point);
 };
 

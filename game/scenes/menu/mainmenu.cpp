@@ -18,8 +18,12 @@ namespace {
 // The quit dialog rests out of view to the right and slides to the centre when opened.
 constexpr float kDialogHiddenX = 9;
 
-void set_sprite_button(engine::Object& o, bool enabled) { o.require<engine::Button>().set_enabled(enabled); }
-void set_ui_button(engine::Object& o, bool interactable) { o.require<engine::UiButton>().interactable = interactable; }
+void set_sprite_button(engine::Object& o, bool enabled) {
+    o.require<engine::Button>().set_enabled(enabled);
+}
+void set_ui_button(engine::Object& o, bool interactable) {
+    o.require<engine::UiButton>().interactable = interactable;
+}
 } // namespace
 
 void mainmenu::describe(engine::Reflect<mainmenu>& r) {
@@ -45,7 +49,8 @@ void mainmenu::describe(engine::Reflect<mainmenu>& r) {
 void mainmenu::start() {
     world().platform().set_fullscreen(false);
     check = true;
-    tween(*chr, TweenKind::Move, {.x = -3.72f, .y = -1.27f}, {.time = 1.5f, .delay = 2, .loop = Loop::PingPong});
+    tween(*chr, TweenKind::Move, {.x = -3.72f, .y = -1.27f},
+          {.time = 1.5f, .delay = 2, .loop = Loop::PingPong});
     invoke("step1", 1);
 }
 
@@ -57,11 +62,16 @@ void mainmenu::step1() {
 void mainmenu::step2() {
     tween(*play, TweenKind::Move, {.x = 4.17f, .y = -0.79f}, {.time = 1, .ease = Ease::OutBounce});
     tween(*rate, TweenKind::Move, {.x = 3.41f, .y = -1.74f},
-          {.time = 1, .delay = 0.3f, .ease = Ease::OutElastic, .on_complete = "step3", .target = object().ref()});
+          {.time = 1,
+           .delay = 0.3f,
+           .ease = Ease::OutElastic,
+           .on_complete = "step3",
+           .target = object().ref()});
 }
 
 void mainmenu::step3() {
-    tween(*rate, TweenKind::Rotate, {.z = 1080.f}, {.time = 5, .delay = 0.1f, .ease = Ease::OutElastic, .loop = Loop::Repeat});
+    tween(*rate, TweenKind::Rotate, {.z = 1080.f},
+          {.time = 5, .delay = 0.1f, .ease = Ease::OutElastic, .loop = Loop::Repeat});
     play->add<ScaleBtnEffect>();
 }
 
@@ -80,8 +90,10 @@ void mainmenu::update(float dt) {
     if (!isOk) return;
     LoadingBg->set_active(true);
     auto& bar = FillingBar->require<engine::Sprite>();
-    if (bar.size.x < kFullBar) bar.size.x += dt * kBarSpeed;
-    else world().load_scene(1);
+    if (bar.size.x < kFullBar)
+        bar.size.x += dt * kBarSpeed;
+    else
+        world().load_scene(1);
 }
 
 void mainmenu::open_quit_dialog() {
@@ -98,7 +110,8 @@ void mainmenu::no() {
     set_sprite_button(*rate, true);
     set_sprite_button(*play, true);
     play_sound("click");
-    tween(find("d"), TweenKind::Move, {.x = kDialogHiddenX, .y = 0.f}, {.time = 1.5f, .ease = Ease::OutElastic});
+    tween(find("d"), TweenKind::Move, {.x = kDialogHiddenX, .y = 0.f},
+          {.time = 1.5f, .ease = Ease::OutElastic});
     set_ui_button(find("PrivacyPolicies"), true);
 }
 

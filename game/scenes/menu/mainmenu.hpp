@@ -9,7 +9,7 @@
 namespace game {
 
 class mainmenu : public engine::Component {
-public:
+  public:
     static constexpr std::string_view type_name = "mainmenu";
     static void describe(engine::Reflect<mainmenu>& r);
 
@@ -43,15 +43,15 @@ public:
     engine::Ref Policy;
     engine::Ref CloseBtns;
 
-private:
+  private:
     bool check = false; // the Back key may open the quit dialog
     bool isOk = false;  // Play was pressed: the loading bar runs
 
-public:
+  public:
     engine::Ref FillingBar;
     engine::Ref LoadingBg;
 
-private:
+  private:
     void open_quit_dialog();
 };
 

@@ -9,10 +9,10 @@
 namespace game {
 
 template <class Controller> class Scene1Piece : public OutlinePiece {
-public:
+  public:
     Scene1Piece() : OutlinePiece({Controller::type_name.data(), true, "draw", 0}) {}
 
-protected:
+  protected:
     void matched(engine::Object& piece) override {
         auto& placed = GameManager::Instance().s1b;
         placed += 1;
@@ -23,13 +23,13 @@ protected:
 };
 
 class s1_Drag : public Scene1Piece<s1> {
-public:
+  public:
     static constexpr std::string_view type_name = "s1_Drag";
     static void describe(engine::Reflect<s1_Drag>& r) { describe_piece(r); }
 };
 
 class s11_Drag : public Scene1Piece<s11> {
-public:
+  public:
     static constexpr std::string_view type_name = "s11_Drag";
     static void describe(engine::Reflect<s11_Drag>& r) { describe_piece(r); }
 };

@@ -66,7 +66,9 @@ void Scene1Script::step4() {
     bill->add<ScaleBtnEffect>();
 }
 
-void Scene1Script::step5() { move_to(*chr, part_.walk_off, then(2, 0.6f, "step6")); }
+void Scene1Script::step5() {
+    move_to(*chr, part_.walk_off, then(2, 0.6f, "step6"));
+}
 
 void Scene1Script::step6() {
     play_end_of_scene();
@@ -77,7 +79,11 @@ void Scene1Script::gonext() {
     hand_over(part_.next_scene);
 }
 
-void s1::make_draggable(engine::Object& piece) { piece.add<s1_Drag>(); }
-void s11::make_draggable(engine::Object& piece) { piece.add<s11_Drag>(); }
+void s1::make_draggable(engine::Object& piece) {
+    piece.add<s1_Drag>();
+}
+void s11::make_draggable(engine::Object& piece) {
+    piece.add<s11_Drag>();
+}
 
 } // namespace game

@@ -9,10 +9,10 @@
 namespace game {
 
 struct Scene1Part {
-    const char* controller;    // the object the pieces report to
+    const char* controller; // the object the pieces report to
     bool interstitial_at_start;
-    engine::Vec2 walk_in;      // the character's first stop
-    bool step_up_after_bill;   // the character steps up once the list is open
+    engine::Vec2 walk_in;    // the character's first stop
+    bool step_up_after_bill; // the character steps up once the list is open
     engine::Vec2 walk_off;
     int next_scene;
 };
@@ -21,7 +21,7 @@ inline constexpr Scene1Part kScene1A{"s1", true, {0.28f, -0.921f}, true, {7.28f,
 inline constexpr Scene1Part kScene1B{"s11", false, {0.28f, 0}, false, {7.28f, 0.28f}, 3};
 
 class Scene1Script : public SceneScript {
-public:
+  public:
     void start() override;
 
     void step1();
@@ -35,7 +35,7 @@ public:
 
     engine::Ref amb, chr, chr2, t1, draw, bill, m1, m2, tm1, tm2;
 
-protected:
+  protected:
     explicit Scene1Script(const Scene1Part& part) : part_(part) {}
     // Adds this part's drag piece and its pulse to a piece.
     virtual void make_draggable(engine::Object& piece) = 0;
@@ -61,27 +61,27 @@ protected:
             .method("gonext", &T::gonext);
     }
 
-private:
+  private:
     const Scene1Part& part_;
 };
 
 class s1 : public Scene1Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s1";
     static void describe(engine::Reflect<s1>& r) { describe_script(r); }
     s1() : Scene1Script(kScene1A) {}
 
-protected:
+  protected:
     void make_draggable(engine::Object& piece) override;
 };
 
 class s11 : public Scene1Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s11";
     static void describe(engine::Reflect<s11>& r) { describe_script(r); }
     s11() : Scene1Script(kScene1B) {}
 
-protected:
+  protected:
     void make_draggable(engine::Object& piece) override;
 };
 

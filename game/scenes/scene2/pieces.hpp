@@ -12,10 +12,10 @@
 namespace game {
 
 template <class Controller> class Scene2Piece : public SharedTargetPiece {
-public:
+  public:
     Scene2Piece() : SharedTargetPiece({Controller::type_name.data(), "ff3"}) {}
 
-protected:
+  protected:
     void before_match(engine::Object& piece) override { piece.require<engine::Sprite>().order = sort; }
 
     void after_match(engine::Object& piece) override {
@@ -36,13 +36,13 @@ protected:
 };
 
 class s2_drag : public Scene2Piece<s2> {
-public:
+  public:
     static constexpr std::string_view type_name = "s2_drag";
     static void describe(engine::Reflect<s2_drag>& r) { describe_piece(r); }
 };
 
 class s22_drag : public Scene2Piece<s22> {
-public:
+  public:
     static constexpr std::string_view type_name = "s22_drag";
     static void describe(engine::Reflect<s22_drag>& r) { describe_piece(r); }
 };

@@ -22,7 +22,7 @@ inline constexpr Scene2Part kScene2A{"s2", -0.367f, 6.7f, {0, -0.23f}, true, 4};
 inline constexpr Scene2Part kScene2B{"s22", -1.87f, 6.f, {0, 0}, false, 5};
 
 class Scene2Script : public SceneScript {
-public:
+  public:
     void start() override;
 
     void step00();
@@ -36,7 +36,7 @@ public:
 
     engine::Ref camera, car, chr, d, car2;
 
-protected:
+  protected:
     explicit Scene2Script(const Scene2Part& part) : part_(part) {}
     // Adds this part's drag piece to a medicine.
     virtual void make_draggable(engine::Object& piece) = 0;
@@ -57,30 +57,30 @@ protected:
             .method("gonext", &T::gonext);
     }
 
-private:
+  private:
     void walk_to(float x, const char* step);
     const Scene2Part& part_;
 };
 
 class s2 : public Scene2Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s2";
     static constexpr const Scene2Part& part = kScene2A;
     static void describe(engine::Reflect<s2>& r) { describe_script(r); }
     s2() : Scene2Script(part) {}
 
-protected:
+  protected:
     void make_draggable(engine::Object& piece) override;
 };
 
 class s22 : public Scene2Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s22";
     static constexpr const Scene2Part& part = kScene2B;
     static void describe(engine::Reflect<s22>& r) { describe_script(r); }
     s22() : Scene2Script(part) {}
 
-protected:
+  protected:
     void make_draggable(engine::Object& piece) override;
 };
 

@@ -10,10 +10,10 @@
 namespace game {
 
 template <class Controller> class Scene3Piece : public SharedTargetPiece {
-public:
+  public:
     Scene3Piece() : SharedTargetPiece({Controller::type_name.data(), "ff3"}) {}
 
-protected:
+  protected:
     void before_match(engine::Object& piece) override { piece.require<engine::Sprite>().order = sort; }
 
     // The piece's rocking stays paused; the spin below replaces it anyway.
@@ -32,13 +32,13 @@ protected:
 };
 
 class s3_drag : public Scene3Piece<s3> {
-public:
+  public:
     static constexpr std::string_view type_name = "s3_drag";
     static void describe(engine::Reflect<s3_drag>& r) { describe_piece(r); }
 };
 
 class s33_drag : public Scene3Piece<s33> {
-public:
+  public:
     static constexpr std::string_view type_name = "s33_drag";
     static void describe(engine::Reflect<s33_drag>& r) { describe_piece(r); }
 };

@@ -21,7 +21,7 @@ inline constexpr Scene3Part kScene3A{"s3", false, -0.367f, {0, -0.23f}, 6};
 inline constexpr Scene3Part kScene3B{"s33", true, -1.87f, {0, 0.21f}, 7};
 
 class Scene3Script : public SceneScript {
-public:
+  public:
     void start() override;
 
     void step0();
@@ -32,7 +32,7 @@ public:
 
     engine::Ref camera, car, chr, car2;
 
-protected:
+  protected:
     explicit Scene3Script(const Scene3Part& part) : part_(part) {}
     // Adds this part's drag piece to a medicine.
     virtual void make_draggable(engine::Object& piece) = 0;
@@ -49,29 +49,29 @@ protected:
             .method("gonext", &T::gonext);
     }
 
-private:
+  private:
     const Scene3Part& part_;
 };
 
 class s3 : public Scene3Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s3";
     static constexpr const Scene3Part& part = kScene3A;
     static void describe(engine::Reflect<s3>& r) { describe_script(r); }
     s3() : Scene3Script(part) {}
 
-protected:
+  protected:
     void make_draggable(engine::Object& piece) override;
 };
 
 class s33 : public Scene3Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s33";
     static constexpr const Scene3Part& part = kScene3B;
     static void describe(engine::Reflect<s33>& r) { describe_script(r); }
     s33() : Scene3Script(part) {}
 
-protected:
+  protected:
     void make_draggable(engine::Object& piece) override;
 };
 

@@ -18,10 +18,10 @@ namespace game {
 inline constexpr int kBaggedOrder = 5;
 
 template <class Controller> class Scene4Item : public SharedTargetPiece {
-public:
+  public:
     Scene4Item() : SharedTargetPiece({Controller::kPart.controller, "ff3"}) {}
 
-protected:
+  protected:
     void before_match(engine::Object& piece) override {
         piece.require<engine::Sprite>().order = kBaggedOrder;
     }
@@ -41,10 +41,10 @@ protected:
 
 // Self is the concrete class, which the first placement puts on "m2".
 template <class Controller, class Self> class Scene4Payment : public OutlinePiece {
-public:
+  public:
     Scene4Payment() : OutlinePiece({Controller::kPart.controller, true, nullptr, 0}) {}
 
-protected:
+  protected:
     void matched(engine::Object& piece) override {
         auto& placed = GameManager::Instance().s4b;
         placed += 1;
@@ -61,25 +61,25 @@ protected:
 };
 
 class s4_drag : public Scene4Item<s4> {
-public:
+  public:
     static constexpr std::string_view type_name = "s4_drag";
     static void describe(engine::Reflect<s4_drag>& r) { describe_piece(r); }
 };
 
 class s44_drag : public Scene4Item<s44> {
-public:
+  public:
     static constexpr std::string_view type_name = "s44_drag";
     static void describe(engine::Reflect<s44_drag>& r) { describe_piece(r); }
 };
 
 class s4_drag2 : public Scene4Payment<s4, s4_drag2> {
-public:
+  public:
     static constexpr std::string_view type_name = "s4_drag2";
     static void describe(engine::Reflect<s4_drag2>& r) { describe_piece(r); }
 };
 
 class s44_drag2 : public Scene4Payment<s44, s44_drag2> {
-public:
+  public:
     static constexpr std::string_view type_name = "s44_drag2";
     static void describe(engine::Reflect<s44_drag2>& r) { describe_piece(r); }
 };

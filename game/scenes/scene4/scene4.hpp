@@ -49,7 +49,7 @@ inline constexpr Scene4Part kScene4B{.controller = "s44",
                                      .next_scene = 9};
 
 class Scene4Script : public SceneScript {
-public:
+  public:
     void start() override;
 
     // The story.
@@ -77,7 +77,7 @@ public:
     int i = 0; // the item at the till; 4 once the third is bagged
     int j = 0; // the entry of `score` to key next
 
-protected:
+  protected:
     explicit Scene4Script(const Scene4Part& part) : part_(part) {}
     // This part's drag pieces.
     virtual void make_item_draggable(engine::Object& item) = 0;
@@ -112,7 +112,7 @@ protected:
             .method("calo", &T::calo);
     }
 
-private:
+  private:
     // Tween helpers: move and scale on x and y, and a spec whose end calls a step of this script.
 
     // The key for a code of the sequence, and the code to key now.
@@ -130,25 +130,25 @@ private:
 };
 
 class s4 : public Scene4Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s4";
     static void describe(engine::Reflect<s4>& r) { describe_script(r); }
     static constexpr const Scene4Part& kPart = kScene4A;
     s4() : Scene4Script(kPart) {}
 
-protected:
+  protected:
     void make_item_draggable(engine::Object& item) override;
     void make_payment_draggable(engine::Object& piece) override;
 };
 
 class s44 : public Scene4Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s44";
     static void describe(engine::Reflect<s44>& r) { describe_script(r); }
     static constexpr const Scene4Part& kPart = kScene4B;
     s44() : Scene4Script(kPart) {}
 
-protected:
+  protected:
     void make_item_draggable(engine::Object& item) override;
     void make_payment_draggable(engine::Object& piece) override;
 };

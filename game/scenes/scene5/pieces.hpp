@@ -14,10 +14,10 @@
 namespace game {
 
 template <class Controller> class ToyPiece : public SharedTargetPiece {
-public:
+  public:
     ToyPiece() : SharedTargetPiece({Controller::type_name.data(), "fff"}) {}
 
-protected:
+  protected:
     void after_removal(engine::Object& piece) override {
         piece.require<engine::BoxCollider>().set_enabled(false);
     }
@@ -35,10 +35,10 @@ protected:
 inline constexpr engine::Vec3 kCarriedScale{0.5f, 0.5f, 0};
 
 template <class Controller> class PackPiece : public OutlinePiece {
-public:
+  public:
     PackPiece() : OutlinePiece({Controller::type_name.data(), false, nullptr, 0}) {}
 
-protected:
+  protected:
     bool is_gift() const { return object().name() == "t4"; }
     int order_after_match(const engine::Object&) const override { return is_gift() ? 0 : 6; }
 
@@ -61,7 +61,7 @@ protected:
         find(controller()).template require<Controller>().step5();
     }
 
-private:
+  private:
     // A child that is not there stops the step like any missing object.
     static engine::Object& child(const engine::Object& parent, std::size_t index) {
         if (index >= parent.transform().child_count())
@@ -72,25 +72,25 @@ private:
 };
 
 class s5_drag : public ToyPiece<s5> {
-public:
+  public:
     static constexpr std::string_view type_name = "s5_drag";
     static void describe(engine::Reflect<s5_drag>& r) { describe_piece(r); }
 };
 
 class s55_drag : public ToyPiece<s55> {
-public:
+  public:
     static constexpr std::string_view type_name = "s55_drag";
     static void describe(engine::Reflect<s55_drag>& r) { describe_piece(r); }
 };
 
 class s5_drag2 : public PackPiece<s5> {
-public:
+  public:
     static constexpr std::string_view type_name = "s5_drag2";
     static void describe(engine::Reflect<s5_drag2>& r) { describe_piece(r); }
 };
 
 class s55_drag2 : public PackPiece<s55> {
-public:
+  public:
     static constexpr std::string_view type_name = "s55_drag2";
     static void describe(engine::Reflect<s55_drag2>& r) { describe_piece(r); }
 };

@@ -30,7 +30,9 @@ void Scene5Script::start() {
     move_to(*chr, part_.walk_in, then(2, 0, "step1"));
 }
 
-void Scene5Script::step1() { tween(*bg, TweenKind::Move, {.x = kPackStopX}, then(1, 0, "move")); }
+void Scene5Script::step1() {
+    tween(*bg, TweenKind::Move, {.x = kPackStopX}, then(1, 0, "move"));
+}
 
 void Scene5Script::move() {
     i += 1;
@@ -56,7 +58,9 @@ void Scene5Script::step4() {
     bg->add<ScaleBtnEffect>();
 }
 
-void Scene5Script::step5() { move_to(*chr, kWalkOff, then(2, 0, "step6")); }
+void Scene5Script::step5() {
+    move_to(*chr, kWalkOff, then(2, 0, "step6"));
+}
 
 void Scene5Script::step6() {
     if (part_.interstitial_at_end) {
@@ -69,8 +73,12 @@ void Scene5Script::step6() {
 
 // --- part A ----------------------------------------------------------------------------------
 
-void s5::make_toy_draggable(engine::Object& piece) { piece.add<s5_drag>(); }
-void s5::make_outline_draggable(engine::Object& piece) { piece.add<s5_drag2>(); }
+void s5::make_toy_draggable(engine::Object& piece) {
+    piece.add<s5_drag>();
+}
+void s5::make_outline_draggable(engine::Object& piece) {
+    piece.add<s5_drag2>();
+}
 
 void s5::bring_in_end_controls() {
     move_to(find("next"), {3.36f, -1.62f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
@@ -82,8 +90,12 @@ void s5::gonext() {
 
 // --- the finale ------------------------------------------------------------------------------
 
-void s55::make_toy_draggable(engine::Object& piece) { piece.add<s55_drag>(); }
-void s55::make_outline_draggable(engine::Object& piece) { piece.add<s55_drag2>(); }
+void s55::make_toy_draggable(engine::Object& piece) {
+    piece.add<s55_drag>();
+}
+void s55::make_outline_draggable(engine::Object& piece) {
+    piece.add<s55_drag2>();
+}
 
 void s55::bring_in_end_controls() {
     move_to(*rate, {-0.36f, -1.44f}, {.time = 2.1f, .ease = Ease::OutBounce});
@@ -104,8 +116,12 @@ void s55::leave_for(int build_index) {
     hand_over(build_index);
 }
 
-void s55::goh() { leave_for(0); }
-void s55::gor() { leave_for(1); }
+void s55::goh() {
+    leave_for(0);
+}
+void s55::gor() {
+    leave_for(1);
+}
 
 void s55::rateus() {
     play_sound("click");

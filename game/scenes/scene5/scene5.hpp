@@ -24,7 +24,7 @@ inline constexpr Scene5Part kScene5B{2.5f, {-0.83f, 0.8f}, true};
 inline constexpr int kToyPieces = 3;
 
 class Scene5Script : public SceneScript {
-public:
+  public:
     void start() override;
 
     void step1();
@@ -38,14 +38,13 @@ public:
     engine::Ref d1, d2, bg, chr;
     int i = 0; // the pieces brought in so far
 
-protected:
+  protected:
     explicit Scene5Script(const Scene5Part& part) : part_(part) {}
     // Adds this part's piece for the drop target "sami", or for the piece's own outline.
     virtual void make_toy_draggable(engine::Object& piece) = 0;
     virtual void make_outline_draggable(engine::Object& piece) = 0;
     // Brings the controls that end the scene into view.
     virtual void bring_in_end_controls() = 0;
-
 
     template <class T> static void describe_objects(engine::Reflect<T>& r) {
         r.field("d1", &T::d1).field("d2", &T::d2).field("bg", &T::bg).field("chr", &T::chr);
@@ -61,13 +60,13 @@ protected:
             .method("step6", &T::step6);
     }
 
-private:
+  private:
     engine::Object& current_piece() const { return find("t" + std::to_string(i)); }
     const Scene5Part& part_;
 };
 
 class s5 : public Scene5Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s5";
     static void describe(engine::Reflect<s5>& r) {
         describe_objects(r);
@@ -78,14 +77,14 @@ public:
 
     void gonext();
 
-protected:
+  protected:
     void make_toy_draggable(engine::Object& piece) override;
     void make_outline_draggable(engine::Object& piece) override;
     void bring_in_end_controls() override;
 };
 
 class s55 : public Scene5Script {
-public:
+  public:
     static constexpr std::string_view type_name = "s55";
     static void describe(engine::Reflect<s55>& r) {
         describe_objects(r);
@@ -105,12 +104,12 @@ public:
 
     engine::Ref home, replay, rate;
 
-protected:
+  protected:
     void make_toy_draggable(engine::Object& piece) override;
     void make_outline_draggable(engine::Object& piece) override;
     void bring_in_end_controls() override;
 
-private:
+  private:
     // Home and replay start a fresh run: no counts left over from this one.
     void leave_for(int build_index);
 };
