@@ -18,14 +18,15 @@ Vec2 facing(Vec3 euler) {
     return {std::cos(euler.y * kDegToRad), std::cos(euler.x * kDegToRad)};
 }
 
-void collect(const Object& o, Vec2 shift, std::vector<DrawItem>& out) {
+// The placement rides down the tree with the walk, so a deep tree costs a constant per object.
+void collect(const Object& o, const Transform::Placement& at, Vec2 shift, std::vector<DrawItem>& out) {
     if (!o.active_self()) return;
     const Transform& t = o.transform();
     for (const auto& c : o.components()) {
         if (c->removed() || !c->enabled()) continue;
         if (auto* s = dynamic_cast<const Sprite*>(c.get())) {
             if (s->color.a <= 0 || s->image.empty()) continue;
-            const Vec3 pos = t.position(), scale = t.lossy_scale(), euler = t.euler();
+            const Vec3 pos = at.position, scale = at.scale, euler = at.euler;
             const Vec2 face = facing(euler);
             DrawItem item;
             item.kind = DrawItem::Kind::Sprite;
@@ -40,12 +41,12 @@ void collect(const Object& o, Vec2 shift, std::vector<DrawItem>& out) {
             out.push_back(item);
         } else if (auto* txt = dynamic_cast<const Text*>(c.get())) {
             if (txt->color.a <= 0 || txt->text.empty()) continue;
-            const Vec3 pos = t.position(), scale = t.lossy_scale();
+            const Vec3 pos = at.position, scale = at.scale;
             DrawItem item;
             item.kind = DrawItem::Kind::Text;
             item.text = &txt->text;
             item.position = {pos.x + shift.x, pos.y + shift.y};
-            item.rotation = t.euler().z;
+            item.rotation = at.euler.z;
             item.size = {txt->size * scale.x, txt->size * scale.y};
             item.tint = txt->color;
             item.order = txt->order;
@@ -64,7 +65,7 @@ void collect(const Object& o, Vec2 shift, std::vector<DrawItem>& out) {
             }
         }
     }
-    for (const Transform* child : t.children()) collect(child->object(), shift, out);
+    for (const Transform* child : t.children()) collect(child->object(), at.of_child(*child), shift, out);
 }
 } // namespace
 
@@ -80,10 +81,11 @@ void build_draw_list(const World& world, DrawList& out) {
     thread_local std::vector<DrawItem> overlay;
     overlay.clear();
     for (const Object* root : world.roots()) {
+        const Transform::Placement at = root->transform().placement();
         if (root->overlay())
-            collect(*root, out.camera, overlay);
+            collect(*root, at, out.camera, overlay);
         else
-            collect(*root, {}, out.items);
+            collect(*root, at, {}, out.items);
     }
     const auto by_order = [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; };
     std::stable_sort(out.items.begin(), out.items.end(), by_order);

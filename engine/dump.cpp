@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace engine {
 
@@ -83,19 +84,20 @@ json component_json(const Component& c) {
     return out;
 }
 
-json object_json(const Object& o) {
+// Where the object is and whether it is on the stage come from the walk (see world_json).
+json object_json(const Object& o, const Transform::Placement& at, bool active) {
     const Transform& t = o.transform();
     json out = {
         {"name", o.name()},
         {"active", o.active_self()},
-        {"active_in_hierarchy", o.active()},
+        {"active_in_hierarchy", active},
         {"parent", t.parent() ? json(t.parent()->object().name()) : json(nullptr)},
-        {"position", vec(t.position())},
+        {"position", vec(at.position)},
         {"local_position", vec(t.local_position())},
-        {"rotation", vec(t.euler())},
+        {"rotation", vec(at.euler)},
         {"local_rotation", vec(t.local_euler())},
         {"scale", vec(t.local_scale())},
-        {"lossy_scale", vec(t.lossy_scale())},
+        {"lossy_scale", vec(at.scale)},
     };
     if (const auto* s = o.get<Sprite>()) {
         out["tint"] = color(s->color);
@@ -132,8 +134,26 @@ std::string as_text(const json& dump) {
 } // namespace
 
 json world_json(const World& world) {
+    // Hierarchy order, each object's placement and activity carried down from its parent, so the
+    // dump costs a constant per object however deep the tree.
+    struct Visit {
+        const Object* object;
+        Transform::Placement at;
+        bool active;
+    };
     json objects = json::array();
-    world.for_each_object([&](Object& o) { objects.push_back(object_json(o)); });
+    std::vector<Visit> stack;
+    const auto& roots = world.roots();
+    for (auto r = roots.rbegin(); r != roots.rend(); ++r)
+        stack.push_back({*r, (*r)->transform().placement(), (*r)->active_self()});
+    while (!stack.empty()) {
+        const Visit v = stack.back();
+        stack.pop_back();
+        objects.push_back(object_json(*v.object, v.at, v.active));
+        const auto& children = v.object->transform().children();
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            stack.push_back({&(*c)->object(), v.at.of_child(**c), v.active && (*c)->object().active_self()});
+    }
     return {{"scene", world.scene_index()},
             {"time", world.time()},
             {"frame", world.frame_count()},

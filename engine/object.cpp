@@ -6,6 +6,8 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace engine {
 
@@ -15,9 +17,28 @@ float safe_inverse(float s) {
 }
 } // namespace
 
-Vec3 Transform::position() const {
-    if (!parent_) return local_position_;
-    return parent_->position() + rotate_z(mul(parent_->lossy_scale(), local_position_), parent_->euler().z);
+Transform::Placement Transform::Placement::of_child(const Transform& child) const {
+    return {position + rotate_z(mul(scale, child.local_position_), euler.z), euler + child.local_euler_,
+            mul(scale, child.local_scale_)};
+}
+
+Transform::Placement Transform::placement() const {
+    // Composed from the root down, as each parent's own placement is, with the chain gathered
+    // without recursion so that no depth can overflow the stack.
+    std::array<const Transform*, 64> near;
+    std::vector<const Transform*> far; // only for chains deeper than any layout may nest
+    std::size_t n = 0;
+    for (const Transform* t = this; t; t = t->parent_, ++n) {
+        if (n < near.size())
+            near[n] = t;
+        else
+            far.push_back(t);
+    }
+    auto at = [&](std::size_t i) { return i < near.size() ? near[i] : far[i - near.size()]; };
+    const Transform& root = *at(n - 1);
+    Placement p{root.local_position_, root.local_euler_, root.local_scale_};
+    for (std::size_t i = n - 1; i-- > 0;) p = p.of_child(*at(i));
+    return p;
 }
 
 void Transform::set_position(Vec3 world) {
@@ -25,24 +46,17 @@ void Transform::set_position(Vec3 world) {
         local_position_ = world;
         return;
     }
-    const Vec3 s = parent_->lossy_scale();
-    const Vec3 d = rotate_z(world - parent_->position(), -parent_->euler().z);
+    const Placement p = parent_->placement();
+    const Vec3 s = p.scale;
+    const Vec3 d = rotate_z(world - p.position, -p.euler.z);
     // A parent squashed to nothing on an axis cannot place a child on it: keep the local value.
     local_position_ = {s.x == 0 ? local_position_.x : d.x * safe_inverse(s.x),
                        s.y == 0 ? local_position_.y : d.y * safe_inverse(s.y),
                        s.z == 0 ? local_position_.z : d.z * safe_inverse(s.z)};
 }
 
-Vec3 Transform::euler() const {
-    return parent_ ? parent_->euler() + local_euler_ : local_euler_;
-}
-
 void Transform::set_euler(Vec3 world) {
     local_euler_ = parent_ ? world - parent_->euler() : world;
-}
-
-Vec3 Transform::lossy_scale() const {
-    return parent_ ? mul(parent_->lossy_scale(), local_scale_) : local_scale_;
 }
 
 void Transform::translate(Vec3 delta) {

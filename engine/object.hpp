@@ -23,19 +23,29 @@ class Transform {
   public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
+    // Where an object is on the stage: its world position, rotation and scale together.
+    struct Placement {
+        Vec3 position, euler, scale;
+        // The placement of `child`, one of the children of the object placed here.
+        Placement of_child(const Transform& child) const;
+    };
+    // One walk up the parents for all three; a walk down the tree can carry it from parent to
+    // child instead (Placement::of_child) and pay a constant per object.
+    Placement placement() const;
+
     Vec3 local_position() const { return local_position_; }
     void set_local_position(Vec3 p) { local_position_ = p; }
-    Vec3 position() const;
+    Vec3 position() const { return placement().position; }
     void set_position(Vec3 world);
 
     Vec3 local_euler() const { return local_euler_; }
     void set_local_euler(Vec3 e) { local_euler_ = e; }
-    Vec3 euler() const;
+    Vec3 euler() const { return placement().euler; }
     void set_euler(Vec3 world);
 
     Vec3 local_scale() const { return local_scale_; }
     void set_local_scale(Vec3 s) { local_scale_ = s; }
-    Vec3 lossy_scale() const;
+    Vec3 lossy_scale() const { return placement().scale; }
 
     // Relative turn and move in the object's own frame.
     void rotate(Vec3 degrees) { local_euler_ = local_euler_ + degrees; }
@@ -131,6 +141,8 @@ class Object {
     bool keep_across_loads_ = false;
     bool overlay_ = false;
     bool destroying_ = false;
+    bool doomed_ = false;         // being torn down by World::destroy_now
+    bool children_swept_ = false; // World::destroy_now's mark of a parent already swept
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
 };

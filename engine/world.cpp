@@ -24,7 +24,7 @@ World::World(Platform& platform) : platform_(platform) {
 
 World::~World() {
     routines_.clear();
-    for (Object* root : std::vector<Object*>(roots_)) destroy_now(*root);
+    destroy_now(std::vector<Object*>(roots_));
 }
 
 // --- objects -------------------------------------------------------------------------------
@@ -118,6 +118,7 @@ void World::set_active_recursive(Object& object, bool was, bool now) {
     if (was == now) return;
     std::function<void(Object&)> walk = [&](Object& o) {
         if (&o != &object && !o.active_self()) return; // its subtree's state does not change
+        if (o.doomed_) return;                         // its teardown calls on_disable itself
         for (auto& c : o.components_) {
             // One not yet woken (a layout still being made) hears of the change at its awake.
             if (c->removed_ || !c->enabled_ || !c->awake_) continue;
@@ -228,7 +229,7 @@ void World::load_scene_now(int build_index) {
     held_ = {};
     held_finger_.reset();
     pressed_.clear();
-    for (Object* root : old_scene) destroy_now(*root);
+    destroy_now(old_scene);
     scene_index_ = build_index;
     trace_.event("scene").num("index", build_index);
     // Objects that remove themselves as they are created (a second music keeper) go at once.
@@ -400,37 +401,7 @@ void World::end_of_frame() {
     }
     auto destroys = std::move(pending_destroys_);
     pending_destroys_.clear();
-    for (Object* o : destroys) destroy_now(*o);
-}
-
-void World::destroy_now(Object& object) {
-    for (Transform* child : std::vector<Transform*>(object.transform().children()))
-        destroy_now(child->object());
-    const bool active = object.active();
-    for (auto& c : object.components_) {
-        if (active && c->enabled_ && !c->removed_) guarded("on_disable", [&] { c->on_disable(); });
-        guarded("on_destroy", [&] { c->on_destroy(); });
-    }
-    for (auto& c : object.components_) {
-        Component* raw = c.get();
-        std::erase_if(timers_, [&](const Timer& t) { return t.component == raw; });
-        std::erase_if(routines_, [&](const RunningRoutine& r) { return r.component == raw; });
-        std::erase(components_, raw);
-        std::erase(pending_starts_, raw);
-        std::erase(pending_removals_, raw);
-        std::erase(pressed_, raw);
-    }
-    tweens_.stop(object);
-    std::erase(pending_destroys_, &object);
-    if (Transform* parent = object.transform().parent())
-        std::erase(parent->children_, &object.transform());
-    else
-        std::erase(roots_, &object);
-    Slot& slot = slots_[object.index_];
-    ++slot.generation;
-    free_slots_.push_back(object.index_);
-    --live_objects_;
-    slot.object.reset();
+    destroy_now(destroys);
 }
 
 // --- camera, platform --------------------------------------------------------------------

@@ -154,7 +154,8 @@ class World {
     void deliver_to_pressed(void (Component::*reaction)(), const char* where);
     Object* hit_test(Vec3 point) const;
     bool in_play(const Component& c, const Object* modal) const;
-    void destroy_now(Object& object);
+    // Destroys the objects and their subtrees at once (engine/teardown.cpp).
+    void destroy_now(const std::vector<Object*>& objects);
     void note_missing(const char* where, const char* what);
     void set_active_recursive(Object& object, bool was, bool now);
 

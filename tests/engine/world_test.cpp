@@ -2,6 +2,7 @@
 #include "engine/button.hpp"
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
+#include "engine/dump.hpp"
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 #include "platform/headless/headless.hpp"
@@ -345,4 +346,67 @@ TEST_F(Stage, AComponentAddedWhileItsObjectIsHeldWaitsForAPressOfItsOwn) {
     step();
     EXPECT_TRUE(logged("o.down"));
     EXPECT_TRUE(logged("o.drag"));
+}
+
+namespace {
+// In its on_destroy, makes a child under its own doomed object, as a script might spawn an effect.
+struct Spawner : Component {
+    static constexpr std::string_view type_name = "Spawner";
+    void on_destroy() override { world().create("late", &transform()).add<Probe>(); }
+};
+} // namespace
+
+TEST_F(Stage, ObjectsDestroyedTogetherEachGoOnceChildrenFirst) {
+    Object& parent = world.create("parent");
+    parent.add<Probe>();
+    Object& child = world.create("child", &parent.transform());
+    child.add<Probe>();
+    world.create("grandchild", &child.transform()).add<Probe>();
+    Object& other = world.create("other");
+    other.add<Probe>();
+    step();
+    log.clear();
+    // The parent first: the child and grandchild are already gone when their own turn comes.
+    world.destroy(parent);
+    world.destroy(child);
+    world.destroy(other);
+    step();
+    std::erase(log, "grandchild.update"); // its parent's destroy is not its own
+    EXPECT_EQ(log, (std::vector<std::string>{"grandchild.disable", "grandchild.destroy", "child.disable",
+                                             "child.destroy", "parent.disable", "parent.destroy",
+                                             "other.disable", "other.destroy"}));
+    EXPECT_EQ(world.object_count(), 1u); // the camera
+    EXPECT_EQ(world.component_count(), 1u);
+}
+
+TEST_F(Stage, AChildMadeDuringTeardownGoesWithItsParent) {
+    Object& o = world.create("o");
+    o.add<Spawner>();
+    world.create("keep").add<Probe>();
+    step();
+    world.destroy(o);
+    step();
+    EXPECT_EQ(world.find("late"), nullptr);
+    EXPECT_TRUE(logged("late.destroy"));
+    EXPECT_EQ(world.object_count(), 2u);
+    step(); // nothing left pointing at the freed objects
+    EXPECT_TRUE(logged("keep.update"));
+}
+
+TEST_F(Stage, AChainTensOfThousandsDeepIsTornDownAndDumped) {
+    Transform* parent = nullptr;
+    for (int i = 0; i < 50000; ++i) {
+        Object& o = world.create("n" + std::to_string(i), parent);
+        o.transform().set_local_position({1, 0, 0});
+        parent = &o.transform();
+    }
+    EXPECT_NEAR(parent->position().x, 50000, 1);
+    const std::string dump = dump_world(world);
+    EXPECT_NE(
+        dump.find(
+            R"("name":"n49999","active":true,"active_in_hierarchy":true,"parent":"n49998","position":[50000.0,)"),
+        std::string::npos);
+    world.destroy(*world.roots()[1]);
+    step();
+    EXPECT_EQ(world.object_count(), 1u);
 }
