@@ -6,8 +6,9 @@
 #include "app/input_script.hpp"
 #include "app/usage_error.hpp"
 #include "engine/draw_list.hpp"
+#include "engine/frame_loop.hpp"
 #include "game/autoplay/autoplayer.hpp"
-#include "platform/headless/headless.hpp"
+#include "platform/headless/run_platform.hpp"
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/offscreen.hpp"
 
@@ -21,36 +22,6 @@
 namespace app {
 
 namespace {
-// The recording audio, reading clips from the assets' sound folder so that each plays for its
-// real length.
-class SoundFolderAudio : public engine::Audio {
-  public:
-    SoundFolderAudio(headless::Audio& inner, std::string folder)
-        : inner_(inner), folder_(std::move(folder)) {}
-    Clip load(const std::string& path) override { return inner_.load(folder_ + "/" + path); }
-    Voice play(Clip clip, bool loop, float volume) override { return inner_.play(clip, loop, volume); }
-    void stop(Voice voice) override { inner_.stop(voice); }
-    bool playing(Voice voice) const override { return inner_.playing(voice); }
-
-  private:
-    headless::Audio& inner_;
-    std::string folder_;
-};
-
-// The recording platform, with the game's debug lines also shown on stderr.
-class RunPlatform : public headless::Platform {
-  public:
-    explicit RunPlatform(const std::string& sound_folder) : audio_(fake_audio(), sound_folder) {}
-    engine::Audio& audio() override { return audio_; }
-    void log(std::string_view line) override {
-        headless::Platform::log(line);
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    }
-
-  private:
-    SoundFolderAudio audio_;
-};
-
 void check_writable_place(const std::string& flag, const std::string& path) {
     const std::filesystem::path dir = std::filesystem::path(path).parent_path();
     std::error_code ec;
@@ -73,7 +44,7 @@ std::string write_shot(const engine::World& world, const Options& o, const std::
 
 // A child plays from the menu to the finale and home; with --shots, one picture per scene, taken
 // a few seconds in, when its play is under way.
-int play_whole_run(engine::World& world, RunPlatform& platform, const engine::BuildTable& table,
+int play_whole_run(engine::World& world, headless::RunPlatform& platform, const engine::BuildTable& table,
                    const Options& o, const std::string& root) {
     constexpr double kShotAfter = 4;
     constexpr double kLongestScene = 3 * 60; // game seconds; every scene is done well within this
@@ -89,27 +60,36 @@ int play_whole_run(engine::World& world, RunPlatform& platform, const engine::Bu
         scene_began = -1;
     };
     world.load_scene_now(0);
-    for (long frame = 0; !child.finished() && !world.quit_requested(); ++frame) {
+    int status = 0;
+    long frame = 0;
+    engine::FrameLoop loop(world);
+    loop.before_step = [&] {
+        if (child.finished()) return false;
         if (scene_began < 0) scene_began = frame;
-        if (static_cast<double>(frame - scene_began) * kFixedStep > kLongestScene) {
+        if (static_cast<double>(frame++ - scene_began) * headless::kFixedStep > kLongestScene) {
             std::fprintf(stderr, "storygame: the autoplay got stuck in build index %d\n",
                          world.scene_index());
-            return 1;
+            status = 1;
+            return false;
         }
         child.tick();
-        platform.fake_audio().advance(kFixedStep);
-        world.step(kFixedStep);
-        if (shot_at && world.time() >= *shot_at && !o.shots.empty()) {
-            shot_at.reset();
-            char name[32];
-            std::snprintf(name, sizeof name, "%02d-scene%d.png", shots++, world.scene_index());
-            const std::string path = (std::filesystem::path(o.shots) / name).string();
-            if (const std::string err = write_shot(world, o, root, path); !err.empty()) {
-                std::fprintf(stderr, "storygame: cannot write %s: %s\n", path.c_str(), err.c_str());
-                return 1;
-            }
+        return true;
+    };
+    loop.after_step = [&] {
+        if (!shot_at || world.time() < *shot_at || o.shots.empty()) return true;
+        shot_at.reset();
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d-scene%d.png", shots++, world.scene_index());
+        const std::string path = (std::filesystem::path(o.shots) / name).string();
+        if (const std::string err = write_shot(world, o, root, path); !err.empty()) {
+            std::fprintf(stderr, "storygame: cannot write %s: %s\n", path.c_str(), err.c_str());
+            status = 1;
+            return false;
         }
-    }
+        return true;
+    };
+    loop.run();
+    if (status != 0) return status;
     std::printf("home again after %.1f s of play\n", world.time());
     return 0;
 }
@@ -122,7 +102,7 @@ int run_headless(const Options& o) {
     if (!o.shot.empty()) check_writable_place("--shot", o.shot);
     const std::string root = find_assets_root();
 
-    RunPlatform platform(sdl::AssetDirs::under(root).sound);
+    headless::RunPlatform platform(sdl::AssetDirs::under(root).sound);
     platform.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
     engine::World world(platform);
     const engine::BuildTable table = prepare_world(world, root);
@@ -134,13 +114,17 @@ int run_headless(const Options& o) {
 
     if (o.autoplay) return play_whole_run(world, platform, table, o, root);
     world.load_scene_now(o.scene);
-    ScriptPlayer player(std::move(script), o.input, kFixedStep);
-    const long frames = o.seconds ? std::lround(*o.seconds / kFixedStep) : std::numeric_limits<long>::max();
-    for (long frame = 0; frame < frames && !world.quit_requested(); ++frame) {
-        player.before_frame(world, platform, static_cast<double>(frame) * kFixedStep);
-        platform.fake_audio().advance(kFixedStep);
-        world.step(kFixedStep);
-    }
+    ScriptPlayer player(std::move(script), o.input, headless::kFixedStep);
+    const long frames =
+        o.seconds ? std::lround(*o.seconds / headless::kFixedStep) : std::numeric_limits<long>::max();
+    long frame = 0;
+    engine::FrameLoop loop(world);
+    loop.before_step = [&] {
+        if (frame >= frames) return false;
+        player.before_frame(world, platform, static_cast<double>(frame++) * headless::kFixedStep);
+        return true;
+    };
+    loop.run();
 
     int status = 0;
     if (!o.dump.empty()) {

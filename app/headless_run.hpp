@@ -6,8 +6,6 @@
 
 namespace app {
 
-inline constexpr float kFixedStep = 1.f / 60;
-
 // Returns the exit status; throws UsageError for a bad input file, scene index or output path.
 int run_headless(const Options& options);
 

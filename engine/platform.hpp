@@ -1,10 +1,12 @@
-// The engine's view of the device: input, drawing, sound and the few system calls the game makes.
+// The engine's view of the device: the clock and frame pacing, input, drawing, sound and the few
+// system calls the game makes.
 // Implemented twice: on SDL for the desktop and without devices for tests and headless runs.
 #pragma once
 
 #include "engine/math.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,13 @@ class Audio {
 class Platform {
   public:
     virtual ~Platform() = default;
+
+    // Seconds on the platform's clock: real time on a device; headless, one fixed step a frame.
+    virtual double now() const = 0;
+    // Calls `frame` once a frame, with the seconds since the previous frame, until it returns
+    // false. A window keeps to the display (vsync, or 60 Hz sleeping between frames), a browser
+    // page to the page's own frames; headless runs as fast as it can with a fixed 1/60 s step.
+    virtual void run_frames(const std::function<bool(double dt)>& frame) = 0;
 
     // Appends the input that arrived since the last call.
     virtual void poll(std::vector<InputEvent>& out) = 0;

@@ -60,6 +60,16 @@ bool Audio::playing(Voice voice) const {
     return v.loop || now_ - v.started < clips_[static_cast<std::size_t>(v.clip)].seconds;
 }
 
+void Platform::run_frames(const std::function<bool(double dt)>& frame) {
+    do advance(kFixedStep);
+    while (frame(kFixedStep));
+}
+
+void Platform::advance(double dt) {
+    now_ += dt;
+    audio_.advance(dt);
+}
+
 void Platform::poll(std::vector<engine::InputEvent>& out) {
     while (!queue_.empty()) {
         out.push_back(queue_.front());

@@ -10,6 +10,9 @@
 
 namespace headless {
 
+// Every headless frame is this long, so that a run is the same every time and replays exactly.
+inline constexpr float kFixedStep = 1.f / 60;
+
 class Audio : public engine::Audio {
   public:
     Clip load(const std::string& path) override;
@@ -43,6 +46,12 @@ class Audio : public engine::Audio {
 
 class Platform : public engine::Platform {
   public:
+    double now() const override { return now_; }
+    // Frames one after another with no waiting between them, each kFixedStep long.
+    void run_frames(const std::function<bool(double dt)>& frame) override;
+    // Moves the clock, and the sounds with it, on by dt; run_frames does this before each frame.
+    void advance(double dt);
+
     void poll(std::vector<engine::InputEvent>& out) override;
     engine::Vec2 screen_size() const override { return size; }
     void present(const engine::DrawList&) override { ++frames_presented; }
@@ -67,6 +76,7 @@ class Platform : public engine::Platform {
   private:
     std::deque<engine::InputEvent> queue_;
     Audio audio_;
+    double now_ = 0;
 };
 
 } // namespace headless

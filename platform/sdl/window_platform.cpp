@@ -3,8 +3,13 @@
 
 #include "platform/sdl/input.hpp"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace sdl {
 
@@ -45,6 +50,7 @@ WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, con
     if (!sdl_renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl_renderer_.get(), &info);
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<Renderer>(sdl_renderer_.get(), dirs, debug_log,
                                            !(info.flags & SDL_RENDERER_SOFTWARE));
     audio_ = std::make_unique<Audio>(dirs.sound, debug_log);
@@ -57,6 +63,65 @@ WindowPlatform::~WindowPlatform() {
     sdl_renderer_.reset();
     window_.reset();
 }
+
+double WindowPlatform::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page calls a frame at a time and keeps doing so after main has returned.
+struct PageLoop {
+    WindowPlatform* platform;
+    std::function<bool(double)> frame;
+    double last;
+};
+
+void page_frame(void* arg) {
+    auto& loop = *static_cast<PageLoop*>(arg);
+    const double now = loop.platform->now();
+    const double dt = now - loop.last;
+    loop.last = now;
+    try {
+        if (loop.frame(dt)) return;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "storygame: %s\n", e.what());
+    }
+    emscripten_cancel_main_loop();
+}
+} // namespace
+
+void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
+    static PageLoop loop;
+    loop = {this, frame, now()};
+    // 0: at the page's own frames; 1: main does not go on, so what it holds stays alive.
+    emscripten_set_main_loop_arg(page_frame, &loop, 0, 1);
+}
+#else
+namespace {
+constexpr double kFrame = 1.0 / 60;          // the pace when the display does not set one
+constexpr double kShortestFrame = 1.0 / 240; // a vsync that does not wait must not spin a core
+
+void sleep_until(double due, double now) {
+    if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
+}
+
+} // namespace
+
+void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
+    double last = now();
+    for (;;) {
+        // With vsync the present of the last frame has waited for the display; without it, the
+        // thread sleeps until the next 60th of a second.
+        sleep_until(last + (vsync_ ? kShortestFrame : kFrame), now());
+        const double t = now();
+        const double dt = t - last;
+        last = t;
+        if (!frame(dt)) return;
+    }
+}
+#endif
 
 void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
     int ww = 0, wh = 0;

@@ -1,5 +1,6 @@
 // WindowPlatform: the engine's platform on a desktop (or phone) window: a resizable high-DPI
-// window with a vsynced renderer, mixer audio, SDL input, URLs, orientation and full screen.
+// window with a vsynced renderer, the frame pacing, mixer audio, SDL input, URLs, orientation and
+// full screen. In a browser the same class runs in the page, which calls each frame.
 #pragma once
 
 #include "engine/platform.hpp"
@@ -19,6 +20,8 @@ class WindowPlatform : public engine::Platform {
     WindowPlatform(const AssetDirs& dirs, int width, int height, const char* title);
     ~WindowPlatform() override;
 
+    double now() const override;
+    void run_frames(const std::function<bool(double dt)>& frame) override;
     void poll(std::vector<engine::InputEvent>& out) override;
     engine::Vec2 screen_size() const override;
     void present(const engine::DrawList& list) override;
@@ -37,6 +40,7 @@ class WindowPlatform : public engine::Platform {
     RendererPtr sdl_renderer_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Audio> audio_;
+    bool vsync_ = false;
     // The game sets these every frame; SDL is only told when they change.
     std::optional<engine::Orientation> orientation_;
     std::optional<bool> fullscreen_;

@@ -31,7 +31,7 @@ void Fixture::load_layout(const std::string& json) {
 }
 
 void Fixture::step() {
-    platform.fake_audio().advance(kStep);
+    platform.advance(kStep);
     world.step(kStep);
 }
 

@@ -10,7 +10,7 @@
 
 namespace testing_support {
 
-inline constexpr float kStep = 1.f / 60;
+inline constexpr float kStep = headless::kFixedStep;
 
 class Fixture {
   public:

@@ -1,0 +1,26 @@
+#include "engine/frame_loop.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+// A stall (a dragged window, a breakpoint, a page in the background) is not a leap in the story.
+constexpr double kLongestStep = 0.1;
+} // namespace
+
+void FrameLoop::run() {
+    if (world_.quit_requested()) return;
+    world_.platform().run_frames([this](double dt) { return frame(dt); });
+}
+
+bool FrameLoop::frame(double dt) {
+    if (before_step && !before_step()) return false;
+    world_.step(static_cast<float>(std::min(dt, kLongestStep)));
+    build_draw_list(world_, list_);
+    world_.platform().present(list_);
+    if (after_step && !after_step()) return false;
+    return !world_.quit_requested();
+}
+
+} // namespace engine
