@@ -1,8 +1,7 @@
 // Looking for the assets.
 #include "app/assets_root.hpp"
 
-#include <SDL2/SDL_filesystem.h>
-#include <SDL2/SDL_stdinc.h>
+#include "platform/sdl/assets.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,9 +13,8 @@ namespace app {
 std::string find_assets_root() {
     namespace fs = std::filesystem;
     std::vector<fs::path> places;
-    if (char* base = SDL_GetBasePath()) {
+    if (const std::string base = sdl::program_folder(); !base.empty()) {
         const fs::path exe_dir(base);
-        SDL_free(base);
         places.push_back(exe_dir / ".." / "assets");
         places.push_back(exe_dir / "assets");
     }

@@ -1,6 +1,9 @@
 // Asset folders under the assets root.
 #include "platform/sdl/assets.hpp"
 
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
+
 #include <filesystem>
 
 namespace sdl {
@@ -14,6 +17,14 @@ AssetDirs AssetDirs::under(const std::string& root) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(dirs.font, ec)) dirs.font = kFallbackFont;
     return dirs;
+}
+
+std::string program_folder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string folder(base);
+    SDL_free(base);
+    return folder;
 }
 
 } // namespace sdl

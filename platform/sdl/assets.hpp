@@ -15,4 +15,7 @@ struct AssetDirs {
     static AssetDirs under(const std::string& root);
 };
 
+// The folder the running program was started from; empty when the system does not say.
+std::string program_folder();
+
 } // namespace sdl
