@@ -41,6 +41,8 @@ constexpr Form kForms[] = {
     {"move", Verb::Move, 2, "TIME move X Y"},
     {"release", Verb::Release, 0, "TIME release"},
     {"back", Verb::Back, 0, "TIME back"},
+    {"suspend", Verb::Suspend, 0, "TIME suspend"},
+    {"resume", Verb::Resume, 0, "TIME resume"},
 };
 } // namespace
 
@@ -68,7 +70,8 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
         const Form* form =
             std::find_if(std::begin(kForms), std::end(kForms), [&](const Form& f) { return f.name == w[1]; });
         if (form == std::end(kForms))
-            throw bad("unknown event '" + w[1] + "' (tap, drag, press, move, release or back)");
+            throw bad("unknown event '" + w[1] +
+                      "' (tap, drag, press, move, release, back, suspend or resume)");
         if (w.size() != form->args + 2) throw bad("expected " + std::string(form->usage));
         e.verb = form->verb;
         double a = 0, b = 0;
@@ -90,6 +93,8 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
             break;
         case Verb::Release:
         case Verb::Back:
+        case Verb::Suspend:
+        case Verb::Resume:
             break;
         }
         events.push_back(std::move(e));
@@ -154,6 +159,12 @@ void ScriptPlayer::begin(const ScriptEvent& e, const engine::World& world) {
     case Verb::Back:
         frames_.push_back({Kind::BackDown, false, {}});
         frames_.push_back({Kind::BackUp, false, {}});
+        break;
+    case Verb::Suspend:
+        frames_.push_back({Kind::Suspend, false, {}});
+        break;
+    case Verb::Resume:
+        frames_.push_back({Kind::Resume, false, {}});
         break;
     }
 }

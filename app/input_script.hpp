@@ -6,6 +6,8 @@
 //   6.1 move 0.3 0.4      pointer moves to the world point
 //   6.5 release           pointer up where it is
 //   8.0 back              Back key pressed, released the next frame
+//  12.0 suspend           the game is put away (minimised, hidden): the world stands still
+//  20.0 resume            and comes back
 // Times count fixed steps from the start of the run rather than the world's clock, which stands
 // still while an ad card is open: a script can still close the card, and a run always ends.
 // Events play one after another: one that falls due while a tap or drag is still going waits
@@ -23,7 +25,7 @@
 namespace app {
 
 struct ScriptEvent {
-    enum class Verb { Tap, Drag, Press, Move, Release, Back };
+    enum class Verb { Tap, Drag, Press, Move, Release, Back, Suspend, Resume };
     double time = 0;
     Verb verb = Verb::Tap;
     std::string object, target; // tap / drag

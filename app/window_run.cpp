@@ -35,7 +35,7 @@ struct WindowRun {
             };
             loop.before_step = [this] {
                 if (child->finished()) return false;
-                child->tick();
+                if (!world.suspended()) child->tick(); // put away, the child waits too
                 return true;
             };
         }

@@ -1,9 +1,10 @@
-// Camera: the orthographic view onto the stage. Its half-height is fixed; its width follows the
-// screen's aspect. Converts between screen pixels and world points.
+// Camera: the orthographic view onto the stage, fitted to the screen around the design frame of
+// its half-height (engine/view.hpp). Converts between screen pixels and world points.
 #pragma once
 
 #include "engine/component.hpp"
 #include "engine/reflect.hpp"
+#include "engine/view.hpp"
 
 namespace engine {
 
@@ -15,8 +16,10 @@ class Camera : public Component {
     }
     Vec3 screen_to_world(Vec2 screen, Vec2 screen_size) const;
     Vec2 world_to_screen(Vec3 world, Vec2 screen_size) const;
+    // Half the view's width and height in world units.
+    Vec2 view_half(Vec2 screen_size) const { return fit_view(half_height, screen_size); }
 
-    float half_height = 3;
+    float half_height = 3; // of the design frame; the view may show more
     Color background{0.55f, 0.8f, 0.95f, 1};
 };
 

@@ -25,7 +25,7 @@ struct DrawItem {
 
 struct DrawList {
     Vec2 camera;           // world point at the centre of the view
-    float half_height = 3; // world units from the centre to the top of the view
+    float half_height = 3; // of the design frame; the renderer fits it to its screen
     Color clear{0.55f, 0.8f, 0.95f, 1};
     std::vector<DrawItem> items;
 };

@@ -16,7 +16,9 @@ namespace engine {
 struct DrawList;
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, BackDown, BackUp, Quit };
+    // Suspend: the game was put away (minimised, hidden, out of focus, the page hidden); Resume:
+    // it is back. The world stands still in between (World::suspend).
+    enum class Kind { PointerDown, PointerMove, PointerUp, BackDown, BackUp, Quit, Suspend, Resume };
     Kind kind;
     Vec2 screen{};   // pixels from the top-left corner, for pointer events
     int finger = -1; // -1 is the mouse; touches carry their finger id
@@ -33,6 +35,10 @@ class Audio {
     virtual Voice play(Clip clip, bool loop, float volume) = 0;
     virtual void stop(Voice voice) = 0;
     virtual bool playing(Voice voice) const = 0;
+    // Holds every voice, music included, where it is; resume_all plays them on from there. A
+    // voice started while held is held from its start.
+    virtual void pause_all() = 0;
+    virtual void resume_all() = 0;
 };
 
 class Platform {

@@ -16,6 +16,8 @@ namespace {
 // Timers and waits come due when the clock reaches them; the tolerance absorbs the rounding of a
 // clock that adds up 1/60 s steps, so a 0.2 s wait is exactly 12 frames.
 constexpr double kDueSlack = 1e-6;
+// The view of a stage without a camera.
+constexpr float kDefaultHalfHeight = 3;
 } // namespace
 
 World::World(Platform& platform) : platform_(platform) {
@@ -164,10 +166,10 @@ void World::start_routine(Component& component, Routine routine) {
     auto h = routine.handle();
     routines_.push_back({&component, std::move(routine)});
     // A routine runs at once up to its first wait, as if called.
-    resume(h);
+    resume_routine(h);
 }
 
-void World::resume(Routine::Handle h) {
+void World::resume_routine(Routine::Handle h) {
     auto& promise = h.promise();
     promise.waiting = false;
     h.resume(); // may start routines, so nothing in routines_ is held across this call
@@ -211,7 +213,7 @@ void World::run_timers_and_routines() {
         if (!r.component->removed_ && p.waiting && p.resume_at <= time_ + kDueSlack && r.component->live())
             ready.push_back(r.routine.handle());
     }
-    for (auto h : ready) resume(h);
+    for (auto h : ready) resume_routine(h);
     std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.done(); });
 }
 
@@ -239,6 +241,8 @@ void World::load_scene_now(int build_index) {
 // --- the frame ---------------------------------------------------------------------------
 
 void World::step(float dt) {
+    take_input();
+    if (suspended_) return;
     Object* modal = modal_.get();
     dt_ = dt;
     if (!modal) time_ += dt;
@@ -272,9 +276,45 @@ bool World::in_play(const Component& c, const Object* modal) const {
     return c.live() && (!modal || c.object().within(*modal));
 }
 
+void World::suspend() {
+    if (suspended_) return;
+    suspended_ = true;
+    trace_.event("suspend");
+    audio().pause_all();
+}
+
+void World::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    trace_.event("resume");
+    audio().resume_all();
+}
+
+// Suspend and resume take effect as they arrive. Input that arrives while suspended is dropped,
+// but for a finger's release: it waits for the resume, so that a piece held when the game was
+// put away does not stay stuck to a finger that has long let go. One kept per finger.
+void World::take_input() {
+    polled_.clear();
+    platform_.poll(polled_);
+    for (const InputEvent& e : polled_) {
+        if (e.kind == InputEvent::Kind::Suspend) {
+            suspend();
+        } else if (e.kind == InputEvent::Kind::Resume) {
+            resume();
+        } else if (!suspended_) {
+            events_.push_back(e);
+        } else if (e.kind == InputEvent::Kind::Quit) {
+            quit();
+        } else if (e.kind == InputEvent::Kind::PointerUp) {
+            std::erase_if(events_, [&](const InputEvent& k) {
+                return k.kind == InputEvent::Kind::PointerUp && k.finger == e.finger;
+            });
+            events_.push_back(e);
+        }
+    }
+}
+
 void World::handle_input(const Object* modal) {
-    events_.clear();
-    platform_.poll(events_);
     for (const InputEvent& e : events_) {
         switch (e.kind) {
         case InputEvent::Kind::PointerDown:
@@ -305,8 +345,12 @@ void World::handle_input(const Object* modal) {
         case InputEvent::Kind::Quit:
             quit();
             break;
+        case InputEvent::Kind::Suspend:
+        case InputEvent::Kind::Resume:
+            break; // taken as they arrived
         }
     }
+    events_.clear();
 }
 
 void World::press(Object& object) {
@@ -418,15 +462,20 @@ Camera* World::main_camera() const {
 Vec3 World::screen_to_world(Vec2 screen) const {
     if (Camera* cam = main_camera()) return cam->screen_to_world(screen, platform_.screen_size());
     const Vec2 size = platform_.screen_size();
-    const float unit = size.y / 6.f;
+    const float unit = pixels_per_unit(kDefaultHalfHeight, size);
     return {(screen.x - size.x / 2) / unit, (size.y / 2 - screen.y) / unit, 0};
 }
 
 Vec2 World::world_to_screen(Vec3 world) const {
     if (Camera* cam = main_camera()) return cam->world_to_screen(world, platform_.screen_size());
     const Vec2 size = platform_.screen_size();
-    const float unit = size.y / 6.f;
+    const float unit = pixels_per_unit(kDefaultHalfHeight, size);
     return {size.x / 2 + world.x * unit, size.y / 2 - world.y * unit};
+}
+
+Vec2 World::view_half() const {
+    const Camera* cam = main_camera();
+    return fit_view(cam ? cam->half_height : kDefaultHalfHeight, platform_.screen_size());
 }
 
 void World::open_url(const std::string& url) {

@@ -8,7 +8,8 @@
 //   5. due timers and routines
 //   6. tweens, then their completions
 //   7. end of frame: deferred removals and destroys, then a pending scene load
-// Everything runs on one thread.
+// Everything runs on one thread. While the world is suspended a step only reads the input, for
+// the resume; nothing else happens and the clock stands still.
 #pragma once
 
 #include "engine/component.hpp"
@@ -94,6 +95,12 @@ class World {
 
     // --- time, pointer, keys, random ------------------------------------------------------
     void step(float dt);
+    // Put away: the clock, tweens, timers, routines, particles and every sound stop where they
+    // are, and input is set aside; resume goes on exactly from there. The platform reports both
+    // as input events; calling them again in the same state does nothing.
+    void suspend();
+    void resume();
+    bool suspended() const { return suspended_; }
     double time() const { return time_; }
     float delta_time() const { return dt_; }
     std::uint64_t frame_count() const { return frames_; }
@@ -101,6 +108,8 @@ class World {
     Camera* main_camera() const;
     Vec3 screen_to_world(Vec2 screen) const;
     Vec2 world_to_screen(Vec3 world) const;
+    // Half the view's width and height in world units, fitted to the screen as it is now.
+    Vec2 view_half() const;
     Vec2 pointer_screen() const { return pointer_; }
     bool pointer_held() const { return held_finger_.has_value(); }
     Object* held_object() const { return held_.get(); }
@@ -145,11 +154,12 @@ class World {
     };
 
     void register_component(Component& c, bool wake);
+    void take_input();
     void handle_input(const Object* modal);
     void run_starts(const Object* modal);
     void run_timers_and_routines();
     void end_of_frame();
-    void resume(Routine::Handle h);
+    void resume_routine(Routine::Handle h);
     void press(Object& object);
     void deliver_to_pressed(void (Component::*reaction)(), const char* where);
     Object* hit_test(Vec3 point) const;
@@ -174,7 +184,8 @@ class World {
     std::vector<Timer> timers_;
     std::uint64_t timer_order_ = 0;
     std::vector<RunningRoutine> routines_;
-    std::vector<InputEvent> events_;
+    std::vector<InputEvent> polled_;
+    std::vector<InputEvent> events_; // this frame's input, and what was kept while suspended
     SceneSource scene_source_;
     std::optional<int> pending_scene_;
     int scene_index_ = -1;
@@ -188,6 +199,7 @@ class World {
     Ref modal_;
     bool back_released_ = false;
     bool quit_requested_ = false;
+    bool suspended_ = false;
     std::mt19937 rng_{12345};
 };
 

@@ -3,7 +3,6 @@
 
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
-#include "game/services/ad_stage.hpp"
 
 namespace game {
 
@@ -12,10 +11,7 @@ constexpr float kBleed = 1.06f;
 } // namespace
 
 void AdCard::fit() {
-    const auto* layer = transform().parent();
-    const auto* stage = layer ? layer->object().get<AdStage>() : nullptr;
-    if (!stage) return;
-    const engine::Vec2 half = stage->view_half();
+    const engine::Vec2 half = world().view_half();
     // A little larger than the view, so that the art's rounded corners fall outside it.
     object().require<engine::Sprite>().size = {2 * half.x * kBleed, 2 * half.y * kBleed};
     if (engine::Object* close = close_button.get())

@@ -2,7 +2,6 @@
 #include "game/services/ad_stage.hpp"
 
 #include "engine/button.hpp"
-#include "engine/camera.hpp"
 #include "engine/collider.hpp"
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
@@ -116,7 +115,7 @@ void AdStage::set_banner_loads_at(engine::Object& banner, double time) {
 
 void AdStage::place_banner(engine::Object& banner) const {
     const auto& slot = banner.require<BannerSlot>();
-    const engine::Vec2 half = view_half();
+    const engine::Vec2 half = world().view_half();
     auto& art = banner.require<engine::Sprite>();
     art.size = {2 * half.x, kBannerHeight};
     const float y = half.y - kBannerHeight / 2;
@@ -141,14 +140,6 @@ void AdStage::open_card(const std::string& label, std::function<void()> on_close
     card.set_active(true);
     c.fit();
     world().set_modal(&card);
-}
-
-engine::Vec2 AdStage::view_half() const {
-    const engine::Camera* camera = world().main_camera();
-    const float hh = camera ? camera->half_height : 3.f;
-    const engine::Vec2 screen = world().platform().screen_size();
-    const float aspect = screen.y > 0 ? screen.x / screen.y : 16.f / 9.f;
-    return {hh * aspect, hh};
 }
 
 } // namespace game

@@ -49,9 +49,6 @@ class AdStage : public engine::Component {
     void open_card(const std::string& label, std::function<void()> on_close);
     engine::Object& card() const { return *card_; }
 
-    // Half the view's width and height in world units.
-    engine::Vec2 view_half() const;
-
   private:
     void place_banner(engine::Object& banner) const;
 

@@ -60,6 +60,18 @@ bool Audio::playing(Voice voice) const {
     return v.loop || now_ - v.started < clips_[static_cast<std::size_t>(v.clip)].seconds;
 }
 
+std::size_t Audio::sounding() const {
+    if (paused_) return 0;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < voices_.size(); ++i) n += playing(static_cast<Voice>(i));
+    return n;
+}
+
+double Audio::position(Voice voice) const {
+    if (voice < 0 || static_cast<std::size_t>(voice) >= voices_.size()) return -1;
+    return now_ - voices_[static_cast<std::size_t>(voice)].started;
+}
+
 void Platform::run_frames(const std::function<bool(double dt)>& frame) {
     do advance(kFixedStep);
     while (frame(kFixedStep));

@@ -19,8 +19,18 @@ class Audio : public engine::Audio {
     Voice play(Clip clip, bool loop, float volume) override;
     void stop(Voice voice) override;
     bool playing(Voice voice) const override;
+    void pause_all() override { paused_ = true; }
+    void resume_all() override { paused_ = false; }
 
-    void advance(double dt) { now_ += dt; }
+    // The sound clock; it stands still while the voices are held, as a device's would.
+    void advance(double dt) {
+        if (!paused_) now_ += dt;
+    }
+    bool paused() const { return paused_; }
+    // How many voices are heard now: none while held.
+    std::size_t sounding() const;
+    // Seconds the voice has played, -1 for none.
+    double position(Voice voice) const;
 
     struct Played {
         std::string clip;
@@ -42,6 +52,7 @@ class Audio : public engine::Audio {
     std::vector<ClipInfo> clips_;
     std::vector<VoiceInfo> voices_;
     double now_ = 0;
+    bool paused_ = false;
 };
 
 class Platform : public engine::Platform {

@@ -24,6 +24,8 @@ class RunPlatform : public Platform {
         Voice play(Clip clip, bool loop, float volume) override { return inner_.play(clip, loop, volume); }
         void stop(Voice voice) override { inner_.stop(voice); }
         bool playing(Voice voice) const override { return inner_.playing(voice); }
+        void pause_all() override { inner_.pause_all(); }
+        void resume_all() override { inner_.resume_all(); }
 
       private:
         Audio& inner_;

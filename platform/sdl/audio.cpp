@@ -11,6 +11,13 @@ constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 64;
 // Plays per channel are counted modulo this, so a voice number never overflows.
 constexpr int kPlayWrap = (0x7fffffff / kMaxChannels) - 1;
+
+// SDL_mixer marks a channel paused with the tick count of the moment, and a mark of 0 reads as
+// not paused: in SDL's first millisecond a pause would be lost.
+void pause_channel(int channel) {
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    Mix_Pause(channel);
+}
 } // namespace
 
 Audio::Audio(std::string sound_dir, LogFn log) : sound_dir_(std::move(sound_dir)), log_(std::move(log)) {
@@ -68,6 +75,7 @@ Audio::Voice Audio::play(Clip clip, bool loop, float volume) {
     }
     if (ch < 0 || ch >= static_cast<int>(channels_.size())) return -1;
     Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    if (paused_) pause_channel(ch);
     Channel& c = channels_[static_cast<std::size_t>(ch)];
     c.plays = c.plays % kPlayWrap + 1;
     return c.plays * kMaxChannels + ch;
@@ -87,6 +95,16 @@ void Audio::stop(Voice voice) {
 bool Audio::playing(Voice voice) const {
     const int ch = current_channel(voice);
     return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+void Audio::pause_all() {
+    paused_ = true;
+    if (open_) pause_channel(-1);
+}
+
+void Audio::resume_all() {
+    paused_ = false;
+    if (open_) Mix_Resume(-1);
 }
 
 } // namespace sdl

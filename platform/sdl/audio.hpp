@@ -1,7 +1,8 @@
 // Sound through SDL2_mixer. Clips are loaded once per path; each play takes a free mixer channel.
 // A voice names the channel and the play it was given for, so a voice whose sound ended, and
 // whose channel now carries another sound, reads as stopped and cannot stop that other sound.
-// Without an audio device everything is silent: loads fail quietly and nothing plays.
+// Without an audio device everything is silent: loads fail quietly and nothing plays. Paused,
+// every channel holds where it is, and a sound started meanwhile waits at its start.
 #pragma once
 
 #include "engine/platform.hpp"
@@ -26,6 +27,8 @@ class Audio : public engine::Audio {
     Voice play(Clip clip, bool loop, float volume) override;
     void stop(Voice voice) override;
     bool playing(Voice voice) const override;
+    void pause_all() override;
+    void resume_all() override;
 
     bool silent() const { return !open_; }
 
@@ -39,6 +42,7 @@ class Audio : public engine::Audio {
     std::string sound_dir_;
     LogFn log_;
     bool open_ = false;
+    bool paused_ = false;
     std::vector<ChunkPtr> clips_;
     std::unordered_map<std::string, Clip> by_path_;
     std::vector<Channel> channels_;

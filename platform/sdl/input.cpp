@@ -55,4 +55,39 @@ std::optional<engine::InputEvent> translate(const SDL_Event& e, engine::Vec2 win
     }
 }
 
+std::optional<engine::InputEvent> Presence::see(const SDL_Event& e) {
+    const bool was = away();
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            unfocused_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            unfocused_ = false;
+            break;
+        default:
+            break;
+        }
+    } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
+        background_ = true;
+    } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
+        background_ = false;
+    }
+    if (away() == was) return std::nullopt;
+    return engine::InputEvent{away() ? Kind::Suspend : Kind::Resume, {}, -1};
+}
+
 } // namespace sdl

@@ -1,5 +1,6 @@
 // Turning SDL events into the engine's input: the mouse and fingers are both the pointer (in
-// drawable pixels), Escape and the Android Back key are the Back key, closing the window quits.
+// drawable pixels), Escape and the Android Back key are the Back key, closing the window quits,
+// and putting the window away suspends the game.
 #pragma once
 
 #include "engine/platform.hpp"
@@ -14,5 +15,17 @@ namespace sdl {
 // they differ on a high-DPI screen.
 std::optional<engine::InputEvent> translate(const SDL_Event& event, engine::Vec2 window,
                                             engine::Vec2 drawable);
+
+// Whether the game is in front of the player. It is put away while its window is minimised,
+// hidden or out of focus, or the app is in the background, and back when none of these holds;
+// only the changes are reported, as Suspend and Resume.
+class Presence {
+  public:
+    std::optional<engine::InputEvent> see(const SDL_Event& event);
+
+  private:
+    bool away() const { return minimised_ || hidden_ || unfocused_ || background_; }
+    bool minimised_ = false, hidden_ = false, unfocused_ = false, background_ = false;
+};
 
 } // namespace sdl

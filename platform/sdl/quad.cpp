@@ -1,6 +1,8 @@
 // Screen placement of drawings.
 #include "platform/sdl/quad.hpp"
 
+#include "engine/view.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,7 @@ View view_of(const engine::DrawList& list, int width_px, int height_px) {
     View v;
     v.camera = list.camera;
     v.screen = {static_cast<float>(width_px), static_cast<float>(height_px)};
-    v.unit = list.half_height > 0 ? v.screen.y / (2 * list.half_height) : 1;
+    v.unit = engine::pixels_per_unit(list.half_height, v.screen);
     return v;
 }
 

@@ -129,8 +129,10 @@ void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
     const engine::Vec2 window{static_cast<float>(ww), static_cast<float>(wh)};
     const engine::Vec2 drawable = screen_size();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
         if (auto ev = translate(e, window, drawable)) out.push_back(*ev);
+        if (auto ev = presence_.see(e)) out.push_back(*ev);
+    }
     out.insert(out.end(), injected_.begin(), injected_.end());
     injected_.clear();
 }

@@ -410,3 +410,37 @@ TEST_F(Stage, AChainTensOfThousandsDeepIsTornDownAndDumped) {
     step();
     EXPECT_EQ(world.object_count(), 1u);
 }
+
+// Put away, the world hears nothing but the way back: a press is dropped, and a finger that
+// lifts meanwhile lets go of its piece when the game is back, not before.
+TEST_F(Stage, WhileSuspendedInputIsSetAsideButAReleaseWaitsForTheResume) {
+    world.trace().record(true);
+    box("held", {-2, 0, 0}).add<Probe>();
+    box("other", {2, 0, 0}).add<Probe>();
+    step();
+    pointer(InputEvent::Kind::PointerDown, {-2, 0, 0});
+    step();
+    const double at = world.time();
+    platform.push({InputEvent::Kind::Suspend, {}, -1});
+    platform.push({InputEvent::Kind::Suspend, {}, -1}); // minimised and out of focus: one pause
+    log.clear();
+    step();
+    pointer(InputEvent::Kind::PointerUp, {-2, 0, 0});
+    step();
+    pointer(InputEvent::Kind::PointerDown, {2, 0, 0});
+    pointer(InputEvent::Kind::PointerUp, {2, 0, 0});
+    step();
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_EQ(world.time(), at);
+    EXPECT_TRUE(world.suspended());
+    platform.push({InputEvent::Kind::Resume, {}, -1});
+    step();
+    EXPECT_EQ(count("held.up"), 1);
+    EXPECT_FALSE(logged("other.down"));
+    EXPECT_FALSE(world.pointer_held());
+    EXPECT_NEAR(world.time(), at + kDt, 1e-9);
+    const auto& lines = world.trace().lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(R"("ev":"suspend")"), std::string::npos);
+    EXPECT_NE(lines[1].find(R"("ev":"resume")"), std::string::npos);
+}

@@ -150,10 +150,15 @@ TEST(AdsManager, BannerSitsAcrossTheTopOrBottomOnceLoadedAndHidesAndShows) {
         engine::Object* banner = s.world.find("ad_banner");
         ASSERT_NE(banner, nullptr);
         const auto& art = banner->require<engine::Sprite>();
-        const float half_width = 3.f * 1280 / 720;
-        EXPECT_NEAR(art.size.x, 2 * half_width, 1e-4);
-        const float y = banner->transform().position().y;
-        EXPECT_NEAR(y * c.sign + art.size.y / 2, 3.f, 1e-4) << "not against the edge";
+        // It keeps to the screen's edge and width at every shape, the window resized under it.
+        for (const engine::Vec2 screen : {engine::Vec2{1280, 720}, {1024, 768}, {2560, 1080}}) {
+            s.platform.size = screen;
+            s.step();
+            const engine::Vec2 half = engine::fit_view(3, screen);
+            EXPECT_NEAR(art.size.x, 2 * half.x, 1e-4) << screen.x;
+            const float y = banner->transform().position().y;
+            EXPECT_NEAR(y * c.sign + art.size.y / 2, half.y, 1e-4) << "not against the edge at " << screen.x;
+        }
         EXPECT_TRUE(banner->overlay());
 
         ZevAdsManager::HideAdmob();
@@ -319,6 +324,24 @@ TEST(AdsManager, TheCardsCloseButtonWorksWhereverTheCameraLooks) {
     // The card rides with the view: its button is where the view shows it.
     s.press_at(camera.transform().position() + s.pos("ad_close"));
     s.release();
+    EXPECT_EQ(s.world.modal(), nullptr);
+}
+
+TEST(AdsManager, TheCardCoversTheViewAndItsCloseButtonIsOnScreenAtEveryShape) {
+    AdsStage s;
+    s.run_for(0.6);
+    ZevAdsManager::ShowVideoAd();
+    for (const engine::Vec2 screen : {engine::Vec2{1024, 768}, {1280, 720}, {2560, 1080}}) {
+        s.platform.size = screen;
+        s.step();
+        const engine::Vec2 half = engine::fit_view(3, screen);
+        const engine::Vec2 card = s.obj("ad_card").require<engine::Sprite>().size;
+        EXPECT_GE(card.x, 2 * half.x) << screen.x;
+        EXPECT_GE(card.y, 2 * half.y) << screen.x;
+        const engine::Vec2 at = s.world.world_to_screen(s.pos("ad_close"));
+        EXPECT_TRUE(at.x > 0 && at.x < screen.x && at.y > 0 && at.y < screen.y) << screen.x;
+    }
+    s.tap("ad_close");
     EXPECT_EQ(s.world.modal(), nullptr);
 }
 

@@ -1,6 +1,6 @@
 // Mixer audio on SDL's dummy device (which plays in real time, to nowhere): clips load once, a
-// voice plays from the start, stops, loops, and a voice whose channel has been given to another
-// sound reads as finished and cannot stop that sound. Without a device the game runs silent.
+// voice plays from the start, stops, loops, pauses, and a voice whose channel has been given to
+// another sound reads as finished and cannot stop that sound. Without a device the game runs silent.
 #ifdef STORYGAME_HAVE_SDL
 
 #include "platform/sdl/audio.hpp"
@@ -142,6 +142,20 @@ TEST_F(MixerAudio, ManySoundsAtOnceAllGetAVoice) {
     for (auto v : voices) EXPECT_TRUE(audio->playing(v));
     std::sort(voices.begin(), voices.end());
     EXPECT_EQ(std::adjacent_find(voices.begin(), voices.end()), voices.end());
+}
+
+TEST_F(MixerAudio, PausedEveryVoiceHoldsWhereItIsAndPlaysOnWhenResumed) {
+    auto audio = open();
+    const auto blip = audio->load("blip.wav");
+    const auto before = audio->play(blip, false, 1);
+    audio->pause_all();
+    const auto during = audio->play(blip, false, 1); // started while held: held from its start
+    SDL_Delay(300);
+    EXPECT_TRUE(audio->playing(before)) << "a 50 ms clip ran out while paused";
+    EXPECT_TRUE(audio->playing(during)) << "a clip started while paused was heard";
+    audio->resume_all();
+    EXPECT_TRUE(within_seconds(2, [&] { return !audio->playing(before) && !audio->playing(during); }))
+        << "the clips did not play on after the resume";
 }
 
 TEST(SilentAudio, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {

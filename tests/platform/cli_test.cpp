@@ -123,6 +123,7 @@ TEST_F(Program, BadInputLinesAreNamedByFileAndLine) {
         {"1.0 press 1", "expected TIME press X Y"},
         {"1.0 move 1 up", "expected a world point"},
         {"1.0 release now", "expected TIME release"},
+        {"1.0 suspend 5", "expected TIME suspend"},
         {"0.1 back", "time 0.1 comes before the line above it"},
     };
     for (const Case& c : cases) {
@@ -168,6 +169,27 @@ TEST_F(Program, AHeadlessRunPlaysItsScriptAndWritesTraceAndDump) {
     const nlohmann::json dump = nlohmann::json::parse(in);
     EXPECT_EQ(dump["frame"], 120);
     EXPECT_EQ(dump["scene"], 0);
+}
+
+// A second put away stands still: the run's two seconds hold one of game time, and the tap
+// scripted for 1.7 s lands at 0.7 s of it.
+TEST_F(Program, ScriptedSuspendAndResumeHoldTheGameInBetween) {
+    const std::string script = write("away.txt", "0.5 suspend\n1.0 tap b\n1.5 resume\n1.7 tap b\n");
+    const Outcome r = run({"--headless", "--seconds", "2", "--input", script, "--trace", file("trace.jsonl"),
+                           "--dump", file("dump.json")});
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
+    std::vector<std::pair<std::string, double>> seen;
+    for (const auto& line : trace_lines(file("trace.jsonl")))
+        if (line["ev"] != "scene" && line["ev"] != "tween") seen.emplace_back(line["ev"], line["t"]);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, "suspend");
+    EXPECT_NEAR(seen[0].second, 0.5, 1e-6);
+    EXPECT_EQ(seen[1].first, "resume");
+    EXPECT_NEAR(seen[1].second, 0.5, 1e-6);
+    EXPECT_EQ(seen[2].first, "call"); // the tap while away did nothing
+    EXPECT_NEAR(seen[2].second, 0.7 + 1.0 / 60, 1.0 / 60 + 1e-6);
+    std::ifstream in(file("dump.json"));
+    EXPECT_NEAR(nlohmann::json::parse(in)["time"].get<double>(), 1.0, 1e-6);
 }
 
 TEST_F(Program, AScreenshotNeedsNoDisplayAndHasTheAskedSize) {

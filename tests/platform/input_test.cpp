@@ -1,10 +1,14 @@
 // SDL events as the engine's input: mouse and fingers are the pointer in drawable pixels, the
-// mouse events SDL makes up from touches are dropped, Escape and Android's Back are the Back key.
+// mouse events SDL makes up from touches are dropped, Escape and Android's Back are the Back key,
+// and the window put away and back is reported as suspend and resume.
 #ifdef STORYGAME_HAVE_SDL
 
 #include "platform/sdl/input.hpp"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -84,6 +88,49 @@ TEST(SdlInput, EscapeAndBackAreTheBackKeyAndClosingQuits) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(sdl::translate(quit, kWindow, kDrawable)->kind, Kind::Quit);
+}
+
+SDL_Event window_event(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+SDL_Event app_event(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+// Put away while any of minimised, hidden, out of focus or in the background holds; each change
+// of that is reported once, and nothing else is.
+TEST(SdlInput, TheWindowPutAwayAndBackSuspendsAndResumesOnce) {
+    struct Step {
+        SDL_Event event;
+        std::optional<Kind> report;
+    };
+    const std::vector<Step> steps = {
+        {window_event(SDL_WINDOWEVENT_FOCUS_LOST), Kind::Suspend},
+        {window_event(SDL_WINDOWEVENT_MINIMIZED), std::nullopt},
+        {window_event(SDL_WINDOWEVENT_HIDDEN), std::nullopt},
+        {window_event(SDL_WINDOWEVENT_SHOWN), std::nullopt},
+        {window_event(SDL_WINDOWEVENT_RESTORED), std::nullopt}, // shown but still out of focus
+        {window_event(SDL_WINDOWEVENT_FOCUS_GAINED), Kind::Resume},
+        {window_event(SDL_WINDOWEVENT_RESIZED), std::nullopt},
+        {window_event(SDL_WINDOWEVENT_MINIMIZED), Kind::Suspend},
+        {window_event(SDL_WINDOWEVENT_MAXIMIZED), Kind::Resume},
+        {window_event(SDL_WINDOWEVENT_HIDDEN), Kind::Suspend},
+        {window_event(SDL_WINDOWEVENT_SHOWN), Kind::Resume},
+        {app_event(SDL_APP_WILLENTERBACKGROUND), Kind::Suspend},
+        {window_event(SDL_WINDOWEVENT_FOCUS_GAINED), std::nullopt},
+        {app_event(SDL_APP_DIDENTERFOREGROUND), Kind::Resume},
+        {key(SDL_KEYDOWN, SDLK_ESCAPE), std::nullopt},
+    };
+    sdl::Presence presence;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto got = presence.see(steps[i].event);
+        EXPECT_EQ(got ? std::optional<Kind>(got->kind) : std::nullopt, steps[i].report) << "step " << i;
+    }
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 // and PNG art, on tiny stages built from layouts.
 #ifdef STORYGAME_HAVE_SDL
 
+#include "engine/camera.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/layout.hpp"
+#include "engine/sprite.hpp"
+#include "engine/view.hpp"
 #include "engine/world.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/libraries.hpp"
@@ -346,7 +349,8 @@ TEST(LargeArt, BandsMeetWithoutASeam) {
     static const std::string image = "split_v.svg";
     engine::DrawItem item;
     item.image = &image;
-    item.size = {6.f * w / h, 6}; // the whole screen
+    const engine::Vec2 half = engine::fit_view(3, {w, h});
+    item.size = {2 * half.x, 2 * half.y}; // the whole screen
     list.items.push_back(item);
     list.clear = {0, 0, 0, 1};
     screen.draw(list);
@@ -355,6 +359,51 @@ TEST(LargeArt, BandsMeetWithoutASeam) {
         for (int x = 0; x < w; x += 7)
             if (!near(screen.pixel(x, y), y < h / 2 ? kRed : kGreen, 2)) ++wrong;
     EXPECT_EQ(wrong, 0);
+}
+
+// The draw fits the view as the conversions do: at 4:3 the design frame spans the width with
+// stage above and below it, at 21:9 the height with stage at the sides, and a drawing outside the
+// frame but in view lands where world_to_screen says.
+TEST(ViewFitDraw, TheFrameAndWhatLiesBeyondItAreDrawnWhereTheViewSays) {
+    testing_support::TempDir dir{"storygame_fit"};
+    dir.write("art/red.svg", solid("#ff0000"));
+    dir.write("art/blue.svg", solid("#0000ff"));
+    sdl::Libraries libraries{0};
+    struct Case {
+        int w, h;
+        engine::Vec3 beyond; // a point in view outside the frame
+    };
+    for (const Case c : {Case{160, 120, {0, 3.6f, 0}}, Case{252, 108, {6.5f, 0, 0}}}) {
+        headless::Platform platform;
+        platform.size = {static_cast<float>(c.w), static_cast<float>(c.h)};
+        engine::World world{platform};
+        engine::Object& cam = world.create("camera");
+        cam.add<engine::Camera>().background = {0, 0, 0, 1};
+        cam.transform().set_position({1, 0.5f, -10});
+        engine::Object& frame = world.create("frame");
+        frame.transform().set_position({1, 0.5f, 0});
+        auto& red = frame.add<engine::Sprite>();
+        red.image = "red.svg";
+        red.size = {32.f / 3, 6};
+        engine::Object& far = world.create("far");
+        far.transform().set_position(c.beyond + engine::Vec3{1, 0.5f, 0});
+        auto& blue = far.add<engine::Sprite>();
+        blue.image = "blue.svg";
+        blue.size = {0.4f, 0.4f};
+        sdl::Offscreen screen(c.w, c.h, {dir.file("art"), dir.file("sound"), ""}, [](std::string_view) {});
+        engine::DrawList list;
+        engine::build_draw_list(world, list);
+        screen.draw(list);
+        const bool tall = c.w * 9 < c.h * 16;
+        // The frame's edges are the screen's on one axis; on the other there is stage beyond it.
+        EXPECT_TRUE(near(screen.pixel(1, c.h / 2), tall ? kRed : kBlack)) << c.w << "x" << c.h;
+        EXPECT_TRUE(near(screen.pixel(c.w - 2, c.h / 2), tall ? kRed : kBlack)) << c.w << "x" << c.h;
+        EXPECT_TRUE(near(screen.pixel(c.w / 2, 1), tall ? kBlack : kRed)) << c.w << "x" << c.h;
+        EXPECT_TRUE(near(screen.pixel(c.w / 2, c.h - 2), tall ? kBlack : kRed)) << c.w << "x" << c.h;
+        const engine::Vec2 p = world.world_to_screen(far.transform().position());
+        EXPECT_TRUE(near(screen.pixel(static_cast<int>(p.x), static_cast<int>(p.y)), kBlue))
+            << c.w << "x" << c.h;
+    }
 }
 
 TEST(ReframedSvg, TheRootIsRewrittenOrLeftAlone) {
