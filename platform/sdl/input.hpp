@@ -22,9 +22,9 @@ std::optional<engine::InputEvent> translate(const SDL_Event& event, engine::Vec2
 class Presence {
   public:
     std::optional<engine::InputEvent> see(const SDL_Event& event);
+    bool away() const { return minimised_ || hidden_ || unfocused_ || background_; }
 
   private:
-    bool away() const { return minimised_ || hidden_ || unfocused_ || background_; }
     bool minimised_ = false, hidden_ = false, unfocused_ = false, background_ = false;
 };
 

@@ -102,6 +102,7 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
 namespace {
 constexpr double kFrame = 1.0 / 60;          // the pace when the display does not set one
 constexpr double kShortestFrame = 1.0 / 240; // a vsync that does not wait must not spin a core
+constexpr double kAwayFrame = 1.0 / 20;      // put away, only the way back is looked for
 
 void sleep_until(double due, double now) {
     if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
@@ -113,8 +114,8 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
     double last = now();
     for (;;) {
         // With vsync the present of the last frame has waited for the display; without it, the
-        // thread sleeps until the next 60th of a second.
-        sleep_until(last + (vsync_ ? kShortestFrame : kFrame), now());
+        // thread sleeps until the next 60th of a second. A minimised window may not wait at all.
+        sleep_until(last + (presence_.away() ? kAwayFrame : vsync_ ? kShortestFrame : kFrame), now());
         const double t = now();
         const double dt = t - last;
         last = t;
