@@ -2,16 +2,20 @@
 // scene 1 part A behind its interstitial card, the card closes, t1 takes a touch after the
 // walk-in and the apple dragged onto its outline matches. The game's state is read from its
 // trace lines on the console (?trace=1); the menu is also compared with the desktop screenshot
-// of the same moment. Run by ./test after the native build; STORYGAME_BINARY may name it.
+// of the same moment. The page is also an app: Chromium finds it installable, a first visit
+// transfers under 2 MB, and after it the page plays into scene 1 with the network gone; the menu's
+// first frame after navigation is printed, cold and warm. Run by ./test after the native build;
+// STORYGAME_BINARY may name it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, extname, join } from 'node:path';
+import { delimiter, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { servePage } from '../tools/web/serve.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const pageDir = join(root, 'build-web', 'page');
@@ -31,23 +35,6 @@ function findChromium() {
     for (const name of ['chromium', 'chromium-browser'])
       if (existsSync(join(dir, name))) return join(dir, name);
   throw new Error('no chromium on PATH');
-}
-
-// A static server for the page that counts what it sends.
-function serve() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const sent = { bytes: 0 };
-  const server = createServer((req, res) => {
-    const path = join(pageDir, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!path.startsWith(pageDir) || !existsSync(path) || !statSync(path).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    const body = readFileSync(path);
-    sent.bytes += body.length;
-    res.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' }).end(body);
-  });
-  return new Promise(ok => server.listen(0, '127.0.0.1', () => ok({ server, sent, port: server.address().port })));
 }
 
 // Mean absolute difference of two PNGs per channel (0..255), both scaled to 320x180, in the page.
@@ -92,11 +79,13 @@ async function changedIn(page, a, b, [x0, y0, x1, y1]) {
   }, [a.toString('base64'), b.toString('base64'), [x0, y0, x1, y1].map(Math.round)]);
 }
 
-// Opens the page with its trace on the console in a fresh headless Chromium (running `before`
-// in the page first, when given); closes all after t.
-async function openGame(t, before) {
+// Opens the page (from dir, the build's by default) with its trace on the console in a fresh
+// headless Chromium, running `before` in the page first when given; closes all after t. load()
+// opens the page again in the same browser (its caches and service worker kept) and forgets the
+// trace lines of the last visit.
+async function openGame(t, { before, dir = pageDir } = {}) {
   assert.ok(existsSync(join(pageDir, 'index.html')), 'build the page first (tools/web/build.sh)');
-  const { server, sent, port } = await serve();
+  const { server, sent, port } = await servePage(dir);
   const profile = mkdtempSync(join(tmpdir(), 'storygame-chromium-'));
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--enable-unsafe-swiftshader'];
@@ -128,21 +117,24 @@ async function openGame(t, before) {
       await page.waitForTimeout(20);
     }
   };
-  await page.goto(`http://127.0.0.1:${port}/index.html?trace=1`);
-  await waitFor({ ev: 'scene', index: 0 });
-  return { context, page, sent, errors, waitFor };
+  // Opens the page and waits for the menu's first frame; resolves to its time after navigation.
+  const load = async () => {
+    lines.length = 0;
+    await page.goto(`http://127.0.0.1:${port}/index.html?trace=1`);
+    await waitFor({ ev: 'scene', index: 0 });
+    const ms = await page.waitForFunction(() => Module.firstFrameMs, null, { timeout: 20000 });
+    return ms.jsonValue();
+  };
+  const firstFrameMs = await load();
+  return { context, page, sent, errors, waitFor, load, firstFrameMs };
 }
 
 test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, async (t) => {
-  const { page, sent, errors, waitFor } = await openGame(t);
-  const firstFrameMs = await page.waitForFunction(() => Module.firstFrameMs, null, { timeout: 20000 });
-  t.diagnostic(`first frame ${(await firstFrameMs.jsonValue()).toFixed(0)} ms after navigation`);
+  const { page, errors, waitFor } = await openGame(t);
 
   // The menu, once its buttons are in, against the desktop picture of the same moment.
   await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
   const menuShot = await page.screenshot();
-  t.diagnostic(`page download ${(sent.bytes / 1e6).toFixed(2)} MB`);
-  assert.ok(sent.bytes < 5e6, `the page downloads ${sent.bytes} bytes`);
   const shotDir = mkdtempSync(join(tmpdir(), 'storygame-shot-'));
   t.after(() => rmSync(shotDir, { recursive: true, force: true }));
   const desktopPng = join(shotDir, 'menu.png');
@@ -200,14 +192,14 @@ test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, as
 
 test('store links open in a new tab and Escape is Back', { timeout: 60000 }, async (t) => {
   // What the page asks window.open for; a desktop browser cannot follow the store's own scheme.
-  const { context, page, errors, waitFor } = await openGame(t, () => {
+  const { context, page, errors, waitFor } = await openGame(t, { before: () => {
     const open = window.open;
     window.opened = [];
     window.open = function (...args) {
       window.opened.push(args);
       return open.apply(this, args);
     };
-  });
+  } });
   await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
   const tab = context.waitForEvent('page', { timeout: 10000 });
   await page.mouse.click(...px(3.41, -1.74));
@@ -218,5 +210,66 @@ test('store links open in a new tab and Escape is Back', { timeout: 60000 }, asy
   await page.bringToFront();
   await page.keyboard.press('Escape');
   await waitFor({ ev: 'tween', object: 'd', kind: 'move' }, 5); // the quit dialog comes in
+  assert.deepEqual(errors, []);
+});
+
+// Plays from the menu into scene 1: Play once the menu's buttons are in.
+async function playIntoScene1({ page, waitFor }) {
+  await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+  await page.touchscreen.tap(...px(4.17, -0.79));
+  await waitFor({ ev: 'call', object: 'menu', method: 'gonext' });
+  await waitFor({ ev: 'scene', index: 1 }, 10);
+}
+
+test('the page installs as an app, is small over the wire and plays offline', { timeout: 120000 }, async (t) => {
+  // A copy of the page, so that a new build can be put in its place below.
+  const dir = mkdtempSync(join(tmpdir(), 'storygame-page-'));
+  t.after(() => rmSync(dir, { recursive: true, force: true }));
+  cpSync(pageDir, dir, { recursive: true });
+  const game = await openGame(t, { dir });
+  const { context, page, sent, errors, load } = game;
+  // The first visit ends when the offline copy is in place: a worker controls the page.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+  const firstVisit = sent();
+  t.diagnostic(`first visit: ${(firstVisit / 1e6).toFixed(2)} MB transferred`);
+  assert.ok(firstVisit < 2e6, `the first visit transfers ${firstVisit} bytes`);
+  // At least the compressed game went over the wire: the count is real.
+  const packed = ['index.wasm', 'index.data', 'index.js'].map(f => statSync(join(pageDir, f + '.br')).size);
+  assert.ok(firstVisit > packed.reduce((a, b) => a + b), `only ${firstVisit} bytes counted`);
+
+  // Chromium's own verdict: a manifest with no errors, its icons, nothing that stops installing.
+  const cdp = await context.newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const parsed = manifest.manifest;
+  assert.match(parsed.display, /fullscreen/i); // the enum's spelling differs between versions
+  assert.match(parsed.orientation, /landscape/i);
+  assert.deepEqual(parsed.icons.map(i => i.sizes).sort(), ['192x192', '512x512']);
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+
+  // Again with everything cached, then with no network at all: the copy plays on its own.
+  const warmMs = await load();
+  t.diagnostic(`menu's first frame after navigation: cold ${game.firstFrameMs.toFixed(0)} ms, warm ${warmMs.toFixed(0)} ms`);
+
+  // A new build names a new cache; once its worker is in, the older copy is gone.
+  const cacheNames = () => page.evaluate(() => caches.keys());
+  const worker = readFileSync(join(dir, 'sw.js'), 'utf8');
+  const [built] = await cacheNames();
+  assert.match(built, /^storygame-[0-9a-f]{16}$/);
+  assert.ok(worker.includes(`'${built.slice('storygame-'.length)}'`), `the cache ${built} is not the build's`);
+  const rebuilt = worker.replace(built.slice('storygame-'.length), '0123456789abcdef');
+  writeFileSync(join(dir, 'sw.js'), rebuilt);
+  writeFileSync(join(dir, 'sw.js.br'), brotliCompressSync(rebuilt));
+  writeFileSync(join(dir, 'sw.js.gz'), gzipSync(rebuilt));
+  await load();
+  await page.waitForFunction(async () => (await caches.keys()).join() === 'storygame-0123456789abcdef', null,
+    { timeout: 20000, polling: 100 });
+
+  await context.setOffline(true);
+  const before = sent();
+  await load();
+  await playIntoScene1(game);
+  assert.equal(sent(), before, 'offline, nothing came from the server');
   assert.deepEqual(errors, []);
 });

@@ -24,3 +24,36 @@ target_link_options(storygame PRIVATE
   "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--exclude-file=*.md")
+
+# Around the game the page is an installable app: a manifest, icons drawn from the boy, and a
+# service worker that keeps the page for offline play.
+set(web_icons "${web_page}/icon-192.png" "${web_page}/icon-512.png")
+add_custom_command(OUTPUT ${web_icons}
+  COMMAND "${CMAKE_COMMAND}" "-DPAGE=${web_page}" "-DBOY=${CMAKE_SOURCE_DIR}/assets/art/chr.svg"
+          "-DTEMPLATE=${CMAKE_SOURCE_DIR}/web/icon.svg.in" -P "${CMAKE_SOURCE_DIR}/web/icons.cmake"
+  DEPENDS "${CMAKE_SOURCE_DIR}/assets/art/chr.svg" "${CMAKE_SOURCE_DIR}/web/icon.svg.in"
+          "${CMAKE_SOURCE_DIR}/web/icons.cmake"
+  COMMENT "Drawing the page's icons" VERBATIM)
+add_custom_command(OUTPUT "${web_page}/manifest.webmanifest"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${web_page}/"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" VERBATIM)
+set(web_offline index.html index.js index.wasm index.data manifest.webmanifest icon-192.png icon-512.png)
+add_custom_command(OUTPUT "${web_page}/sw.js"
+  COMMAND "${CMAKE_COMMAND}" "-DPAGE=${web_page}" "-DFILES=${web_offline}"
+          "-DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in" -P "${CMAKE_SOURCE_DIR}/web/service_worker.cmake"
+  DEPENDS storygame ${web_icons} "${web_page}/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/web/sw.js.in"
+          "${CMAKE_SOURCE_DIR}/web/service_worker.cmake"
+  COMMENT "Writing the page's service worker" VERBATIM)
+
+# Every text and binary file also precompressed, gzip and brotli, for the server to send as the
+# browser accepts (tools/web/serve.mjs); the PNGs are compressed already.
+set(web_packed "")
+foreach(file index.html index.js index.wasm index.data manifest.webmanifest sw.js)
+  set(path "${web_page}/${file}")
+  add_custom_command(OUTPUT "${path}.gz" "${path}.br"
+    COMMAND gzip -9 -n -k -f "${path}"
+    COMMAND brotli -q 11 -k -f "${path}"
+    DEPENDS "${web_page}/sw.js" VERBATIM)
+  list(APPEND web_packed "${path}.gz" "${path}.br")
+endforeach()
+add_custom_target(page ALL DEPENDS ${web_packed})

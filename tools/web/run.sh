@@ -8,4 +8,4 @@ ensure_web_packages
 tools/web/build.sh >/dev/null
 port=${1:-8080}
 echo "The game in a browser: http://127.0.0.1:$port/index.html (add ?trace=1 for its trace on the console; Ctrl-C stops)"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/page
+exec node tools/web/serve.mjs build-web/page "$port"
