@@ -126,11 +126,11 @@ async function openGame(t, { before, dir = pageDir } = {}) {
     return ms.jsonValue();
   };
   const firstFrameMs = await load();
-  return { context, page, sent, errors, waitFor, load, firstFrameMs };
+  return { context, page, sent, errors, lines, waitFor, load, firstFrameMs };
 }
 
 test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, async (t) => {
-  const { page, errors, waitFor } = await openGame(t);
+  const { page, errors, lines, waitFor } = await openGame(t);
 
   // The menu, once its buttons are in, against the desktop picture of the same moment.
   await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
@@ -187,6 +187,8 @@ test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, as
   // The scene looks nothing like the menu: the comparison above can tell pictures apart.
   const sceneDiff = await meanDifference(page, await page.screenshot(), desktopShot);
   assert.ok(sceneDiff > 3 * menuDiff && sceneDiff > 15, `scene 1 against the menu: ${sceneDiff}`);
+  // Every sound it played decoded in the browser's mixer, the streamed tune too.
+  assert.deepEqual(lines.filter(l => /cannot load sound|runs silent/.test(l)), []);
   assert.deepEqual(errors, []);
 });
 

@@ -1,42 +1,14 @@
-// The headless platform. A sound "plays" for the length of its clip, read from the WAV header.
+// The headless platform. A sound "plays" for the length of its clip, read from the file's headers.
 #include "platform/headless/headless.hpp"
 
-#include <cstdint>
-#include <cstring>
-#include <fstream>
+#include "platform/headless/clip_seconds.hpp"
 
 namespace headless {
-
-namespace {
-// Seconds of sound in a PCM WAV file; 1 s when the file cannot be read as one.
-double wav_seconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char riff[12];
-    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
-        return 1;
-    std::uint32_t byte_rate = 0;
-    char id[4];
-    std::uint32_t size = 0;
-    while (in.read(id, 4) && in.read(reinterpret_cast<char*>(&size), 4)) {
-        if (std::memcmp(id, "fmt ", 4) == 0) {
-            char fmt[16];
-            if (size < 16 || !in.read(fmt, 16)) return 1;
-            std::memcpy(&byte_rate, fmt + 8, 4);
-            in.seekg(size - 16, std::ios::cur);
-        } else if (std::memcmp(id, "data", 4) == 0) {
-            return byte_rate ? static_cast<double>(size) / byte_rate : 1;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-    return 1;
-}
-} // namespace
 
 Audio::Clip Audio::load(const std::string& path) {
     for (std::size_t i = 0; i < clips_.size(); ++i)
         if (clips_[i].path == path) return static_cast<Clip>(i);
-    clips_.push_back({path, wav_seconds(path)});
+    clips_.push_back({path, clip_seconds(path)});
     clips_loaded.push_back(path);
     return static_cast<Clip>(clips_.size() - 1);
 }

@@ -9,8 +9,12 @@ namespace sdl {
 namespace {
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 64;
-// Plays per channel are counted modulo this, so a voice number never overflows.
-constexpr int kPlayWrap = (0x7fffffff / kMaxChannels) - 1;
+constexpr int kStream = kMaxChannels; // the slot of the streamed clip, after the channels
+constexpr int kSlots = kMaxChannels + 1;
+// Plays per slot are counted modulo this, so a voice number never overflows.
+constexpr int kPlayWrap = (0x7fffffff / kSlots) - 1;
+// Clips longer than this stream; the cues are a few seconds, decoded they cost little.
+constexpr double kStreamLongerThan = 10;
 
 // SDL_mixer marks a channel paused with the tick count of the moment, and a mark of 0 reads as
 // not paused: in SDL's first millisecond a pause would be lost.
@@ -39,6 +43,7 @@ Audio::Audio(std::string sound_dir, LogFn log) : sound_dir_(std::move(sound_dir)
 Audio::~Audio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     clips_.clear(); // chunks go before the device they were converted for
     Mix_CloseAudio();
     Mix_Quit();
@@ -49,14 +54,11 @@ Audio::Clip Audio::load(const std::string& path) {
     if (!open_) return -1;
     if (auto it = by_path_.find(path); it != by_path_.end()) return it->second;
     const std::string file = sound_dir_ + "/" + path;
-    // The file is opened and closed here: SDL_mixer would leak it when it is not a sound.
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    ChunkPtr chunk(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
-    if (rw) SDL_RWclose(rw);
+    Sound sound = open(file);
     Clip id = -1;
-    if (chunk) {
+    if (sound.chunk || sound.music) {
         id = static_cast<Clip>(clips_.size());
-        clips_.push_back(std::move(chunk));
+        clips_.push_back(std::move(sound));
     } else {
         log_("cannot load sound " + file + ": " + Mix_GetError());
     }
@@ -64,9 +66,36 @@ Audio::Clip Audio::load(const std::string& path) {
     return id;
 }
 
+Audio::Sound Audio::open(const std::string& file) const {
+    Sound sound;
+    // Opening a stream reads only the file's headers, which is enough to learn its length.
+    sound.music.reset(Mix_LoadMUS(file.c_str()));
+    if (sound.music && Mix_MusicDuration(sound.music.get()) > kStreamLongerThan) return sound;
+    sound.music.reset();
+    // The file is opened and closed here: SDL_mixer would leak it when it is not a sound.
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    sound.chunk.reset(rw ? Mix_LoadWAV_RW(rw, 0) : nullptr);
+    if (rw) SDL_RWclose(rw);
+    return sound;
+}
+
+Audio::Voice Audio::next_voice(int channel) {
+    Channel& c = channel == kStream ? stream_ : channels_[static_cast<std::size_t>(channel)];
+    c.plays = c.plays % kPlayWrap + 1;
+    return c.plays * kSlots + channel;
+}
+
 Audio::Voice Audio::play(Clip clip, bool loop, float volume) {
     if (!open_ || clip < 0 || static_cast<std::size_t>(clip) >= clips_.size()) return -1;
-    Mix_Chunk* chunk = clips_[static_cast<std::size_t>(clip)].get();
+    const int mix_volume = static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+    const Sound& sound = clips_[static_cast<std::size_t>(clip)];
+    if (sound.music) {
+        if (Mix_PlayMusic(sound.music.get(), loop ? -1 : 1) != 0) return -1;
+        Mix_VolumeMusic(mix_volume);
+        if (paused_) Mix_PauseMusic();
+        return next_voice(kStream);
+    }
+    Mix_Chunk* chunk = sound.chunk.get();
     int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (ch < 0 && static_cast<int>(channels_.size()) < kMaxChannels) {
         const int more = std::min(kMaxChannels, static_cast<int>(channels_.size()) * 2);
@@ -74,37 +103,45 @@ Audio::Voice Audio::play(Clip clip, bool loop, float volume) {
         ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     }
     if (ch < 0 || ch >= static_cast<int>(channels_.size())) return -1;
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    Mix_Volume(ch, mix_volume);
     if (paused_) pause_channel(ch);
-    Channel& c = channels_[static_cast<std::size_t>(ch)];
-    c.plays = c.plays % kPlayWrap + 1;
-    return c.plays * kMaxChannels + ch;
+    return next_voice(ch);
 }
 
 int Audio::current_channel(Voice voice) const {
     if (!open_ || voice < 0) return -1;
-    const int ch = voice % kMaxChannels;
+    const int ch = voice % kSlots;
+    if (ch == kStream) return stream_.plays == voice / kSlots ? ch : -1;
     if (ch >= static_cast<int>(channels_.size())) return -1;
-    return channels_[static_cast<std::size_t>(ch)].plays == voice / kMaxChannels ? ch : -1;
+    return channels_[static_cast<std::size_t>(ch)].plays == voice / kSlots ? ch : -1;
 }
 
 void Audio::stop(Voice voice) {
-    if (const int ch = current_channel(voice); ch >= 0) Mix_HaltChannel(ch);
+    const int ch = current_channel(voice);
+    if (ch == kStream)
+        Mix_HaltMusic();
+    else if (ch >= 0)
+        Mix_HaltChannel(ch);
 }
 
 bool Audio::playing(Voice voice) const {
     const int ch = current_channel(voice);
+    if (ch == kStream) return Mix_PlayingMusic() != 0;
     return ch >= 0 && Mix_Playing(ch) != 0;
 }
 
 void Audio::pause_all() {
     paused_ = true;
-    if (open_) pause_channel(-1);
+    if (!open_) return;
+    pause_channel(-1);
+    Mix_PauseMusic();
 }
 
 void Audio::resume_all() {
     paused_ = false;
-    if (open_) Mix_Resume(-1);
+    if (!open_) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
 }
 
 } // namespace sdl

@@ -1,8 +1,12 @@
-// Sound through SDL2_mixer. Clips are loaded once per path; each play takes a free mixer channel.
-// A voice names the channel and the play it was given for, so a voice whose sound ended, and
-// whose channel now carries another sound, reads as stopped and cannot stop that other sound.
-// Without an audio device everything is silent: loads fail quietly and nothing plays. Paused,
-// every channel holds where it is, and a sound started meanwhile waits at its start.
+// Sound through SDL2_mixer. Clips are loaded once per path. A short clip is decoded whole and each
+// play takes a free mixer channel; a long one (the music) is streamed from its file, as decoding a
+// minute of music up front would cost megabytes and a pause, and the mixer streams one at a time,
+// so playing another long clip takes the stream over.
+// A voice names the channel (or the stream) and the play it was given for, so a voice whose sound
+// ended, and whose channel now carries another sound, reads as stopped and cannot stop that other
+// sound. Without an audio device everything is silent: loads fail quietly and nothing plays.
+// Paused, every channel and the stream hold where they are, and a sound started meanwhile waits
+// at its start.
 #pragma once
 
 #include "engine/platform.hpp"
@@ -34,18 +38,26 @@ class Audio : public engine::Audio {
 
   private:
     struct Channel {
-        int plays = 0; // how many sounds this channel has been given
+        int plays = 0; // how many sounds this channel (or the stream) has been given
     };
-    // The channel behind a voice if the voice is still that channel's current play.
+    struct Sound {
+        ChunkPtr chunk; // a short clip, decoded
+        MusicPtr music; // or a long one, streamed
+    };
+    // The channel behind a voice if the voice is still that channel's current play; the stream
+    // counts as the channel after the mixer's last.
     int current_channel(Voice voice) const;
+    Voice next_voice(int channel);
+    Sound open(const std::string& file) const;
 
     std::string sound_dir_;
     LogFn log_;
     bool open_ = false;
     bool paused_ = false;
-    std::vector<ChunkPtr> clips_;
+    std::vector<Sound> clips_;
     std::unordered_map<std::string, Clip> by_path_;
     std::vector<Channel> channels_;
+    Channel stream_;
 };
 
 } // namespace sdl

@@ -16,6 +16,7 @@ struct SdlDeleter {
     void operator()(SDL_Surface* p) const { SDL_FreeSurface(p); }
     void operator()(TTF_Font* p) const { TTF_CloseFont(p); }
     void operator()(Mix_Chunk* p) const { Mix_FreeChunk(p); }
+    void operator()(Mix_Music* p) const { Mix_FreeMusic(p); }
 };
 
 template <class T> using Owned = std::unique_ptr<T, SdlDeleter>;
@@ -26,5 +27,6 @@ using TexturePtr = Owned<SDL_Texture>;
 using SurfacePtr = Owned<SDL_Surface>;
 using FontPtr = Owned<TTF_Font>;
 using ChunkPtr = Owned<Mix_Chunk>;
+using MusicPtr = Owned<Mix_Music>;
 
 } // namespace sdl

@@ -19,7 +19,7 @@ TEST(Music, TheMenusTunePlaysOnThroughSceneLoadsAndIsNotDoubledWhenTheMenuComesB
     const auto tunes = [&] {
         const auto& played = f.platform.fake_audio().played;
         return std::count_if(played.begin(), played.end(),
-                             [](const auto& p) { return p.clip.find("tune.wav") != std::string::npos; });
+                             [](const auto& p) { return p.clip.find("tune.ogg") != std::string::npos; });
     };
     EXPECT_EQ(tunes(), 1);
 

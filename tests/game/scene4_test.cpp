@@ -94,8 +94,7 @@ struct Scene4 : Fixture {
     bool belt_running() { return obj("belt").require<engine::SpriteAnimator>().playing(); }
     std::size_t clicks() {
         const auto& played = platform.fake_audio().played;
-        return std::count_if(played.begin(), played.end(),
-                             [](const auto& p) { return p.clip == "click.wav"; });
+        return std::count_if(played.begin(), played.end(), [](const auto& p) { return p.clip == "tap.ogg"; });
     }
     long calls(const std::string& method) const { return traced("\"method\":\"" + method + "\""); }
     // Whether the object's pulse runs: its scale changes over a few frames.

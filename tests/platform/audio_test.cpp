@@ -5,6 +5,7 @@
 
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/libraries.hpp"
+#include "tests/platform/env.hpp"
 #include "tests/platform/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -39,21 +40,7 @@ std::string wav(int milliseconds) {
     return out;
 }
 
-// Sets an environment variable for the test's lifetime.
-struct Env {
-    Env(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~Env() {
-        if (old_.empty())
-            unsetenv(name_);
-        else
-            setenv(name_, old_.c_str(), 1);
-    }
-    const char* name_;
-    std::string old_;
-};
+using testing_support::Env;
 
 template <class F> bool within_seconds(double s, F&& cond) {
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(s * 1000);
@@ -156,6 +143,37 @@ TEST_F(MixerAudio, PausedEveryVoiceHoldsWhereItIsAndPlaysOnWhenResumed) {
     audio->resume_all();
     EXPECT_TRUE(within_seconds(2, [&] { return !audio->playing(before) && !audio->playing(during); }))
         << "the clips did not play on after the resume";
+}
+
+TEST_F(MixerAudio, ALongClipStreamsAndAnotherLongOneTakesTheStreamOver) {
+    sdl::Audio audio(STORYGAME_SOURCE_DIR "/assets/sound",
+                     [this](std::string_view l) { logs.emplace_back(l); });
+    ASSERT_FALSE(audio.silent());
+    const auto tune = audio.load("tune.ogg");
+    ASSERT_GE(tune, 0);
+    const auto cue = audio.play(audio.load("chime.ogg"), false, 1);
+    const auto first = audio.play(tune, true, 0.5f);
+    ASSERT_GE(first, 0);
+    SDL_Delay(100);
+    EXPECT_TRUE(audio.playing(first));
+    EXPECT_TRUE(audio.playing(cue)) << "a cue plays beside the stream";
+
+    const auto second = audio.play(tune, false, 1);
+    EXPECT_TRUE(audio.playing(second));
+    EXPECT_FALSE(audio.playing(first)) << "the stream went to the second play";
+    audio.stop(first);
+    EXPECT_TRUE(audio.playing(second)) << "a voice that lost the stream cannot stop it";
+    audio.pause_all();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    EXPECT_TRUE(audio.playing(second)) << "paused, the stream is held, not ended";
+    const auto during = audio.play(tune, true, 1);
+    EXPECT_EQ(Mix_PausedMusic(), 1) << "a stream started while paused waits";
+    audio.resume_all();
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_FALSE(audio.playing(second));
+    audio.stop(during);
+    EXPECT_FALSE(audio.playing(during));
+    EXPECT_TRUE(logs.empty());
 }
 
 TEST(SilentAudio, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds SDL2, SDL2_image (SVG only), SDL2_ttf with FreeType and SDL2_mixer (WAV only) for
-# emscripten from Debian's own source packages, once: the result is cached outside the checkout
-# under a folder named after the versions, and its path is printed on stdout.
+# Builds SDL2, SDL2_image (SVG only), SDL2_ttf with FreeType and SDL2_mixer (WAV and Ogg Vorbis,
+# through the stb_vorbis decoder inside SDL2_mixer's own source) for emscripten from Debian's own
+# source packages, once: the result is cached outside the checkout under a folder named after the
+# versions and options, and its path is printed on stdout.
 # The sources come through a private apt configuration, so the system's sources stay untouched.
 set -euo pipefail
 
 sdl=2.26.5 image=2.6.3 ttf=2.20.1 mixer=2.6.2 freetype=2.12.1
 emcc_version=$(emcc -dumpversion 2>/dev/null || echo unknown)
 cache=${STORYGAME_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/storygame-web}
-prefix=$cache/emcc-$emcc_version-sdl-$sdl-image-$image-ttf-$ttf-mixer-$mixer-freetype-$freetype
+prefix=$cache/emcc-$emcc_version-sdl-$sdl-image-$image-ttf-$ttf-mixer-$mixer-ogg-freetype-$freetype
 if [ -f "$prefix/.done" ]; then
   echo "$prefix"
   exit 0
@@ -68,7 +69,7 @@ build SDL2_image-$image "${sdl_dir[@]}" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAM
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_SVG=ON
 build SDL2_mixer-$mixer "${sdl_dir[@]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_OGG=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON
+  -DSDL2MIXER_OGG=ON -DSDL2MIXER_OGG_STB=ON -DSDL2MIXER_OGG_VORBIS=OFF -DSDL2MIXER_OGG_TREMOR=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_WAVE=ON
 
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
