@@ -105,11 +105,11 @@ async function openGame(t, { before, dir = pageDir } = {}) {
   page.on('console', m => lines.push(m.text()));
   page.on('pageerror', e => errors.push(e.message));
   const events = () => lines.filter(l => l.startsWith('{')).map(l => JSON.parse(l));
-  // Waits for a trace event with these fields; returns it.
-  const waitFor = async (fields, seconds = 20) => {
+  // Waits for a trace event with these fields, among those after the first `after`; returns it.
+  const waitFor = async (fields, seconds = 20, after = 0) => {
     const until = Date.now() + seconds * 1000;
     for (;;) {
-      const hit = events().find(e => Object.entries(fields).every(([k, v]) => e[k] === v));
+      const hit = events().slice(after).find(e => Object.entries(fields).every(([k, v]) => e[k] === v));
       if (hit) return hit;
       if (Date.now() > until)
         assert.fail(`no trace event ${JSON.stringify(fields)}; page errors: ${errors.join('; ')}\n` +
@@ -126,7 +126,7 @@ async function openGame(t, { before, dir = pageDir } = {}) {
     return ms.jsonValue();
   };
   const firstFrameMs = await load();
-  return { context, page, sent, errors, lines, waitFor, load, firstFrameMs };
+  return { context, page, sent, errors, lines, waitFor, load, firstFrameMs, events };
 }
 
 test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, async (t) => {
@@ -273,5 +273,71 @@ test('the page installs as an app, is small over the wire and plays offline', { 
   await load();
   await playIntoScene1(game);
   assert.equal(sent(), before, 'offline, nothing came from the server');
+  assert.deepEqual(errors, []);
+});
+
+// Runs in the page before its scripts. Headless Chromium never hides a page, so hiding is played
+// as a browser does it: document.hidden and the visibilitychange event, and no more animation
+// frames until the page is shown again. soundLevel() is the loudest sample of the last 2048 that
+// went to the speakers.
+function pageControls() {
+  let hidden = false;
+  const held = [];
+  Object.defineProperty(document, 'hidden', { get: () => hidden });
+  Object.defineProperty(document, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible') });
+  const frame = window.requestAnimationFrame.bind(window);
+  // A frame asked for before the page was hidden waits too.
+  window.requestAnimationFrame = (callback) => frame((time) => (hidden ? held.push(callback) : callback(time)));
+  window.setPageHidden = (value) => {
+    hidden = value;
+    document.dispatchEvent(new Event('visibilitychange'));
+    if (!hidden) held.splice(0).forEach(frame);
+  };
+  const connect = AudioNode.prototype.connect;
+  let analyser = null;
+  AudioNode.prototype.connect = function (to, ...rest) {
+    if (!(to instanceof AudioDestinationNode) || analyser) return connect.call(this, to, ...rest);
+    analyser = to.context.createAnalyser();
+    analyser.fftSize = 2048;
+    connect.call(analyser, to);
+    return connect.call(this, analyser, ...rest);
+  };
+  window.soundLevel = () => {
+    if (!analyser) return 0;
+    const samples = new Float32Array(analyser.fftSize);
+    analyser.getFloatTimeDomainData(samples);
+    return samples.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+  };
+}
+
+test('hidden, the page stands still and is silent, and goes on when shown', { timeout: 60000 }, async (t) => {
+  const { page, errors, waitFor, events } = await openGame(t, { before: pageControls });
+  await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+  // A touch on the pavement, where nothing reacts, lets the menu's music start.
+  await page.touchscreen.tap(...px(0.5, -1.9));
+  const loud = () => page.waitForFunction(() => window.soundLevel() > 0.01, null, { timeout: 5000, polling: 50 });
+  await loud();
+
+  const hiddenFrom = events().length;
+  await page.evaluate(() => window.setPageHidden(true));
+  const suspended = await waitFor({ ev: 'suspend' }, 2, hiddenFrom);
+  const levels = [];
+  for (let i = 0; i < 10; ++i) {
+    await page.waitForTimeout(150);
+    levels.push(await page.evaluate(() => window.soundLevel()));
+  }
+  assert.ok(levels.every(l => l === 0), `hidden, the page still sounds: ${levels.join(' ')}`);
+  assert.deepEqual(events().slice(hiddenFrom).map(e => e.ev), ['suspend'], 'hidden, the game went on');
+
+  const shownAt = Date.now();
+  await page.evaluate(() => window.setPageHidden(false));
+  const resumed = await waitFor({ ev: 'resume' }, 2, hiddenFrom);
+  assert.ok(resumed.t - suspended.t < 0.05, `the clock ran on while hidden: ${suspended.t} to ${resumed.t}`);
+  await loud();
+  // And the game goes on from there: Play answers, at a time that continues from the pause.
+  await page.touchscreen.tap(...px(4.25, -0.66));
+  const played = await waitFor({ ev: 'call', object: 'menu', method: 'gonext' });
+  const since = (Date.now() - shownAt) / 1000;
+  assert.ok(played.t > resumed.t && played.t < resumed.t + since + 0.5, `Play at ${played.t}, shown at ${resumed.t}`);
   assert.deepEqual(errors, []);
 });

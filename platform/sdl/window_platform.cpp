@@ -9,6 +9,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 namespace sdl {
@@ -76,10 +77,12 @@ struct PageLoop {
     WindowPlatform* platform;
     std::function<bool(double)> frame;
     double last;
+    bool ended = false;
 };
 
 void page_frame(void* arg) {
     auto& loop = *static_cast<PageLoop*>(arg);
+    if (loop.ended) return;
     const double now = loop.platform->now();
     const double dt = now - loop.last;
     loop.last = now;
@@ -88,13 +91,26 @@ void page_frame(void* arg) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "storygame: %s\n", e.what());
     }
+    loop.ended = true;
     emscripten_cancel_main_loop();
+}
+
+// A hidden page gets no frames, so the window's hidden and shown events would wait for the page
+// to come back, with the sound playing on meanwhile. One frame at once lets the world see them as
+// they happen. SDL's own listener, added with the window, has queued the event by now. The time
+// the page spent hidden is no time for the game.
+EM_BOOL page_visibility(int, const EmscriptenVisibilityChangeEvent*, void* arg) {
+    auto& loop = *static_cast<PageLoop*>(arg);
+    loop.last = loop.platform->now();
+    page_frame(arg);
+    return EM_FALSE;
 }
 } // namespace
 
 void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
     static PageLoop loop;
     loop = {this, frame, now()};
+    emscripten_set_visibilitychange_callback(&loop, EM_FALSE, page_visibility);
     // 0: at the page's own frames; 1: main does not go on, so what it holds stays alive.
     emscripten_set_main_loop_arg(page_frame, &loop, 0, 1);
 }
