@@ -4,8 +4,9 @@
 // trace lines on the console (?trace=1); the menu is also compared with the desktop screenshot
 // of the same moment. The page is also an app: Chromium finds it installable, a first visit
 // transfers under 2 MB, and after it the page plays into scene 1 with the network gone; the menu's
-// first frame after navigation is printed, cold and warm. Run by ./test after the native build;
-// STORYGAME_BINARY may name it.
+// first frame after navigation is printed, cold and warm. Hidden, the page is still and silent.
+// On a phone's and a tablet's page Play is on screen and starts scene 1. Run by ./test after the
+// native build; STORYGAME_BINARY may name it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -83,7 +84,7 @@ async function changedIn(page, a, b, [x0, y0, x1, y1]) {
 // headless Chromium, running `before` in the page first when given; closes all after t. load()
 // opens the page again in the same browser (its caches and service worker kept) and forgets the
 // trace lines of the last visit.
-async function openGame(t, { before, dir = pageDir } = {}) {
+async function openGame(t, { before, dir = pageDir, device = { viewport: { width: W, height: H } } } = {}) {
   assert.ok(existsSync(join(pageDir, 'index.html')), 'build the page first (tools/web/build.sh)');
   const { server, sent, port } = await servePage(dir);
   const profile = mkdtempSync(join(tmpdir(), 'storygame-chromium-'));
@@ -91,8 +92,7 @@ async function openGame(t, { before, dir = pageDir } = {}) {
     '--no-first-run', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(), headless: true, args,
-    viewport: { width: W, height: H }, hasTouch: true,
+    executablePath: findChromium(), headless: true, args, hasTouch: true, ...device,
   });
   t.after(async () => {
     await context.close();
@@ -341,3 +341,40 @@ test('hidden, the page stands still and is silent, and goes on when shown', { ti
   assert.ok(played.t > resumed.t && played.t < resumed.t + since + 0.5, `Play at ${played.t}, shown at ${resumed.t}`);
   assert.deepEqual(errors, []);
 });
+
+// Where an object of the menu lies on a page of this size, in page pixels: the camera keeps the
+// 16:9 frame at half-height 3 in view whatever the page's shape.
+function menuBox(name, at, { width, height }) {
+  const layout = JSON.parse(readFileSync(join(root, 'assets', 'scenes', 'menu.json'), 'utf8'));
+  const object = layout.objects.find(o => o.name === name);
+  const sprite = object.components.find(c => c.type === 'Sprite');
+  const [sx, sy] = sprite.size, [ox, oy] = sprite.pivot || [0.5, 0.5];
+  const ppu = Math.min(width / (2 * kHalfHeight * 16 / 9), height / (2 * kHalfHeight));
+  const page = (x, y) => [width / 2 + x * ppu, height / 2 - y * ppu];
+  const [left, top] = page(at[0] - ox * sx, at[1] + (1 - oy) * sy);
+  const [right, bottom] = page(at[0] + (1 - ox) * sx, at[1] - oy * sy);
+  return { left, top, right, bottom };
+}
+
+for (const [shape, device] of [
+  ['a phone', { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true }],
+  ['a 4:3 tablet', { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, isMobile: true }],
+]) {
+  test(`on ${shape} Play is on screen, a tap on it starts scene 1 and asks for the whole screen`,
+    { timeout: 60000 }, async (t) => {
+      const { page, errors, waitFor } = await openGame(t, { device });
+      const { to } = await waitFor({ ev: 'tween', object: 'play', kind: 'move' });
+      await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+      const box = menuBox('play', to, device.viewport);
+      const { width, height } = device.viewport;
+      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height,
+        `Play at ${JSON.stringify(box)} on a ${width}x${height} page`);
+      assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+      // Near its outer edge, the part a narrow screen would cut first.
+      await page.touchscreen.tap(box.right - (box.right - box.left) * 0.15, (box.top + box.bottom) / 2);
+      await waitFor({ ev: 'call', object: 'menu', method: 'gonext' }, 5);
+      await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: 5000 });
+      await waitFor({ ev: 'scene', index: 1 }, 10);
+      assert.deepEqual(errors, []);
+    });
+}
