@@ -168,7 +168,7 @@ TEST(MainMenu, OnlyTheReleaseOfBackCountsAndASecondBackDoesNothingUntilNo) {
     EXPECT_EQ(f.state(), kMenuState);
     EXPECT_EQ(f.clicks(), clicks + 1);
     f.run_for(1.5);
-    expect_at(f, "d", 9, 0);
+    expect_at(f, "d", 10, 0);
 
     f.back_key();
     f.close_ad();

@@ -16,7 +16,7 @@ using engine::TweenSpec;
 
 namespace {
 // The quit dialog rests out of view to the right and slides to the centre when opened.
-constexpr float kDialogHiddenX = 9;
+constexpr float kDialogHiddenX = 10;
 
 void set_sprite_button(engine::Object& o, bool enabled) {
     o.require<engine::Button>().set_enabled(enabled);

@@ -1,0 +1,164 @@
+// The pictures a child sees at the two far ends of the landscape shapes, a 4:3 tablet and a 21:9
+// phone (every shape between shows a part of what one of these two shows). The stage is drawn
+// over a clear colour that no drawing uses, so that any of it left showing is a hole in the art.
+#ifdef STORYGAME_HAVE_SDL
+
+#include "engine/camera.hpp"
+#include "engine/draw_list.hpp"
+#include "engine/sprite.hpp"
+#include "game/autoplay/autoplayer.hpp"
+#include "platform/sdl/assets.hpp"
+#include "platform/sdl/libraries.hpp"
+#include "platform/sdl/offscreen.hpp"
+#include "tests/support/fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+using testing_support::Fixture;
+
+namespace {
+
+struct Shape {
+    const char* name;
+    int w, h;
+};
+constexpr Shape kTablet{"4:3", 1024, 768}, kWide{"21:9", 2560, 1080};
+
+constexpr engine::Color kHole{1, 0, 1, 1};
+
+bool is_hole(Uint32 px) {
+    const int r = static_cast<int>(px >> 24), g = static_cast<int>((px >> 16) & 0xff),
+              b = static_cast<int>((px >> 8) & 0xff);
+    return r > 235 && g < 20 && b > 235;
+}
+
+// Draws the world as the screen of `shape` would show it, `scale` times smaller.
+class Camera {
+  public:
+    Camera(Shape shape, int scale)
+        : screen_(shape.w / scale, shape.h / scale, sdl::AssetDirs::under(STORYGAME_ASSETS),
+                  [](std::string_view) {}) {}
+
+    void shoot(const engine::World& world) {
+        engine::DrawList list;
+        engine::build_draw_list(world, list);
+        list.clear = kHole;
+        screen_.draw(list);
+    }
+    const sdl::Offscreen& picture() const { return screen_; }
+
+    // Where the clear colour shows, as "left, top" edges it touches and the count; empty if nowhere.
+    std::string holes() const {
+        const int w = screen_.width(), h = screen_.height();
+        long n = 0;
+        bool left = false, right = false, top = false, bottom = false, inside = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!is_hole(screen_.pixel(x, y))) continue;
+                ++n;
+                left |= x == 0;
+                right |= x == w - 1;
+                top |= y == 0;
+                bottom |= y == h - 1;
+                inside |= x > 0 && y > 0 && x < w - 1 && y < h - 1;
+            }
+        if (!n) return {};
+        std::ostringstream out;
+        out << n << " pixels of clear colour, at the" << (left ? " left" : "") << (right ? " right" : "")
+            << (top ? " top" : "") << (bottom ? " bottom" : "") << (inside ? " inside" : "");
+        return out.str();
+    }
+
+  private:
+    sdl::Offscreen screen_;
+};
+
+// The screen rectangle of an object's drawing.
+struct Rect {
+    float left, top, right, bottom;
+};
+Rect on_screen(const engine::World& w, const engine::Object& o) {
+    const auto& art = o.require<engine::Sprite>();
+    const engine::Vec3 p = o.transform().position(), s = o.transform().lossy_scale();
+    const float width = std::abs(art.size.x * s.x), height = std::abs(art.size.y * s.y);
+    const engine::Vec3 low{p.x - art.pivot.x * width, p.y - art.pivot.y * height, 0};
+    const engine::Vec2 a = w.world_to_screen(low),
+                       b = w.world_to_screen(low + engine::Vec3{width, height, 0});
+    return {a.x, b.y, b.x, a.y};
+}
+
+} // namespace
+
+// The scripted child plays the whole run; twice a second, and whenever the camera has moved, the
+// stage is drawn at both shapes.
+TEST(ScreenPictures, TheArtCoversTheViewAtBothEndsOfTheShapesAllRunLong) {
+    sdl::Libraries libraries{0};
+    for (const Shape shape : {kTablet, kWide}) {
+        SCOPED_TRACE(shape.name);
+        Fixture f;
+        f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
+        Camera camera(shape, 8);
+        f.load_scene(0);
+        game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
+        double next_shot = 0;
+        engine::Vec3 shot_from{1e9, 0, 0};
+        int faults = 0;
+        constexpr long kMostFrames = 60L * 60 * 15;
+        for (long frame = 0; frame < kMostFrames && !child.finished() && faults < 10; ++frame) {
+            child.tick();
+            f.step();
+            const engine::Camera* cam = f.world.main_camera();
+            const engine::Vec3 at = cam ? cam->transform().position() : engine::Vec3{};
+            if (f.time() < next_shot && std::abs(at.x - shot_from.x) + std::abs(at.y - shot_from.y) < 0.25f)
+                continue;
+            next_shot = f.time() + 0.5;
+            shot_from = at;
+            camera.shoot(f.world);
+            if (const std::string holes = camera.holes(); !holes.empty()) {
+                ++faults;
+                ADD_FAILURE() << shape.name << ", build index " << f.world.scene_index() << " at " << f.time()
+                              << " s into the run, camera at " << at.x << ", " << at.y << ": " << holes;
+            }
+        }
+        EXPECT_TRUE(child.finished()) << "stuck in build index " << f.world.scene_index();
+    }
+}
+
+// The menu at 4 s and the checkout at 9 s, full size: art to every edge, and the menu's buttons
+// and the whole calculator, every key of it, in the picture.
+TEST(ScreenPictures, TheMenuAndTheCheckoutShowEverythingToBePressedWithArtToEveryEdge) {
+    sdl::Libraries libraries{0};
+    struct Moment {
+        int scene;
+        double seconds;
+        std::vector<std::string> wholly_in;
+    };
+    const std::vector<Moment> moments = {
+        {0, 4, {"play", "rate", "PrivacyPolicies"}},
+        {7, 9, {"cal", "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "bp", "bt", "bc"}},
+    };
+    for (const Shape shape : {kTablet, kWide})
+        for (const Moment& m : moments) {
+            SCOPED_TRACE(std::string(shape.name) + " build index " + std::to_string(m.scene));
+            Fixture f;
+            f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
+            f.load_scene(m.scene);
+            f.run_for(m.seconds);
+            Camera camera(shape, 1);
+            camera.shoot(f.world);
+            EXPECT_EQ(camera.holes(), "");
+            for (const std::string& name : m.wholly_in) {
+                const engine::Object* o = f.world.find(name);
+                ASSERT_NE(o, nullptr) << name;
+                const Rect r = on_screen(f.world, *o);
+                EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= shape.w && r.bottom <= shape.h)
+                    << name << " at " << r.left << ", " << r.top << " .. " << r.right << ", " << r.bottom;
+            }
+        }
+}
+
+#endif

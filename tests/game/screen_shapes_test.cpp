@@ -1,0 +1,131 @@
+// The whole run at every screen shape a child holds, from a 4:3 tablet to a 21:9 phone: the
+// scripted child plays it through at each, and every frame whatever a finger can use must lie
+// wholly in view and clear of the bottom banner. What waits off stage must be wholly out of view,
+// out of reach; only on its way in or out (moving, as when it bounces in) may it be cut by an edge.
+#include "engine/button.hpp"
+#include "engine/camera.hpp"
+#include "engine/collider.hpp"
+#include "engine/sprite.hpp"
+#include "game/autoplay/autoplayer.hpp"
+#include "game/interaction/piece.hpp"
+#include "tests/support/fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+using testing_support::Fixture;
+
+namespace {
+
+struct Shape {
+    const char* name;
+    float w, h;
+};
+constexpr Shape kShapes[] = {
+    {"4:3 1024x768", 1024, 768},    {"4:3 2048x1536", 2048, 1536},  {"16:10 1280x800", 1280, 800},
+    {"16:9 1280x720", 1280, 720},   {"16:9 1920x1080", 1920, 1080}, {"19.5:9 2340x1080", 2340, 1080},
+    {"21:9 2560x1080", 2560, 1080},
+};
+
+// Moving less than this in a frame (a sway, a pulse) is being at rest: it must be reachable.
+constexpr float kAtRest = 0.01f;
+
+struct Box {
+    float left, bottom, right, top;
+};
+
+// The collider's box on the stage; an overlay's box rides with the camera.
+Box stage_box(const engine::BoxCollider& c, engine::Vec3 camera) {
+    engine::Vec3 p = c.transform().position();
+    if (c.object().overlay()) p = p + engine::Vec3{camera.x, camera.y, 0};
+    const engine::Vec3 s = c.transform().lossy_scale();
+    const float cx = p.x + c.offset.x * s.x, cy = p.y + c.offset.y * s.y;
+    const float hw = std::abs(c.size.x * s.x) / 2, hh = std::abs(c.size.y * s.y) / 2;
+    return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
+// Whether a press on the object now would do something: a live collider on an object whose
+// button would fire or whose piece would follow the finger, and not shut out by an ad card.
+bool usable(const engine::World& w, const engine::Object& o) {
+    if (!o.active()) return false;
+    const auto* box = o.get<engine::BoxCollider>();
+    if (!box || !box->live()) return false;
+    if (const engine::Object* modal = w.modal(); modal && !o.within(*modal)) return false;
+    if (const auto* ui = o.get<engine::UiButton>()) return ui->live() && ui->interactable;
+    if (const auto* button = o.get<engine::Button>(); button && button->live()) return true;
+    const auto* piece = o.get<game::Piece>();
+    return piece && piece->live();
+}
+
+// The top of the bottom banner on the stage, or the view's bottom when none shows.
+float banner_top(const engine::World& w, engine::Vec3 camera, float view_bottom) {
+    float top = view_bottom;
+    w.for_each_object([&](engine::Object& o) {
+        if (o.name() != "ad_banner" || !o.active() || !o.overlay()) return;
+        const auto* art = o.get<engine::Sprite>();
+        const float y = o.transform().position().y + camera.y;
+        if (art && y < camera.y) top = std::max(top, y + art->size.y / 2);
+    });
+    return top;
+}
+
+} // namespace
+
+TEST(ScreenShapes, AtEveryShapeWhatAFingerCanUseIsInViewAndClearOfTheBannerAllRunLong) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        Fixture f;
+        f.platform.size = {shape.w, shape.h};
+        f.load_scene(0);
+        game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
+        std::map<std::string, std::string> faults; // the first time of each object in each scene
+        std::map<const engine::Object*, engine::Vec3> last_seen; // only compared, never followed
+        double scene_began = 0;
+        int scene = -1;
+        constexpr long kMostFrames = 60L * 60 * 15;
+        for (long frame = 0; frame < kMostFrames && !child.finished(); ++frame) {
+            child.tick();
+            f.step();
+            if (f.world.scene_index() != scene) {
+                scene = f.world.scene_index();
+                scene_began = f.time();
+                last_seen.clear();
+            }
+            const engine::Camera* cam = f.world.main_camera();
+            const engine::Vec3 at = cam ? cam->transform().position() : engine::Vec3{};
+            const engine::Vec2 half = f.world.view_half();
+            const float floor = banner_top(f.world, at, at.y - half.y);
+            f.world.for_each_object([&](engine::Object& o) {
+                if (!usable(f.world, o)) return;
+                const Box b = stage_box(*o.get<engine::BoxCollider>(), at);
+                const engine::Vec3 p = o.transform().position();
+                const auto [was, first] = last_seen.try_emplace(&o, p);
+                const bool moving =
+                    !first && std::abs(p.x - was->second.x) + std::abs(p.y - was->second.y) > kAtRest;
+                was->second = p;
+                const bool out_of_view = b.right < at.x - half.x || b.left > at.x + half.x ||
+                                         b.top < at.y - half.y || b.bottom > at.y + half.y;
+                if (out_of_view || moving) return;
+                const bool in_view = b.left >= at.x - half.x && b.right <= at.x + half.x &&
+                                     b.bottom >= at.y - half.y && b.top <= at.y + half.y;
+                const bool clear = (b.bottom + b.top) / 2 > floor;
+                if (in_view && clear) return;
+                const std::string key = "scene " + std::to_string(scene) + " " + o.name();
+                if (faults.count(key)) return;
+                std::ostringstream why;
+                why << o.name() << " in build index " << scene << " at " << f.time() - scene_began << " s ("
+                    << f.time()
+                    << " s into the run): " << (in_view ? "under the banner" : "cut by the view's edge")
+                    << ", box x " << b.left << ".." << b.right << " y " << b.bottom << ".." << b.top
+                    << ", view x " << at.x - half.x << ".." << at.x + half.x << " y " << at.y - half.y << ".."
+                    << at.y + half.y;
+                faults[key] = why.str();
+            });
+        }
+        EXPECT_TRUE(child.finished()) << "stuck in build index " << f.world.scene_index();
+        for (const auto& [key, why] : faults) ADD_FAILURE() << shape.name << ": " << why;
+    }
+}
