@@ -63,8 +63,9 @@ Options parse_command_line(const std::vector<std::string>& given) {
             (flag == "--headless" ? o.headless : o.autoplay) = true;
             continue;
         }
-        static const std::set<std::string> with_value{"--scene", "--seconds", "--input", "--trace",
-                                                      "--dump",  "--shot",    "--size",  "--shots"};
+        static const std::set<std::string> with_value{"--scene",    "--seconds", "--input", "--trace",
+                                                      "--dump",     "--shot",    "--size",  "--shots",
+                                                      "--settings", "--record"};
         if (!with_value.count(flag)) throw UsageError("unknown option '" + flag + "'");
         if (!seen.insert(flag).second) throw UsageError(flag + " is given twice");
         if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
@@ -82,6 +83,10 @@ Options parse_command_line(const std::vector<std::string>& given) {
             o.dump = value;
         else if (flag == "--shots")
             o.shots = value;
+        else if (flag == "--settings")
+            o.settings = value;
+        else if (flag == "--record")
+            o.record = value;
         else if (flag == "--size")
             size_from(value, o);
         else if (flag == "--shot") {
@@ -91,14 +96,14 @@ Options parse_command_line(const std::vector<std::string>& given) {
         }
     }
     if (o.autoplay) {
-        for (const char* flag : {"--scene", "--seconds", "--input", "--dump", "--shot", "--size"})
+        for (const char* flag : {"--scene", "--seconds", "--input", "--dump", "--shot", "--size", "--record"})
             if (seen.count(flag)) throw UsageError(std::string(flag) + " does not go with --autoplay");
         if (!o.headless && seen.count("--shots"))
             throw UsageError("--shots works only with --autoplay --headless");
     } else if (seen.count("--shots")) {
         throw UsageError("--shots works only with --autoplay");
     } else if (!o.headless) {
-        seen.erase("--trace"); // a window may be traced too
+        for (const char* flag : {"--trace", "--settings", "--record"}) seen.erase(flag); // a window too
         if (!seen.empty())
             throw UsageError(*seen.begin() +
                              " works only with --headless (the window always starts at build index 0)");

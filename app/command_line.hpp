@@ -8,6 +8,10 @@
 //                                            a scripted child plays the whole run, printing each
 //                                            scene as it is reached; --shots writes a picture of each
 //   --trace - in a window prints the trace lines on stdout (in a browser: the console)
+//   --settings FILE  keeps the grown-ups' choices in FILE (window, headless or autoplay); by
+//                    default a window keeps them in the user's configuration folder, and a
+//                    headless run keeps them only for the run, so that it plays the same anywhere
+//   --record FILE    writes the run's input as an input script (window or headless)
 #pragma once
 
 #include <optional>
@@ -23,6 +27,7 @@ struct Options {
     int scene = 0;
     std::optional<double> seconds; // none: until the game quits
     std::string input, trace, dump, shot;
+    std::string settings, record;
     int width = 1280, height = 720;
 };
 

@@ -3,6 +3,7 @@
 
 #include "engine/dump.hpp"
 #include "game/frame/game_manager.hpp"
+#include "game/frame/settings.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
 
@@ -26,6 +27,15 @@ engine::BuildTable prepare_world(engine::World& world, const std::string& assets
     engine::BuildTable table = engine::BuildTable::load(scenes + "/build.json");
     world.set_scene_source(engine::scene_source(table, scenes));
     return table;
+}
+
+void take_settings(engine::World& world, engine::SettingsStore* store) {
+    game::Settings& settings = game::Settings::Instance();
+    if (store)
+        settings.attach(*store, [&world](std::string_view line) { world.log(line); });
+    else
+        settings.forget();
+    settings.apply(world);
 }
 
 std::string dump_text(const engine::World& world) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/build_table.hpp"
+#include "engine/settings_store.hpp"
 #include "engine/world.hpp"
 
 #include <string>
@@ -12,6 +13,10 @@ namespace app {
 // Reads the build table (throws engine::LayoutError when it is broken) and makes it the world's
 // scene source.
 engine::BuildTable prepare_world(engine::World& world, const std::string& assets_root);
+
+// The grown-ups' choices for this run, read from `store` and saved there on every change; with no
+// store, the defaults, kept only in memory.
+void take_settings(engine::World& world, engine::SettingsStore* store);
 
 // The dump of --dump: the engine's view of the stage plus the game's own state.
 std::string dump_text(const engine::World& world);

@@ -11,6 +11,7 @@
 #include "platform/headless/run_platform.hpp"
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/offscreen.hpp"
+#include "platform/sdl/settings_store.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -111,6 +112,9 @@ int run_headless(const Options& o) {
                          std::to_string(table.size() - 1));
     if (!o.trace.empty() && !world.trace().open(o.trace))
         throw UsageError("--trace: cannot write " + o.trace);
+    std::optional<sdl::FileStore> store;
+    if (!o.settings.empty()) store.emplace(o.settings);
+    take_settings(world, store ? &*store : nullptr);
 
     if (o.autoplay) return play_whole_run(world, platform, table, o, root);
     world.load_scene_now(o.scene);

@@ -6,6 +6,7 @@
 #include "app/usage_error.hpp"
 #include "engine/frame_loop.hpp"
 #include "game/autoplay/autoplayer.hpp"
+#include "platform/sdl/settings_store.hpp"
 #include "platform/sdl/window_platform.hpp"
 
 #include <cstdio>
@@ -19,7 +20,9 @@ namespace {
 struct WindowRun {
     explicit WindowRun(const Options& o)
         : root(find_assets_root()), platform(sdl::AssetDirs::under(root), 1280, 720, "Shopping Day"),
-          world(platform), table(prepare_world(world, root)), loop(world) {
+          world(platform), table(prepare_world(world, root)), loop(world),
+          store(sdl::device_store(o.settings)) {
+        take_settings(world, store.get());
         if (o.trace == "-")
             world.trace().listen([](const std::string& line) {
                 std::puts(line.c_str()); // on a page this is the browser's console
@@ -47,6 +50,7 @@ struct WindowRun {
     engine::World world;
     engine::BuildTable table;
     engine::FrameLoop loop;
+    std::unique_ptr<engine::SettingsStore> store;
     std::optional<game::AutoPlayer> child;
 };
 } // namespace

@@ -15,6 +15,7 @@ class AudioSource : public Component {
             .field("loop", &AudioSource::loop)
             .field("volume", &AudioSource::volume)
             .field("play_on_start", &AudioSource::play_on_start)
+            .field("music", &AudioSource::music)
             .method("play", &AudioSource::play)
             .method("stop", &AudioSource::stop);
     }
@@ -24,11 +25,15 @@ class AudioSource : public Component {
     void play();
     void stop();
     bool is_playing() const;
+    // Holds the voice while the music is off, lets it go on when it is on again.
+    void follow_music_switch();
 
     std::string clip; // path under assets/sound
     bool loop = false;
     float volume = 1;
     bool play_on_start = false;
+    // Music follows World::set_music_on (held while off), every other sound set_sounds_on.
+    bool music = false;
 
   private:
     Audio::Voice voice_ = -1;

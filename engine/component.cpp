@@ -85,8 +85,15 @@ void AudioSource::start() {
 void AudioSource::play() {
     Audio& audio = world().audio();
     if (voice_ >= 0) audio.stop(voice_);
-    voice_ = audio.play(audio.load(clip), loop, volume);
+    // A sound switched off still plays, unheard, so that whatever waits for it waits as long.
+    const bool heard = music || world().sounds_on();
+    voice_ = audio.play(audio.load(clip), loop, heard ? volume : 0.f);
+    follow_music_switch();
     world().trace().event("sound").str("object", object().name());
+}
+
+void AudioSource::follow_music_switch() {
+    if (music && voice_ >= 0) world().audio().hold(voice_, !world().music_on());
 }
 
 void AudioSource::stop() {

@@ -39,6 +39,9 @@ class Audio {
     // voice started while held is held from its start.
     virtual void pause_all() = 0;
     virtual void resume_all() = 0;
+    // Holds one voice where it is, or lets it play on from there; a held voice stays held
+    // through resume_all.
+    virtual void hold(Voice voice, bool held) = 0;
 };
 
 class Platform {

@@ -1,6 +1,7 @@
 // World: object bookkeeping and the frame loop (the order is documented in world.hpp).
 #include "engine/world.hpp"
 
+#include "engine/audio_source.hpp"
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
 #include "engine/reflect.hpp"
@@ -281,6 +282,13 @@ void World::suspend() {
     suspended_ = true;
     trace_.event("suspend");
     audio().pause_all();
+}
+
+void World::set_music_on(bool on) {
+    if (music_on_ == on) return;
+    music_on_ = on;
+    for (Component* c : components_)
+        if (auto* source = dynamic_cast<AudioSource*>(c); source && c->live()) source->follow_music_switch();
 }
 
 void World::resume() {

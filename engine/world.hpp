@@ -119,6 +119,14 @@ class World {
     float random01() { return std::uniform_real_distribution<float>(0.f, 1.f)(rng_); }
     void seed(unsigned s) { rng_.seed(s); }
 
+    // --- sound switches --------------------------------------------------------------------
+    // Off, the music holds where it is in its loop and goes on from there when switched on
+    // again; sounds switched off play unheard. Both apply at once and stay through scene loads.
+    void set_music_on(bool on);
+    void set_sounds_on(bool on) { sounds_on_ = on; }
+    bool music_on() const { return music_on_; }
+    bool sounds_on() const { return sounds_on_; }
+
     // --- platform calls, traced ----------------------------------------------------------
     void open_url(const std::string& url);
     void quit();
@@ -200,6 +208,8 @@ class World {
     bool back_released_ = false;
     bool quit_requested_ = false;
     bool suspended_ = false;
+    bool music_on_ = true;
+    bool sounds_on_ = true;
     std::mt19937 rng_{12345};
 };
 

@@ -4,6 +4,7 @@
 #include "engine/button.hpp"
 #include "engine/camera.hpp"
 #include "engine/sprite.hpp"
+#include "game/frame/settings.hpp"
 #include "game/interaction/piece.hpp"
 
 #include <algorithm>
@@ -43,7 +44,8 @@ void AutoPlayer::tick() {
     if (releasing_) {
         pointer(engine::InputEvent::Kind::PointerUp, world_.screen_to_world(world_.pointer_screen()));
         releasing_ = false;
-        busy_until_ = world_.time() + kLookAfterAction;
+        busy_until_ = world_.time() + kLookAfterAction + (tapped_piece_ ? kCarrySeconds : 0);
+        tapped_piece_ = false;
         return;
     }
     if (drag_) {
@@ -84,6 +86,11 @@ bool AutoPlayer::drag_a_piece() {
     });
     if (!found) return false;
     const engine::Vec3 at = found->transform().position();
+    if (Settings::Instance().choices().tap_to_place) { // the grown-ups let the child tap instead
+        pointer(engine::InputEvent::Kind::PointerDown, at);
+        releasing_ = tapped_piece_ = true;
+        return true;
+    }
     drag_ = Drag{found->ref(), found->get<Piece>()->place_name(), at, 0};
     pointer(engine::InputEvent::Kind::PointerDown, at);
     return true;

@@ -1,6 +1,7 @@
 // AutoPlayer: a scripted child. Every frame it looks at what the story has made live and acts as a
 // child would: it closes an ad card, drags a live piece onto its place, or taps a live button in
-// view, with a short pause between actions. It plays the whole run from the menu to the finale and
+// view, with a short pause between actions. When the grown-ups have switched placing by tapping
+// on, it taps the pieces instead of dragging them. It plays the whole run from the menu to the finale and
 // presses home, so tests and the headless `./run` can play the game end to end.
 #pragma once
 
@@ -47,6 +48,7 @@ class AutoPlayer {
     double busy_until_ = 0;
     std::optional<Drag> drag_;
     bool releasing_ = false;
+    bool tapped_piece_ = false;
 };
 
 } // namespace game

@@ -7,6 +7,8 @@
 namespace game {
 
 void OutlinePiece::on_pointer_down() {
+    if (carrying()) return;
+    pressed();
     world().tweens().pause(object());
     offset = transform().position() - pointer_world();
     set_order(kHeldOrder);
@@ -15,12 +17,13 @@ void OutlinePiece::on_pointer_down() {
 }
 
 void OutlinePiece::on_pointer_drag() {
+    if (carrying()) return;
     follow_pointer();
-    place_sprites(object().name(), outline_name());
+    test_place();
     ActionMoveEvent.notify();
 }
 
-void OutlinePiece::on_pointer_up() {
+void OutlinePiece::let_go() {
     set_color(outline_name(), kHidden);
     go_back();
     ActionUpEvent.notify();

@@ -21,13 +21,14 @@ class OutlinePiece : public Piece {
 
     void on_pointer_down() override;
     void on_pointer_drag() override;
-    void on_pointer_up() override;
 
     // The proximity test of the piece `first` against its place `second`, and the match.
     void place_sprites(const std::string& first, const std::string& second);
     std::string place_name() const override { return outline_name(); }
 
   protected:
+    void test_place() override { place_sprites(object().name(), outline_name()); }
+    void let_go() override;
     // What the match leads to in the scene, after the piece's own work.
     virtual void matched(engine::Object& /*piece*/) {}
     virtual const char* placed_under(const engine::Object& /*piece*/) const { return row_.placed_under; }

@@ -5,12 +5,61 @@
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
+#include "game/frame/settings.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
 void Piece::start() {
     Pos = transform().position();
     sort = object().require<engine::Sprite>().order;
+}
+
+void Piece::pressed() {
+    pressed_at_ = pointer_world();
+}
+
+bool Piece::carry_on_tap() {
+    if (!Settings::Instance().choices().tap_to_place || place_name().empty()) return false;
+    const engine::Vec3 moved = pointer_world() - pressed_at_;
+    if (std::abs(moved.x) >= kTapSlop || std::abs(moved.y) >= kTapSlop) return false;
+    carry_ = Carry{transform().position()};
+    return true;
+}
+
+// The flight heads for where the place is now (the camera and the places may move meanwhile),
+// rising in a low arc; on arrival the piece lies on its place and the match goes as after a drag
+// step there. A place that has gone sends the piece back as a release would.
+void Piece::update(float dt) {
+    if (!carry_) return;
+    const engine::Object* place = world().find(place_name());
+    if (!place) {
+        carry_.reset();
+        let_go();
+        return;
+    }
+    carry_->t = std::min(1.f, carry_->t + dt / kCarrySeconds);
+    const float t = carry_->t;
+    const float s = t * t * (3 - 2 * t);
+    const engine::Vec3 to = place->transform().position();
+    const engine::Vec3 d = to - carry_->from;
+    const float lift = std::min(1.2f, 0.25f * std::hypot(d.x, d.y)) * 4 * s * (1 - s);
+    const engine::Vec3 p = carry_->from + d * s;
+    transform().set_position({p.x, p.y + lift, 0});
+    if (t < 1) return;
+    carry_.reset();
+    test_place();
+    if (live()) let_go();
+}
+
+void Piece::on_pointer_up() {
+    if (carrying()) return;
+    if (carry_on_tap())
+        ActionUpEvent.notify();
+    else
+        let_go();
 }
 
 engine::Vec3 Piece::pointer_world() const {

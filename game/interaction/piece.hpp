@@ -6,12 +6,17 @@
 #include "engine/component.hpp"
 #include "game/interaction/hooks.hpp"
 
+#include <optional>
 #include <string>
 
 namespace game {
 
 // A piece matches while it lies strictly within this distance of its place on x and on y.
 inline constexpr float kMatchTolerance = 0.4f;
+// Placing by tapping: a press that moves less than this is a tap, and a tapped piece flies to its
+// place along an arc in this many seconds.
+inline constexpr float kTapSlop = 0.3f;
+inline constexpr float kCarrySeconds = 0.4f;
 // A held piece is drawn above everything else.
 inline constexpr int kHeldOrder = 250;
 inline constexpr engine::Color kHidden{1, 1, 1, 0};
@@ -21,6 +26,9 @@ inline constexpr engine::Color kShown{1, 1, 1, 1};
 class Piece : public engine::Component {
   public:
     void start() override;
+    void update(float dt) override;
+    // A tap starts the flight to the place when placing by tapping is on; otherwise let_go.
+    void on_pointer_up() override;
 
     Hooks ActionDownEvent;
     Hooks ActionMoveEvent;
@@ -42,12 +50,31 @@ class Piece : public engine::Component {
     void go_back();
     void set_color(const std::string& name, engine::Color c) const;
     void set_order(int order) const;
+    // Placing by tapping, when the grown-ups have switched it on. `pressed` notes where a press
+    // began; `carry_on_tap`, at the release, starts the flight to the place if the press was a
+    // tap, and says so: the release's own work is then left undone, as after a drop on the place.
+    void pressed();
+    bool carry_on_tap();
+    bool carrying() const { return carry_.has_value(); }
+    // The proximity test and the match, as after each drag step.
+    virtual void test_place() {}
+    // The release's own work: the piece goes back to rest.
+    virtual void let_go() {}
+
     // The four strict comparisons, in their order.
     static bool close_enough(engine::Vec3 piece, engine::Vec3 place);
     // The star bursts at the place and the chime plays.
     void celebrate(engine::Vec3 at) const;
 
     engine::Vec3 offset;
+
+  private:
+    struct Carry {
+        engine::Vec3 from;
+        float t = 0;
+    };
+    engine::Vec3 pressed_at_;
+    std::optional<Carry> carry_;
 };
 
 // Subscribing to a hook from a layout makes no sense, so the hooks are not reflected; the rest

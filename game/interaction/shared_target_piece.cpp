@@ -7,6 +7,8 @@
 namespace game {
 
 void SharedTargetPiece::on_pointer_down() {
+    if (carrying()) return;
+    pressed();
     world().tweens().pause(object());
     set_order(kHeldOrder);
     set_color("i1", kShown);
@@ -14,12 +16,13 @@ void SharedTargetPiece::on_pointer_down() {
 }
 
 void SharedTargetPiece::on_pointer_drag() {
+    if (carrying()) return;
     follow_pointer();
-    place_sprites(object().name(), "sami");
+    test_place();
     ActionMoveEvent.notify();
 }
 
-void SharedTargetPiece::on_pointer_up() {
+void SharedTargetPiece::let_go() {
     set_color("i1", kHidden);
     go_back();
     ActionUpEvent.notify();

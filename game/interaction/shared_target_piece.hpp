@@ -17,12 +17,13 @@ class SharedTargetPiece : public Piece {
 
     void on_pointer_down() override;
     void on_pointer_drag() override;
-    void on_pointer_up() override;
 
     void place_sprites(const std::string& first, const std::string& second);
     std::string place_name() const override { return "sami"; }
 
   protected:
+    void test_place() override { place_sprites(object().name(), "sami"); }
+    void let_go() override;
     // The scene's part of a match, around the kind's own steps (remove, star, chime, colours).
     virtual void before_match(engine::Object& /*piece*/) {}
     // Right after the drag component is removed, before the star and the chime.

@@ -21,20 +21,23 @@ class Audio : public engine::Audio {
     bool playing(Voice voice) const override;
     void pause_all() override { paused_ = true; }
     void resume_all() override { paused_ = false; }
+    void hold(Voice voice, bool held) override;
 
     // The sound clock; it stands still while the voices are held, as a device's would.
     void advance(double dt) {
         if (!paused_) now_ += dt;
     }
     bool paused() const { return paused_; }
-    // How many voices are heard now: none while held.
+    // How many voices are heard now: none while paused, and none held or played at volume 0.
     std::size_t sounding() const;
     // Seconds the voice has played, -1 for none.
     double position(Voice voice) const;
+    bool held(Voice voice) const;
 
     struct Played {
         std::string clip;
         bool loop;
+        float volume;
     };
     std::vector<Played> played; // every play, in order
     std::vector<std::string> clips_loaded;
@@ -46,9 +49,12 @@ class Audio : public engine::Audio {
     };
     struct VoiceInfo {
         Clip clip;
-        double started;
+        double started; // moved on by the time spent held, so that now_ - started is the place
         bool loop, stopped;
+        float volume;
+        double held_since = -1; // -1: not held
     };
+    const VoiceInfo* voice(Voice v) const;
     std::vector<ClipInfo> clips_;
     std::vector<VoiceInfo> voices_;
     double now_ = 0;

@@ -26,6 +26,7 @@ class RunPlatform : public Platform {
         bool playing(Voice voice) const override { return inner_.playing(voice); }
         void pause_all() override { inner_.pause_all(); }
         void resume_all() override { inner_.resume_all(); }
+        void hold(Voice voice, bool held) override { inner_.hold(voice, held); }
 
       private:
         Audio& inner_;

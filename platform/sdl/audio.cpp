@@ -82,6 +82,7 @@ Audio::Sound Audio::open(const std::string& file) const {
 Audio::Voice Audio::next_voice(int channel) {
     Channel& c = channel == kStream ? stream_ : channels_[static_cast<std::size_t>(channel)];
     c.plays = c.plays % kPlayWrap + 1;
+    c.held = false;
     return c.plays * kSlots + channel;
 }
 
@@ -140,8 +141,27 @@ void Audio::pause_all() {
 void Audio::resume_all() {
     paused_ = false;
     if (!open_) return;
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    for (std::size_t ch = 0; ch < channels_.size(); ++ch)
+        if (!channels_[ch].held) Mix_Resume(static_cast<int>(ch));
+    if (!stream_.held) Mix_ResumeMusic();
+}
+
+void Audio::hold(Voice voice, bool held) {
+    const int ch = current_channel(voice);
+    if (ch < 0) return;
+    Channel& c = ch == kStream ? stream_ : channels_[static_cast<std::size_t>(ch)];
+    c.held = held;
+    if (held) {
+        if (ch == kStream)
+            Mix_PauseMusic();
+        else
+            pause_channel(ch);
+    } else if (!paused_) {
+        if (ch == kStream)
+            Mix_ResumeMusic();
+        else
+            Mix_Resume(ch);
+    }
 }
 
 } // namespace sdl

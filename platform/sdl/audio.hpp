@@ -33,12 +33,14 @@ class Audio : public engine::Audio {
     bool playing(Voice voice) const override;
     void pause_all() override;
     void resume_all() override;
+    void hold(Voice voice, bool held) override;
 
     bool silent() const { return !open_; }
 
   private:
     struct Channel {
         int plays = 0; // how many sounds this channel (or the stream) has been given
+        bool held = false;
     };
     struct Sound {
         ChunkPtr chunk; // a short clip, decoded

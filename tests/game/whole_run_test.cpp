@@ -2,6 +2,7 @@
 // counters at the end, and nothing left behind when the run is played again and again.
 #include "game/autoplay/autoplayer.hpp"
 #include "game/frame/game_manager.hpp"
+#include "game/frame/settings.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,12 @@ Census census(const engine::World& w) {
 }
 
 // Plays from the menu that is showing to the finale and home; returns the scenes in the order reached.
-std::vector<int> play_run(Fixture& f) {
+std::vector<int> play_run(Fixture& f, long* moves = nullptr) {
     std::vector<int> scenes;
-    game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
+    game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) {
+        if (moves && e.kind == engine::InputEvent::Kind::PointerMove) ++*moves;
+        f.platform.push(e);
+    });
     child.on_scene = [&](int index) { scenes.push_back(index); };
     constexpr long kMostFrames = 60L * 60 * 15; // a quarter of an hour of play
     for (long frame = 0; frame < kMostFrames && !child.finished(); ++frame) {
@@ -48,6 +52,18 @@ TEST(WholeRun, TheChildPlaysEveryHandOverOfTheSceneTableAndComesHomeWithTheCount
     EXPECT_EQ(gm.s2b, 0);
     EXPECT_EQ(gm.s3b, 0);
     EXPECT_EQ(gm.s4b, 0);
+}
+
+TEST(WholeRun, WithPlacingByTappingEveryPieceOfEverySceneIsTappedHome) {
+    Fixture f;
+    game::Choices tapping;
+    tapping.tap_to_place = true;
+    game::Settings::Instance().set(tapping, f.world);
+    f.load_scene(0);
+    long moves = 0;
+    EXPECT_EQ(play_run(f, &moves), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0}));
+    EXPECT_EQ(moves, 0) << "nothing was dragged";
+    EXPECT_GT(f.traced("\"ev\":\"sound\",\"object\":\"task\""), 10) << "pieces matched";
 }
 
 TEST(WholeRun, PlayingItAgainAndAgainLeavesNothingBehind) {

@@ -3,6 +3,7 @@
 
 #include "engine/build_table.hpp"
 #include "engine/layout.hpp"
+#include "game/frame/settings.hpp"
 #include "game/interaction/piece.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
@@ -18,6 +19,7 @@ using engine::InputEvent;
 Fixture::Fixture() {
     game::register_types();
     game::start_new_run();
+    game::Settings::Instance().forget(); // the defaults, saved nowhere
     world.trace().record(true);
     world.set_scene_source(engine::scene_source(std::string(STORYGAME_ASSETS) + "/scenes"));
 }

@@ -1,0 +1,83 @@
+// Reading, writing and applying the grown-ups' choices.
+#include "game/frame/settings.hpp"
+
+#include <sstream>
+
+namespace game {
+
+namespace {
+struct Entry {
+    const char* name;
+    bool Choices::*flag;
+};
+constexpr Entry kEntries[] = {
+    {"music", &Choices::music},
+    {"sounds", &Choices::sounds},
+    {"tap_to_place", &Choices::tap_to_place},
+    {"link_gate", &Choices::link_gate},
+};
+} // namespace
+
+std::string to_text(const Choices& c) {
+    std::string text;
+    for (const Entry& e : kEntries) text += std::string(e.name) + (c.*e.flag ? " on\n" : " off\n");
+    return text;
+}
+
+std::optional<Choices> from_text(std::string_view text) {
+    Choices c;
+    std::istringstream in{std::string(text)};
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string name, value, extra;
+        if (!(words >> name)) continue; // a blank line
+        if (!(words >> value) || (words >> extra)) return std::nullopt;
+        const Entry* entry = nullptr;
+        for (const Entry& e : kEntries)
+            if (name == e.name) entry = &e;
+        if (!entry || (value != "on" && value != "off")) return std::nullopt;
+        c.*entry->flag = value == "on";
+    }
+    return c;
+}
+
+Settings& Settings::Instance() {
+    static Settings settings;
+    return settings;
+}
+
+void Settings::attach(engine::SettingsStore& store, Log log) {
+    store_ = &store;
+    log_ = std::move(log);
+    choices_ = {};
+    const std::optional<std::string> text = store.read();
+    if (!text) {
+        log_("no settings kept in " + store.where() + " yet: the defaults");
+        return;
+    }
+    if (const std::optional<Choices> c = from_text(*text))
+        choices_ = *c;
+    else
+        log_("the settings in " + store.where() + " cannot be read: the defaults");
+}
+
+void Settings::forget() {
+    choices_ = {};
+    store_ = nullptr;
+    log_ = nullptr;
+}
+
+void Settings::set(const Choices& c, engine::World& world) {
+    choices_ = c;
+    apply(world);
+    if (!store_) return;
+    if (const std::string err = store_->write(to_text(c)); !err.empty() && log_)
+        log_("the settings were not kept: " + err);
+}
+
+void Settings::apply(engine::World& world) const {
+    world.set_music_on(choices_.music);
+    world.set_sounds_on(choices_.sounds);
+}
+
+} // namespace game

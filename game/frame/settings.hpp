@@ -1,0 +1,51 @@
+// Settings: the grown-ups' choices, kept between runs. The defaults are the game as it always
+// was: music and sounds on, pieces only dragged, store links opened at once.
+#pragma once
+
+#include "engine/settings_store.hpp"
+#include "engine/world.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+struct Choices {
+    bool music = true;
+    bool sounds = true;
+    bool tap_to_place = false; // a tap on a live piece carries it to its place
+    bool link_gate = false;    // Rate and More games ask the grown-ups' gate first
+    friend bool operator==(const Choices&, const Choices&) = default;
+};
+
+// The text of the settings file, one "name on|off" per line.
+std::string to_text(const Choices& c);
+// None when the text is not a settings text; a name that is not given keeps its default.
+std::optional<Choices> from_text(std::string_view text);
+
+class Settings {
+  public:
+    using Log = std::function<void(std::string_view)>;
+    static Settings& Instance();
+
+    // Reads the choices from the store (a missing or broken text means the defaults, and `log`
+    // gets one line saying so) and saves every later change there.
+    void attach(engine::SettingsStore& store, Log log);
+    // Back to the defaults in memory, kept nowhere: every test begins here.
+    void forget();
+
+    const Choices& choices() const { return choices_; }
+    // Takes the choices, saves them and makes the world sound as they say.
+    void set(const Choices& c, engine::World& world);
+    // Makes the world's music and sounds follow the choices; at the start of every run.
+    void apply(engine::World& world) const;
+
+  private:
+    Choices choices_;
+    engine::SettingsStore* store_ = nullptr;
+    Log log_;
+};
+
+} // namespace game

@@ -1,0 +1,112 @@
+// The settings stores of the desktop and the browser.
+#include "platform/sdl/settings_store.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace sdl {
+
+std::optional<std::string> FileStore::read() {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
+}
+
+std::string FileStore::write(const std::string& text) {
+    std::error_code ec;
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    if (ec) return "cannot make the folder " + path_.parent_path().string() + ": " + ec.message();
+    std::filesystem::path temp = path_;
+    temp += ".new";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return "cannot write " + temp.string() + ": " + std::strerror(errno);
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+#ifndef __EMSCRIPTEN__
+    ok = ok && ::fsync(::fileno(f)) == 0; // on the disk before the rename makes it the one
+#endif
+    const int err = errno;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::filesystem::remove(temp, ec);
+        return "cannot write " + temp.string() + ": " + std::strerror(err);
+    }
+    std::filesystem::rename(temp, path_, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        return "cannot replace " + path_.string() + ": " + ec.message();
+    }
+    return {};
+}
+
+std::filesystem::path default_settings_path() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path base;
+    if (xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".config";
+    else
+        return {};
+    return base / "shopping-day" / "settings";
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// Local storage may be switched off or full (a private window); then nothing is kept.
+EM_JS(char*, storage_get, (), {
+    try {
+        const v = window.localStorage.getItem("shopping-day-settings");
+        return v == = null ? 0 : stringToNewUTF8(v);
+    } catch (e) {
+        return 0;
+    }
+});
+EM_JS(int, storage_set, (const char* text), {
+    try {
+        window.localStorage.setItem("shopping-day-settings", UTF8ToString(text));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+class PageStore : public engine::SettingsStore {
+  public:
+    std::optional<std::string> read() override {
+        char* v = storage_get();
+        if (!v) return std::nullopt;
+        std::string text(v);
+        std::free(v);
+        return text;
+    }
+    std::string write(const std::string& text) override {
+        return storage_set(text.c_str()) ? std::string{} : "the page's local storage takes nothing";
+    }
+    std::string where() const override { return "the page's local storage"; }
+};
+} // namespace
+#endif
+
+std::unique_ptr<engine::SettingsStore> device_store(const std::filesystem::path& path) {
+#ifdef __EMSCRIPTEN__
+    if (path.empty()) return std::make_unique<PageStore>();
+#endif
+    const std::filesystem::path p = path.empty() ? default_settings_path() : path;
+    if (p.empty()) return std::make_unique<engine::MemoryStore>();
+    return std::make_unique<FileStore>(p);
+}
+
+} // namespace sdl
