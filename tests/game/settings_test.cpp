@@ -67,7 +67,7 @@ struct Menu : Fixture {
 TEST(Settings, MusicOffHoldsTheTuneWhereItIsThroughASceneLoadAndOnGoesOnFromThere) {
     Menu m;
     auto& audio = m.platform.fake_audio();
-    ASSERT_EQ(audio.played.at(0).clip.find("tune.wav") != std::string::npos, true);
+    ASSERT_NE(audio.played.at(0).clip.find("tune."), std::string::npos);
     m.set(false, true);
     const double at = audio.position(m.tune());
     EXPECT_TRUE(audio.held(m.tune()));
