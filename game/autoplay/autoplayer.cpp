@@ -19,7 +19,8 @@ constexpr double kLookAfterAction = 0.35;
 constexpr int kDragFrames = 24; // about 0.4 s from the piece to its place
 
 // Buttons a child playing the story leaves alone: they lead out of the run or into side panels.
-constexpr std::array<std::string_view, 6> kNotForPlay{"rate", "replay", "yes", "no", "close", "ad_banner"};
+constexpr std::array<std::string_view, 7> kNotForPlay{"rate",  "replay",    "yes",     "no",
+                                                      "close", "ad_banner", "grownups"};
 
 bool visible(const engine::Object& o) {
     const auto* s = o.get<engine::Sprite>();

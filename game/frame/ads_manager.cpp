@@ -2,6 +2,9 @@
 // the set-up there are no handles and no world, so every operation does nothing.
 #include "game/frame/ads_manager.hpp"
 
+#include "game/frame/grownups.hpp"
+#include "game/frame/settings.hpp"
+
 #include "engine/world.hpp"
 
 #include <array>
@@ -155,7 +158,7 @@ void ZevAdsManager::HideAdmob() {
 }
 
 void ZevAdsManager::RateUs() {
-    if (engine::World* w = traced("RateUs")) w->open_url("market://details?id=" + GooglePackageLoc);
+    if (engine::World* w = traced("RateUs")) open_link(*w, "market://details?id=" + GooglePackageLoc);
 }
 
 void ZevAdsManager::LoadMoreFun() {
@@ -163,9 +166,18 @@ void ZevAdsManager::LoadMoreFun() {
     if (!w) return;
     for (const Account& a : kAccounts)
         if (AccountNameLoc == a.name) {
-            w->open_url(std::string(a.url));
+            open_link(*w, std::string(a.url));
             return;
         }
+}
+
+// Every way out to the store passes here: when the grown-ups asked for it, the gate goes first.
+void ZevAdsManager::open_link(engine::World& world, const std::string& url) {
+    if (!Settings::Instance().choices().link_gate) {
+        world.open_url(url);
+        return;
+    }
+    GrownUpsGate::ask(world, [&world, url] { world.open_url(url); });
 }
 
 void ZevAdsManager::forget_run() {

@@ -84,6 +84,7 @@ class ZevAdsManager : public engine::Component {
     static AdRequest createAdRequest();
     // Traces the operation; the world is the one the ads were set up in, if it is still there.
     static engine::World* traced(const char* operation);
+    static void open_link(engine::World& world, const std::string& url);
     template <void (*Op)()> void by_name() { Op(); }
 
     // Where the ads came from and the world that opens the store links.

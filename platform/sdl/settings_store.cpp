@@ -66,17 +66,23 @@ std::filesystem::path default_settings_path() {
 #ifdef __EMSCRIPTEN__
 namespace {
 // Local storage may be switched off or full (a private window); then nothing is kept.
+// clang-format off
 EM_JS(char*, storage_get, (), {
     try {
-        const v = window.localStorage.getItem("shopping-day-settings");
-        return v == = null ? 0 : stringToNewUTF8(v);
+        var v = window.localStorage.getItem('shopping-day-settings');
+        if (v == null) return 0;
+        var size = lengthBytesUTF8(v) + 1;
+        var out = _malloc(size);
+        stringToUTF8(v, out, size);
+        return out;
     } catch (e) {
         return 0;
     }
 });
+// clang-format on
 EM_JS(int, storage_set, (const char* text), {
     try {
-        window.localStorage.setItem("shopping-day-settings", UTF8ToString(text));
+        window.localStorage.setItem('shopping-day-settings', UTF8ToString(text));
         return 1;
     } catch (e) {
         return 0;

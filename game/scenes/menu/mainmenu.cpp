@@ -6,6 +6,7 @@
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
 #include "game/frame/ads_manager.hpp"
+#include "game/frame/grownups.hpp"
 
 namespace game {
 
@@ -43,7 +44,8 @@ void mainmenu::describe(engine::Reflect<mainmenu>& r) {
         .method("PrivacyPolicy", &mainmenu::PrivacyPolicy)
         .method("CloseBtn", &mainmenu::CloseBtn)
         .method("yes", &mainmenu::yes)
-        .method("no", &mainmenu::no);
+        .method("no", &mainmenu::no)
+        .method("grownups", &mainmenu::grownups);
 }
 
 void mainmenu::start() {
@@ -123,6 +125,13 @@ void mainmenu::yes() {
 void mainmenu::rateus() {
     play_sound("click");
     ZevAdsManager::RateUs();
+}
+
+void mainmenu::grownups() {
+    if (!check) return; // the quit dialog, the privacy panel or the loading bar is up
+    play_sound("click");
+    engine::World& w = world();
+    GrownUpsGate::ask(w, [&w] { GrownUpsPanel::open(w); });
 }
 
 void mainmenu::PrivacyPolicy() {

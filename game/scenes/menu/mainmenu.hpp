@@ -27,6 +27,8 @@ class mainmenu : public engine::Component {
     void CloseBtn();
     void yes();
     void no();
+    // The grown-ups' corner: the gate, then the panel of switches; only from the menu itself.
+    void grownups();
 
     // Width at which the loading bar counts as full, and its growth in units per second.
     static constexpr float kFullBar = 9.6f;

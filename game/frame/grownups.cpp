@@ -1,0 +1,310 @@
+// The grown-ups' gate and panel, built by code on their own layer.
+#include "game/frame/grownups.hpp"
+
+#include "engine/audio_source.hpp"
+#include "engine/button.hpp"
+#include "engine/collider.hpp"
+#include "engine/sprite.hpp"
+#include "engine/text.hpp"
+#include "engine/world.hpp"
+#include "game/frame/settings.hpp"
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+constexpr const char* kLayerName = "grownups_layer";
+constexpr int kOrder = 1100; // over the ad cards: a gate asked from under a card is on top
+constexpr float kDimAlpha = 0.35f;
+constexpr double kLit = 0.6, kBetween = 0.25; // seconds a dot shows, and the pause after it
+constexpr engine::Color kDotColors[GrownUpsGate::kDots] = {
+    {0.94f, 0.33f, 0.31f, 1}, {0.29f, 0.62f, 0.94f, 1}, {0.96f, 0.71f, 0.25f, 1}, {0.48f, 0.78f, 0.49f, 1}};
+constexpr engine::Color kSwitchOn{0.48f, 0.78f, 0.49f, 1}, kSwitchOff{0.78f, 0.77f, 0.8f, 1};
+constexpr float kKnobX = 0.32f;
+
+engine::Object& sprite(engine::World& w, const std::string& name, engine::Object& parent, const char* image,
+                       engine::Vec2 size, int order, engine::Vec2 at) {
+    engine::Object& o = w.create(name, &parent.transform());
+    o.transform().set_local_position({at.x, at.y, 0});
+    auto& s = o.add<engine::Sprite>();
+    s.image = image;
+    s.size = size;
+    s.order = order;
+    return o;
+}
+
+void button(engine::Object& o, engine::Object& target, const char* method, engine::Vec2 size) {
+    o.add<engine::BoxCollider>().size = size;
+    auto& b = o.add<engine::Button>();
+    b.target = target.ref();
+    b.method = method;
+}
+
+void label(engine::World& w, engine::Object& parent, const char* text, engine::Vec2 at) {
+    engine::Object& o = w.create(std::string("label_") + text, &parent.transform());
+    o.transform().set_local_position({at.x, at.y, 0});
+    auto& t = o.add<engine::Text>();
+    t.text = text;
+    t.size = 0.3f;
+    t.color = {0.3f, 0.26f, 0.36f, 1};
+    t.order = kOrder + 3;
+}
+
+void click(engine::World& w) {
+    if (engine::Object* o = w.find("click"))
+        if (auto* s = o->get<engine::AudioSource>()) s->play();
+}
+
+engine::Object* layer_of(const engine::World& world) {
+    for (engine::Object* root : world.roots())
+        if (root->name() == kLayerName && !root->destroying()) return root;
+    return nullptr;
+}
+
+template <class T> T* find_on_layer(const engine::World& world) {
+    engine::Object* layer = layer_of(world);
+    if (!layer) return nullptr;
+    for (engine::Transform* child : layer->transform().children())
+        if (auto* c = child->object().get<T>()) return c;
+    return nullptr;
+}
+
+void build_gate(engine::World& w, engine::Object& layer) {
+    engine::Object& gate = w.create("gate", &layer.transform());
+    gate.set_active(false);
+    sprite(w, "gate_dim", gate, "gate_dim.svg", {40, 20}, kOrder, {0, 0});
+    sprite(w, "gate_card", gate, "panel.svg", {6.4f, 4.6f}, kOrder + 1, {0, 0});
+    engine::Object& hold =
+        sprite(w, "gate_hold", gate, "gate_ring.svg", {1.8f, 1.8f}, kOrder + 2, {0, 0.75f});
+    hold.add<engine::BoxCollider>().size = {1.8f, 1.8f};
+    sprite(w, "gate_fill", hold, "gate_fill.svg", {1.8f, 1.8f}, kOrder + 3, {0, 0});
+    for (int i = 0; i < GrownUpsGate::kDots; ++i) {
+        const std::string n = std::to_string(i + 1);
+        engine::Object& dot = sprite(w, "gate_dot" + n, gate, "gate_dot.svg", {0.85f, 0.85f}, kOrder + 2,
+                                     {-1.8f + 1.2f * static_cast<float>(i), -1.3f});
+        button(dot, gate, ("dot" + n).c_str(), {0.95f, 0.95f});
+    }
+    engine::Object& cross =
+        sprite(w, "gate_close", gate, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {2.9f, 2.0f});
+    button(cross, gate, "close", {0.8f, 0.8f});
+    gate.add<GrownUpsGate>();
+}
+
+void build_panel(engine::World& w, engine::Object& layer) {
+    engine::Object& panel = w.create("grownups_panel", &layer.transform());
+    panel.set_active(false);
+    sprite(w, "panel_dim", panel, "gate_dim.svg", {40, 20}, kOrder, {0, 0});
+    sprite(w, "panel_card", panel, "panel.svg", {7.4f, 4.9f}, kOrder + 1, {0, 0});
+    struct Row {
+        const char* icon;
+        const char* text;
+        const char* name;
+        const char* method;
+    };
+    constexpr Row kRows[] = {{"icon_music.svg", "Music", "switch_music", "toggle_music"},
+                             {"icon_sounds.svg", "Sounds", "switch_sounds", "toggle_sounds"},
+                             {"icon_tap.svg", "Place pieces by tapping", "switch_tapping", "toggle_tapping"},
+                             {"icon_link.svg", "Ask before store links", "switch_gate", "toggle_gate"}};
+    float y = 1.5f;
+    for (const Row& row : kRows) {
+        sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
+        label(w, panel, row.text, {-0.55f, y});
+        engine::Object& track =
+            sprite(w, row.name, panel, "switch_track.svg", {1.3f, 0.65f}, kOrder + 2, {2.35f, y});
+        button(track, panel, row.method, {1.4f, 0.75f});
+        sprite(w, std::string(row.name) + "_knob", track, "switch_knob.svg", {0.55f, 0.55f}, kOrder + 3,
+               {0, 0});
+        y -= 0.95f;
+    }
+    engine::Object& cross =
+        sprite(w, "panel_close", panel, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {3.4f, 2.15f});
+    button(cross, panel, "close", {0.8f, 0.8f});
+    panel.add<GrownUpsPanel>();
+}
+
+engine::Object& layer_in(engine::World& world) {
+    if (engine::Object* layer = layer_of(world)) return *layer;
+    engine::Object& layer = world.create(kLayerName);
+    world.keep_across_loads(layer);
+    world.set_overlay(layer);
+    build_gate(world, layer);
+    build_panel(world, layer);
+    return layer;
+}
+} // namespace
+
+// --- the gate ----------------------------------------------------------------------------
+
+void GrownUpsGate::describe(engine::Reflect<GrownUpsGate>& r) {
+    r.method("dot1", &GrownUpsGate::dot1)
+        .method("dot2", &GrownUpsGate::dot2)
+        .method("dot3", &GrownUpsGate::dot3)
+        .method("dot4", &GrownUpsGate::dot4)
+        .method("close", &GrownUpsGate::close);
+}
+
+void GrownUpsGate::ask(engine::World& world, std::function<void()> on_pass) {
+    layer_in(world);
+    find_in(world)->open(std::move(on_pass));
+}
+
+GrownUpsGate* GrownUpsGate::find_in(const engine::World& world) {
+    return find_on_layer<GrownUpsGate>(world);
+}
+
+void GrownUpsGate::open(std::function<void()> on_pass) {
+    if (stage_ != Stage::Closed) return;
+    on_pass_ = std::move(on_pass);
+    object().set_active(true);
+    world().set_modal(&object());
+    world().trace().event("gate").str("step", "open");
+    again();
+}
+
+void GrownUpsGate::again() {
+    stage_ = Stage::Holding;
+    filled_ = 0;
+    sequence_.clear();
+    next_ = 0;
+    find("gate_fill").transform().set_local_scale({0, 0, 1});
+    for (int i = 0; i < kDots; ++i) light(i, false);
+}
+
+void GrownUpsGate::light(int dot, bool on) {
+    engine::Object& o = find("gate_dot" + std::to_string(dot + 1));
+    engine::Color c = kDotColors[dot];
+    c.a = on ? 1 : kDimAlpha;
+    o.require<engine::Sprite>().color = c;
+    const float s = on && stage_ == Stage::Showing ? 1.25f : 1;
+    o.transform().set_local_scale({s, s, 1});
+}
+
+// The gate keeps its own time: it is open over a world that stands still.
+void GrownUpsGate::update(float dt) {
+    if (stage_ == Stage::Holding) {
+        const engine::Object* held = world().held_object();
+        filled_ = held && held->name() == "gate_hold" ? std::min(1.f, filled_ + dt / kHoldSeconds) : 0.f;
+        find("gate_fill").transform().set_local_scale({filled_, filled_, 1});
+        if (filled_ < 1) return;
+        stage_ = Stage::Showing;
+        show_time_ = 0;
+        while (sequence_.size() < kSequence) {
+            const int dot = std::min(kDots - 1, static_cast<int>(world().random01() * kDots));
+            if (sequence_.empty() || sequence_.back() != dot) sequence_.push_back(dot);
+        }
+        world().trace().event("gate").str("step", "ring");
+    } else if (stage_ == Stage::Showing) {
+        show_time_ += dt;
+        const double period = kLit + kBetween;
+        const auto shown = static_cast<std::size_t>(show_time_ / period);
+        const bool lit = std::fmod(show_time_, period) < kLit;
+        for (int i = 0; i < kDots; ++i) light(i, shown < sequence_.size() && lit && sequence_[shown] == i);
+        if (shown < sequence_.size()) return;
+        stage_ = Stage::Repeating;
+        for (int i = 0; i < kDots; ++i) light(i, true);
+    }
+}
+
+void GrownUpsGate::tapped(int dot) {
+    if (stage_ != Stage::Repeating) return;
+    if (sequence_[next_] != dot) {
+        world().trace().event("gate").str("step", "again");
+        again();
+        return;
+    }
+    if (++next_ < sequence_.size()) return;
+    world().trace().event("gate").str("step", "passed");
+    std::function<void()> pass = std::move(on_pass_);
+    close();
+    if (pass) pass();
+}
+
+void GrownUpsGate::close() {
+    if (stage_ == Stage::Closed) return;
+    if (next_ < sequence_.size() || sequence_.empty()) world().trace().event("gate").str("step", "closed");
+    stage_ = Stage::Closed;
+    on_pass_ = nullptr;
+    object().set_active(false);
+    if (world().modal() == &object()) world().set_modal(nullptr);
+}
+
+// --- the panel ---------------------------------------------------------------------------
+
+void GrownUpsPanel::describe(engine::Reflect<GrownUpsPanel>& r) {
+    r.method("toggle_music", &GrownUpsPanel::toggle_music)
+        .method("toggle_sounds", &GrownUpsPanel::toggle_sounds)
+        .method("toggle_tapping", &GrownUpsPanel::toggle_tapping)
+        .method("toggle_gate", &GrownUpsPanel::toggle_gate)
+        .method("close", &GrownUpsPanel::close);
+}
+
+void GrownUpsPanel::open(engine::World& world) {
+    layer_in(world);
+    GrownUpsPanel& panel = *find_in(world);
+    panel.object().set_active(true);
+    world.set_modal(&panel.object());
+    panel.show_switches();
+}
+
+GrownUpsPanel* GrownUpsPanel::find_in(const engine::World& world) {
+    return find_on_layer<GrownUpsPanel>(world);
+}
+
+bool GrownUpsPanel::shown() const {
+    return object().active_self();
+}
+
+void GrownUpsPanel::show_switches() {
+    const Choices& c = Settings::Instance().choices();
+    const std::pair<const char*, bool> kSwitches[] = {{"switch_music", c.music},
+                                                      {"switch_sounds", c.sounds},
+                                                      {"switch_tapping", c.tap_to_place},
+                                                      {"switch_gate", c.link_gate}};
+    for (const auto& [name, on] : kSwitches) {
+        find(name).require<engine::Sprite>().color = on ? kSwitchOn : kSwitchOff;
+        find(std::string(name) + "_knob").transform().set_local_position({on ? kKnobX : -kKnobX, 0, 0});
+    }
+}
+
+namespace {
+void flip(engine::World& world, bool Choices::*flag) {
+    Choices c = Settings::Instance().choices();
+    c.*flag = !(c.*flag);
+    Settings::Instance().set(c, world);
+    auto line = world.trace().event("settings");
+    line.flag("music", c.music);
+    line.flag("sounds", c.sounds);
+    line.flag("tap_to_place", c.tap_to_place);
+    line.flag("link_gate", c.link_gate);
+}
+} // namespace
+
+void GrownUpsPanel::toggle_music() {
+    flip(world(), &Choices::music);
+    click(world());
+    show_switches();
+}
+void GrownUpsPanel::toggle_sounds() {
+    flip(world(), &Choices::sounds);
+    click(world());
+    show_switches();
+}
+void GrownUpsPanel::toggle_tapping() {
+    flip(world(), &Choices::tap_to_place);
+    click(world());
+    show_switches();
+}
+void GrownUpsPanel::toggle_gate() {
+    flip(world(), &Choices::link_gate);
+    click(world());
+    show_switches();
+}
+
+void GrownUpsPanel::close() {
+    click(world());
+    object().set_active(false);
+    if (world().modal() == &object()) world().set_modal(nullptr);
+}
+
+} // namespace game

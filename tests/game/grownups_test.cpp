@@ -1,0 +1,172 @@
+// The grown-ups' corner on the real menu: the gate that a child does not pass by chance, the panel
+// behind it and its switches, the gate before the store links, and the corner's place at every
+// screen shape.
+#include "engine/button.hpp"
+#include "engine/collider.hpp"
+#include "game/frame/grownups.hpp"
+#include "game/frame/settings.hpp"
+#include "game/scenes/menu/mainmenu.hpp"
+#include "tests/support/fixture.hpp"
+
+#include <gtest/gtest.h>
+
+using game::GrownUpsGate;
+using testing_support::Fixture;
+
+namespace {
+
+struct Menu : Fixture {
+    engine::MemoryStore store;
+    explicit Menu(bool link_gate = false) {
+        store.text = link_gate ? "link_gate on\n" : "";
+        game::Settings::Instance().attach(store, [](std::string_view) {});
+        load_scene(0);
+        run_for(3.5); // the intro is in
+    }
+    GrownUpsGate* gate() { return GrownUpsGate::find_in(world); }
+    bool panel_shown() {
+        auto* p = game::GrownUpsPanel::find_in(world);
+        return p && p->shown();
+    }
+    void hold_ring(double seconds) {
+        press("gate_hold");
+        run_for(seconds);
+        release();
+    }
+    void pass_gate() {
+        hold_ring(GrownUpsGate::kHoldSeconds + 0.1);
+        ASSERT_TRUE(run_until([&] { return gate()->stage() == GrownUpsGate::Stage::Repeating; }, 4));
+        for (int dot : gate()->sequence()) tap("gate_dot" + std::to_string(dot + 1));
+    }
+    std::vector<bool> menu_state() {
+        auto& m = obj("menu").require<game::mainmenu>();
+        return {m.back_armed(), m.loading(), obj("play").require<engine::Button>().enabled(),
+                obj("rate").require<engine::Button>().enabled()};
+    }
+};
+
+} // namespace
+
+TEST(GrownUps, TheCornerOpensTheGateAndPassingItShowsThePanelWhoseSwitchesAreKept) {
+    Menu m;
+    m.tap("grownups");
+    ASSERT_NE(m.gate(), nullptr);
+    EXPECT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Holding);
+    m.pass_gate();
+    ASSERT_TRUE(m.panel_shown());
+    EXPECT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Closed);
+
+    for (const char* name : {"switch_music", "switch_tapping", "switch_gate"}) m.tap(name);
+    game::Choices expected;
+    expected.music = false;
+    expected.tap_to_place = true;
+    expected.link_gate = true;
+    EXPECT_EQ(game::Settings::Instance().choices(), expected);
+    EXPECT_EQ(m.store.text, game::to_text(expected));
+    EXPECT_FALSE(m.world.music_on()) << "at once";
+    m.tap("panel_close");
+    EXPECT_FALSE(m.panel_shown());
+    EXPECT_EQ(m.world.modal(), nullptr);
+}
+
+TEST(GrownUps, TheGateIsNotPassedByChance) {
+    struct Case {
+        const char* what;
+        std::function<void(Menu&)> play;
+    };
+    const Case cases[] = {
+        {"let go before the ring is full", [](Menu& m) { m.hold_ring(GrownUpsGate::kHoldSeconds - 0.5); }},
+        {"taps on the dots while the ring is empty",
+         [](Menu& m) {
+             for (int i = 1; i <= GrownUpsGate::kDots; ++i) m.tap("gate_dot" + std::to_string(i));
+         }},
+        {"many short taps on the ring",
+         [](Menu& m) {
+             for (int i = 0; i < 40; ++i) m.hold_ring(0.2);
+         }},
+        {"a wrong dot after the ring",
+         [](Menu& m) {
+             m.hold_ring(GrownUpsGate::kHoldSeconds + 0.1);
+             m.run_until([&] { return m.gate()->stage() == GrownUpsGate::Stage::Repeating; }, 4);
+             const int right = m.gate()->sequence()[0];
+             m.tap("gate_dot" + std::to_string((right + 1) % GrownUpsGate::kDots + 1));
+             EXPECT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Holding) << "back to the ring";
+             EXPECT_EQ(m.gate()->filled(), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        Menu m;
+        m.tap("grownups");
+        c.play(m);
+        EXPECT_FALSE(m.panel_shown()) << c.what;
+        EXPECT_NE(m.gate()->stage(), GrownUpsGate::Stage::Closed) << c.what;
+    }
+}
+
+TEST(GrownUps, ClosingTheGateReturnsToTheMenuAsItWasAndTheMenuStoodStill) {
+    Menu m;
+    const auto before = m.menu_state();
+    const double t = m.time();
+    m.tap("grownups");
+    m.hold_ring(1);
+    m.tap("play"); // under the gate: not reached
+    m.tap("gate_close");
+    EXPECT_EQ(m.world.modal(), nullptr);
+    EXPECT_FALSE(m.obj("menu").require<game::mainmenu>().loading());
+    EXPECT_EQ(m.menu_state(), before);
+    EXPECT_NEAR(m.time(), t, 0.1) << "the menu's clock stood still behind the gate";
+    EXPECT_FALSE(m.panel_shown());
+}
+
+TEST(GrownUps, WithTheGateBeforeLinksRateOpensTheStoreOnlyOnceTheGateIsPassed) {
+    {
+        Menu m(true);
+        m.tap("rate");
+        EXPECT_TRUE(m.platform.urls.empty());
+        ASSERT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Holding);
+        m.tap("gate_close");
+        EXPECT_TRUE(m.platform.urls.empty()) << "closed: nothing opens";
+        m.tap("rate");
+        m.pass_gate();
+        EXPECT_EQ(m.platform.urls, std::vector<std::string>{"market://details?id=com.brightday.shoppingday"});
+        EXPECT_FALSE(m.panel_shown()) << "the link, not the panel";
+    }
+    {
+        Menu m(false);
+        m.tap("rate");
+        EXPECT_EQ(m.platform.urls.size(), 1u) << "no gate asked for: at once, as ever";
+        EXPECT_EQ(GrownUpsGate::find_in(m.world), nullptr);
+    }
+}
+
+TEST(GrownUps, TheCornerIsOnlyForTheMenuItself) {
+    Menu m;
+    m.back_key(); // the quit dialog
+    m.run_for(0.5);
+    m.tap("grownups");
+    EXPECT_EQ(GrownUpsGate::find_in(m.world), nullptr);
+}
+
+TEST(GrownUps, TheCornerIsInViewAndClearOfTheMenusButtonsAtEveryScreenShape) {
+    const engine::Vec2 shapes[] = {{1024, 768},  {1280, 960},  {1280, 800}, {1280, 720},
+                                   {2340, 1080}, {2560, 1080}, {3440, 1440}};
+    for (const engine::Vec2 size : shapes) {
+        Menu m;
+        m.platform.size = size;
+        m.run_for(0.1);
+        const engine::Vec3 c = m.pos("grownups");
+        const engine::Vec2 box = m.obj("grownups").require<engine::BoxCollider>().size;
+        const engine::Vec2 half = m.world.view_half();
+        EXPECT_LT(c.x + box.x / 2, half.x) << size.x << "x" << size.y;
+        EXPECT_LT(c.y + box.y / 2, half.y) << size.x << "x" << size.y;
+        for (const char* other : {"play", "rate", "PrivacyPolicies"}) {
+            const engine::Vec3 o = m.pos(other);
+            const engine::Vec2 ob = m.obj(other).require<engine::BoxCollider>().size;
+            const bool apart =
+                std::abs(c.x - o.x) > (box.x + ob.x) / 2 || std::abs(c.y - o.y) > (box.y + ob.y) / 2;
+            EXPECT_TRUE(apart) << other;
+        }
+        m.tap("grownups");
+        EXPECT_NE(GrownUpsGate::find_in(m.world), nullptr) << "reached at " << size.x << "x" << size.y;
+    }
+}
