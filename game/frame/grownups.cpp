@@ -193,7 +193,9 @@ void GrownUpsGate::update(float dt) {
             const int dot = std::min(kDots - 1, static_cast<int>(world().random01() * kDots));
             if (sequence_.empty() || sequence_.back() != dot) sequence_.push_back(dot);
         }
-        world().trace().event("gate").str("step", "ring");
+        std::string order;
+        for (int dot : sequence_) order += (order.empty() ? "" : " ") + std::to_string(dot + 1);
+        world().trace().event("gate").str("step", "ring").str("order", order);
     } else if (stage_ == Stage::Showing) {
         show_time_ += dt;
         const double period = kLit + kBetween;
