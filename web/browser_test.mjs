@@ -321,6 +321,7 @@ test('hidden, the page stands still and is silent, and goes on when shown', { ti
   const hiddenFrom = events().length;
   await page.evaluate(() => window.setPageHidden(true));
   const suspended = await waitFor({ ev: 'suspend' }, 2, hiddenFrom);
+  await page.waitForTimeout(300); // what was already on its way to the speakers drains
   const levels = [];
   for (let i = 0; i < 10; ++i) {
     await page.waitForTimeout(150);
