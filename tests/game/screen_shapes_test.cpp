@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -128,4 +129,102 @@ TEST(ScreenShapes, AtEveryShapeWhatAFingerCanUseIsInViewAndClearOfTheBannerAllRu
         EXPECT_TRUE(child.finished()) << "stuck in build index " << f.world.scene_index();
         for (const auto& [key, why] : faults) ADD_FAILURE() << shape.name << ": " << why;
     }
+}
+
+namespace {
+
+struct Drawn {
+    Box box;
+    int order;
+    bool opaque;
+};
+
+// The stage rectangle of a visible drawing, or nothing.
+std::optional<Drawn> drawn(const engine::Object& o) {
+    if (!o.active() || o.overlay()) return std::nullopt;
+    const auto* art = o.get<engine::Sprite>();
+    if (!art || !art->live() || art->color.a <= 0.05f || art->image.empty()) return std::nullopt;
+    const engine::Vec3 p = o.transform().position(), s = o.transform().lossy_scale();
+    const float w = std::abs(art->size.x * s.x), h = std::abs(art->size.y * s.y);
+    const float left = p.x - art->pivot.x * w, bottom = p.y - art->pivot.y * h;
+    return Drawn{{left, bottom, left + w, bottom + h}, art->order, art->color.a >= 0.99f};
+}
+
+bool inside(const Box& b, const Box& around) {
+    return b.left >= around.left && b.right <= around.right && b.bottom >= around.bottom &&
+           b.top <= around.top;
+}
+
+// Further in one frame than anything moves (180 units a second): a jump, as a loop starting over.
+constexpr float kJump = 3;
+
+bool meets(const Box& b, engine::Vec3 at, engine::Vec2 half) {
+    return b.right > at.x - half.x && b.left < at.x + half.x && b.top > at.y - half.y &&
+           b.bottom < at.y + half.y;
+}
+
+} // namespace
+
+// Whatever comes and goes out of sight of the 16:9 frame (a dog that runs off and starts again
+// from the far side, a button that waits below the stage) must do so out of sight of the wider
+// and taller views too: nothing a 16:9 screen hides may appear, vanish or jump on a 4:3 or 21:9 one.
+TEST(ScreenShapes, WhatComesAndGoesOffStageAtSixteenByNineDoesSoUnseenAtEveryShape) {
+    Fixture f;
+    f.load_scene(0);
+    game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
+    const engine::Vec2 design = engine::fit_view(3, {1280, 720}), tall = engine::fit_view(3, {1024, 768}),
+                       wide = engine::fit_view(3, {2560, 1080});
+    std::map<const engine::Object*, Drawn> seen; // last frame's drawings; only compared, never followed
+    std::map<std::string, std::string> faults;
+    int scene = -1;
+    for (long frame = 0; frame < 60L * 60 * 15 && !child.finished(); ++frame) {
+        child.tick();
+        f.step();
+        std::map<const engine::Object*, Drawn> now;
+        f.world.for_each_object([&](engine::Object& o) {
+            if (auto d = drawn(o)) now.emplace(&o, *d);
+        });
+        if (f.world.scene_index() != scene) { // what a scene begins with is its stage, not a coming
+            scene = f.world.scene_index();
+            seen = std::move(now);
+            continue;
+        }
+        const engine::Camera* cam = f.world.main_camera();
+        const engine::Vec3 at = cam ? cam->transform().position() : engine::Vec3{};
+        // Behind something drawn over it (the box the dog runs behind), a coming or going is unseen.
+        const auto hidden = [&](const Drawn& d) {
+            for (const auto& [o, over] : now)
+                if (over.opaque && over.order > d.order && inside(d.box, over.box)) return true;
+            return false;
+        };
+        const auto judge = [&](const std::string& name, const Drawn& d, const char* what) {
+            if (meets(d.box, at, design) || hidden(d)) return;
+            for (const auto& [shape, half] : {std::pair{"4:3", tall}, std::pair{"21:9", wide}}) {
+                if (!meets(d.box, at, half)) continue;
+                const std::string key = std::to_string(scene) + " " + name + " " + shape;
+                if (faults.count(key)) continue;
+                std::ostringstream why;
+                why << name << " " << what << " in sight at " << shape << " in build index " << scene
+                    << " at " << f.time() << " s, camera at " << at.x << ", x " << d.box.left << ".."
+                    << d.box.right << " y " << d.box.bottom << ".." << d.box.top;
+                faults[key] = why.str();
+            }
+        };
+        for (const auto& [o, d] : now) {
+            const auto was = seen.find(o);
+            if (was == seen.end()) {
+                judge(o->name(), d, "appears");
+                continue;
+            }
+            const Box &a = was->second.box, &b = d.box;
+            if (std::abs(a.left - b.left) > kJump || std::abs(a.bottom - b.bottom) > kJump) {
+                judge(o->name(), was->second, "jumps away");
+                judge(o->name(), d, "jumps in");
+            }
+        }
+        for (const auto& [o, d] : seen)
+            if (!now.count(o)) judge("an object", d, "vanishes");
+        seen = std::move(now);
+    }
+    for (const auto& [key, why] : faults) ADD_FAILURE() << why;
 }
