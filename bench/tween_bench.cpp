@@ -1,16 +1,14 @@
 // What one frame of tweens costs: the engine's tween system against the tweeny library driving the
 // same kind of objects, reported per active tween per frame, with the heap allocations made while
 // the frames run (the global allocation functions of this binary count them).
+#include "bench/support/allocations.hpp"
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 #include "platform/headless/headless.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #if __has_include(<tweeny/tweeny.h>)
@@ -20,42 +18,13 @@
 #endif
 
 namespace {
-std::atomic<std::uint64_t> allocations{0};
-
-void* counted_alloc(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t n) {
-    return counted_alloc(n);
-}
-void* operator new[](std::size_t n) {
-    return counted_alloc(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
 
 constexpr float kDt = 1.f / 60;
 constexpr float kSeconds = 10; // long legs, ping-pong: no tween ever ends while it is measured
 
 // A stage of n root objects spread over a grid, as a busy scene would have them.
 std::vector<engine::Object*> populate(benchmark::State& state, engine::World& world, std::int64_t n) {
-    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocations();
     std::vector<engine::Object*> objects;
     objects.reserve(static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i) {
@@ -64,7 +33,7 @@ std::vector<engine::Object*> populate(benchmark::State& state, engine::World& wo
         objects.push_back(&o);
     }
     // Creating objects allocates: if that went uncounted, a zero below would prove nothing.
-    if (allocations.load(std::memory_order_relaxed) == before)
+    if (bench::allocations() == before)
         state.SkipWithError("allocations are not counted");
     return objects;
 }
@@ -78,10 +47,10 @@ template <class Frame> void report(benchmark::State& state, std::int64_t n, Fram
     state.counters["per_tween"] =
         benchmark::Counter(tween_frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     constexpr int kSampled = 120;
-    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocations();
     for (int i = 0; i < kSampled; ++i) frame();
     state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.load(std::memory_order_relaxed) - before) / kSampled;
+        static_cast<double>(bench::allocations() - before) / kSampled;
 }
 
 void engine_move_tweens(benchmark::State& state) {

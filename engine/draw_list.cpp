@@ -18,10 +18,16 @@ Vec2 facing(Vec3 euler) {
     return {std::cos(euler.y * kDegToRad), std::cos(euler.x * kDegToRad)};
 }
 
-// The placement rides down the tree with the walk, so a deep tree costs a constant per object.
-void collect(const Object& o, const Transform::Placement& at, Vec2 shift, std::vector<DrawItem>& out) {
+// The placement rides down the tree with the walk, so a deep tree costs a constant per object;
+// so does `reach`, the parent's world scale once the scale tweens above it have arrived.
+void collect(const World& world, const Object& o, const Transform::Placement& at, Vec3 reach, Vec2 shift,
+             std::vector<DrawItem>& out) {
     if (!o.active_self()) return;
     const Transform& t = o.transform();
+    const Vec3 s = t.local_scale();
+    const Vec3 own =
+        world.tweens().scale_reach(o).value_or(Vec3{std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    reach = {reach.x * own.x, reach.y * own.y, reach.z * own.z};
     for (const auto& c : o.components()) {
         if (c->removed() || !c->enabled()) continue;
         if (auto* s = dynamic_cast<const Sprite*>(c.get())) {
@@ -34,6 +40,7 @@ void collect(const Object& o, const Transform::Placement& at, Vec2 shift, std::v
             item.position = {pos.x + shift.x, pos.y + shift.y};
             item.rotation = euler.z;
             item.size = {s->size.x * scale.x * face.x, s->size.y * scale.y * face.y};
+            item.reach = {s->size.x * reach.x * face.x, s->size.y * reach.y * face.y};
             item.pivot = s->pivot;
             item.tint = s->color;
             item.order = s->order;
@@ -48,6 +55,7 @@ void collect(const Object& o, const Transform::Placement& at, Vec2 shift, std::v
             item.position = {pos.x + shift.x, pos.y + shift.y};
             item.rotation = at.euler.z;
             item.size = {txt->size * scale.x, txt->size * scale.y};
+            item.reach = {txt->size * reach.x, txt->size * reach.y};
             item.tint = txt->color;
             item.order = txt->order;
             out.push_back(item);
@@ -59,13 +67,31 @@ void collect(const Object& o, const Transform::Placement& at, Vec2 shift, std::v
                 item.rotation = p.spin;
                 const float fade = 1 - p.age / ps->lifetime;
                 item.size = {ps->size * (0.5f + fade * 0.5f), ps->size * (0.5f + fade * 0.5f)};
+                item.reach = {ps->size, ps->size}; // a particle shrinks from its full size
                 item.tint = {ps->color.r, ps->color.g, ps->color.b, ps->color.a * fade};
                 item.order = ps->order;
                 out.push_back(item);
             }
         }
     }
-    for (const Transform* child : t.children()) collect(child->object(), at.of_child(*child), shift, out);
+    for (const Transform* child : t.children())
+        collect(world, child->object(), at.of_child(*child), reach, shift, out);
+}
+
+// By sorting order, equal orders in the order collected. std::stable_sort takes a buffer from the
+// heap on every call; this sorts keys in lists that keep their capacity from frame to frame.
+void sort_by_order(std::vector<DrawItem>& items) {
+    thread_local std::vector<std::uint64_t> keys;
+    thread_local std::vector<DrawItem> sorted;
+    keys.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto order = static_cast<std::uint32_t>(items[i].order) ^ 0x8000'0000u; // unsigned, same order
+        keys.push_back(static_cast<std::uint64_t>(order) << 32 | i);
+    }
+    std::sort(keys.begin(), keys.end());
+    sorted.clear();
+    for (const std::uint64_t k : keys) sorted.push_back(items[k & 0xffff'ffffu]);
+    items.swap(sorted);
 }
 } // namespace
 
@@ -77,19 +103,19 @@ void build_draw_list(const World& world, DrawList& out) {
         out.half_height = cam->half_height;
         out.clear = cam->background;
     }
+    out.scene_loads = world.scene_loads();
     // The overlay is drawn in view space, so it rides with the camera, and above the stage.
     thread_local std::vector<DrawItem> overlay;
     overlay.clear();
     for (const Object* root : world.roots()) {
         const Transform::Placement at = root->transform().placement();
         if (root->overlay())
-            collect(*root, at, out.camera, overlay);
+            collect(world, *root, at, {1, 1, 1}, out.camera, overlay);
         else
-            collect(*root, at, {}, out.items);
+            collect(world, *root, at, {1, 1, 1}, {}, out.items);
     }
-    const auto by_order = [](const DrawItem& a, const DrawItem& b) { return a.order < b.order; };
-    std::stable_sort(out.items.begin(), out.items.end(), by_order);
-    std::stable_sort(overlay.begin(), overlay.end(), by_order);
+    sort_by_order(out.items);
+    sort_by_order(overlay);
     out.items.insert(out.items.end(), overlay.begin(), overlay.end());
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/math.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ struct DrawItem {
     Vec2 position;                      // world position of the pivot
     float rotation = 0;                 // degrees about z, counter-clockwise
     Vec2 size;                          // world units after scale; negative mirrors
-    Vec2 pivot{0.5f, 0.5f};             // 0..1 from the bottom-left of the drawing
-    Vec2 uv_offset;                     // material texture offset (scrolling)
+    Vec2 reach; // the largest size its scale tween (or a particle's fading) takes it through; 0: `size`
+    Vec2 pivot{0.5f, 0.5f}; // 0..1 from the bottom-left of the drawing
+    Vec2 uv_offset;         // material texture offset (scrolling)
     Color tint;
     int order = 0;
 };
@@ -27,6 +29,7 @@ struct DrawList {
     Vec2 camera;           // world point at the centre of the view
     float half_height = 3; // of the design frame; the renderer fits it to its screen
     Color clear{0.55f, 0.8f, 0.95f, 1};
+    std::uint32_t scene_loads = 0; // World::scene_loads: a new value is a new scene's first frame
     std::vector<DrawItem> items;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/object.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -262,6 +263,23 @@ void TweenSystem::stop(Object& object) {
 
 bool TweenSystem::has(const Object& object, TweenKind kind) const {
     return object.tween_slots[static_cast<int>(kind)] >= 0;
+}
+
+std::optional<Vec3> TweenSystem::scale_reach(const Object& object) const {
+    const int slot = object.tween_slots[static_cast<int>(TweenKind::Scale)];
+    if (slot < 0) return std::nullopt;
+    const Hot& h = hot_[static_cast<std::size_t>(slot)];
+    const Cold& c = cold_[static_cast<std::size_t>(slot)];
+    // Still in its delay, it starts from where the object is; the axes not asked for stay.
+    const bool waiting = h.flags & kWaiting;
+    const Vec3 now = h.transform->local_scale();
+    Vec3 reach;
+    for (int a = 0; a < 3; ++a) {
+        const float from = waiting ? now[a] : c.from[a];
+        const float to = !(h.axes & (1 << a)) ? from : waiting ? c.request[a] : c.to[a];
+        reach[a] = std::max(std::abs(from), std::abs(to));
+    }
+    return reach;
 }
 
 } // namespace engine

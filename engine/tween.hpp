@@ -54,6 +54,10 @@ class TweenSystem {
 
     std::size_t active_count() const { return hot_.size(); }
     bool has(const Object& object, TweenKind kind) const;
+    // The largest local scale the object's scale tween takes it through, per axis the larger of
+    // its start and its target (by size, signs dropped); none without one. A renderer prepares a
+    // raster of the size a drawing grows to, or keeps the one it shrinks from, with it.
+    std::optional<Vec3> scale_reach(const Object& object) const;
 
   private:
     // What the per-frame loop reads: packed, one record per tween, and written only when a tween

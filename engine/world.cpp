@@ -234,6 +234,7 @@ void World::load_scene_now(int build_index) {
     pressed_.clear();
     destroy_now(old_scene);
     scene_index_ = build_index;
+    ++scene_loads_;
     trace_.event("scene").num("index", build_index);
     // Objects that remove themselves as they are created (a second music keeper) go at once.
     while (!pending_destroys_.empty() || !pending_removals_.empty()) end_of_frame();

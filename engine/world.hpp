@@ -92,6 +92,8 @@ class World {
     // Loads at once; for start-up and tests.
     void load_scene_now(int build_index);
     int scene_index() const { return scene_index_; }
+    // How many scenes have loaded so far: changes with every load, a reload of the same index too.
+    std::uint32_t scene_loads() const { return scene_loads_; }
 
     // --- time, pointer, keys, random ------------------------------------------------------
     void step(float dt);
@@ -197,6 +199,7 @@ class World {
     SceneSource scene_source_;
     std::optional<int> pending_scene_;
     int scene_index_ = -1;
+    std::uint32_t scene_loads_ = 0;
     double time_ = 0;
     float dt_ = 0;
     std::uint64_t frames_ = 0;

@@ -1,8 +1,6 @@
 // Rendering and retiring text labels.
 #include "platform/sdl/labels.hpp"
 
-#include "platform/sdl/textures.hpp"
-
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +29,8 @@ TTF_Font* LabelCache::font(int pixels) {
     return f.get();
 }
 
-LabelCache::Label LabelCache::get(const std::string& text, float pixels, const engine::Color& color) {
+LabelCache::Label LabelCache::get(const std::string& text, float pixels, float reach,
+                                  const engine::Color& color) {
     if (text.empty()) return {};
     const auto channel = [](float v) {
         return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
@@ -41,19 +40,17 @@ LabelCache::Label LabelCache::get(const std::string& text, float pixels, const e
     key_.assign(text);
     key_.append({'\0', static_cast<char>(rgb.r), static_cast<char>(rgb.g), static_cast<char>(rgb.b)});
     Text& t = labels_[key_];
-    const int exact = std::clamp(static_cast<int>(std::lround(pixels)), kMinFontPixels, kMaxFontPixels);
-    std::erase_if(t.asked, [&](const auto& a) { return a.second + 1 < frame_; });
-    auto it = std::find_if(t.asked.begin(), t.asked.end(), [&](const auto& a) { return a.first == exact; });
-    const bool still = t.entries.empty() || it != t.asked.end() ||
-                       std::any_of(t.entries.begin(), t.entries.end(),
-                                   [&](const Entry& e) { return e.font_pixels == exact; });
-    if (it == t.asked.end())
-        t.asked.emplace_back(exact, frame_);
-    else
-        it->second = frame_;
+    const auto font_pixels = [](float v) {
+        return std::clamp(static_cast<int>(std::lround(v)), kMinFontPixels, kMaxFontPixels);
+    };
+    const int exact = font_pixels(pixels), heading = font_pixels(reach);
+    const bool still = t.asked.ask({exact, exact}, frame_);
+    sizes_.clear();
+    for (const Entry& e : t.entries) sizes_.push_back({e.font_pixels, e.font_pixels});
+    const RasterPick pick = pick_raster(sizes_, {exact, exact}, {heading, heading}, still);
     return render(text, rgb, t,
-                  still ? exact
-                        : std::clamp(TextureCache::bucket_width(pixels), kMinFontPixels, kMaxFontPixels));
+                  pick.index >= 0 ? sizes_[static_cast<std::size_t>(pick.index)].h
+                                  : std::clamp(pick.make.h, kMinFontPixels, kMaxFontPixels));
 }
 
 LabelCache::Label LabelCache::render(const std::string& text, SDL_Color color, Text& t, int size) {
@@ -74,6 +71,7 @@ LabelCache::Label LabelCache::render(const std::string& text, SDL_Color color, T
     if (!tex) return {};
     SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+    ++made_;
     t.entries.push_back({size, std::move(tex), s->w, s->h, frame_});
     const Entry& e = t.entries.back();
     return {e.texture.get(), e.width, e.height, size};
@@ -84,6 +82,13 @@ void LabelCache::end_frame() {
     if (frame_ % 60 != 0) return;
     for (auto it = labels_.begin(); it != labels_.end();) {
         std::erase_if(it->second.entries, [&](const Entry& e) { return frame_ - e.last_used > kKeepFrames; });
+        it = it->second.entries.empty() ? labels_.erase(it) : std::next(it);
+    }
+}
+
+void LabelCache::forget_unused() {
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        std::erase_if(it->second.entries, [&](const Entry& e) { return e.last_used != frame_; });
         it = it->second.entries.empty() ? labels_.erase(it) : std::next(it);
     }
 }

@@ -1,11 +1,12 @@
 // LabelCache: text labels rendered with SDL_ttf in their colour (a tint applied while drawing
-// would take the software renderer off its fast path), cached by text, colour and pixel size. As with sprite
-// art, a label shown at one size is rendered at that size, and a label whose size keeps changing is rendered
-// at sizes rounded up to a step of 1.25.
+// would take the software renderer off its fast path), cached by text, colour and pixel size. Which
+// size a label is drawn from follows the same rule as sprite art (raster_size.hpp): a label at
+// rest is rendered at its size, a label on its way to another size is drawn from what it has.
 #pragma once
 
 #include "engine/math.hpp"
 #include "platform/sdl/debug_log.hpp"
+#include "platform/sdl/raster_size.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
 
 #include <cstdint>
@@ -27,9 +28,16 @@ class LabelCache {
 
     // The label rendered for letters `pixels` high; an empty Label when the font or the text
     // cannot be rendered.
-    Label get(const std::string& text, float pixels, const engine::Color& color);
+    // `reach`: the letter height it is heading for (the same at rest).
+    Label get(const std::string& text, float pixels, float reach, const engine::Color& color);
+    Label get(const std::string& text, float pixels, const engine::Color& color) {
+        return get(text, pixels, pixels, color);
+    }
     void end_frame();
+    // Drops every label not drawn since the last end_frame (the old scene's).
+    void forget_unused();
     std::size_t label_count() const;
+    std::uint64_t rendered() const { return made_; } // labels rendered so far, kept or not
 
   private:
     struct Entry {
@@ -40,7 +48,7 @@ class LabelCache {
     };
     struct Text {
         std::vector<Entry> entries;
-        std::vector<std::pair<int, std::uint64_t>> asked; // sizes asked this frame and the last
+        AskedSizes asked;
     };
     TTF_Font* font(int pixels);
     Label render(const std::string& text, SDL_Color color, Text& t, int size);
@@ -52,7 +60,9 @@ class LabelCache {
     std::unordered_map<int, FontPtr> fonts_;
     std::unordered_map<std::string, Text> labels_; // by text and colour
     std::string key_;                              // reused, so a frame allocates no keys
+    std::vector<RasterSize> sizes_;                // reused by get()
     std::uint64_t frame_ = 1;
+    std::uint64_t made_ = 0;
 };
 
 } // namespace sdl

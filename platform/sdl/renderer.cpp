@@ -10,6 +10,9 @@ namespace {
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
 }
+
+// Tiles within this many pixels of the view are made a little before they come into it.
+constexpr int kTileMargin = 128;
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns)
@@ -30,8 +33,8 @@ void Renderer::draw(const engine::DrawList& list) {
         if (item.kind == engine::DrawItem::Kind::Sprite && channel(item.tint.a) != 0 && item.image &&
             !item.image->empty()) {
             const Plan p = plan(item, view);
-            if (p.drawn)
-                requests_.push_back({item.image, p.quad.dst.w, p.quad.dst.h,
+            if (p.drawn && !p.tiled)
+                requests_.push_back({item.image, p.quad.dst.w, p.quad.dst.h, p.reach.x, p.reach.y,
                                      p.mirrored_raster && p.quad.flip_x, p.mirrored_raster && p.quad.flip_y});
         }
     textures_.prefetch(requests_);
@@ -42,6 +45,12 @@ void Renderer::draw(const engine::DrawList& list) {
         else
             draw_sprite(item, view);
     }
+    // A new scene's first frame has drawn all it needs: what the old scene alone drew goes now.
+    if (scene_loads_ && *scene_loads_ != list.scene_loads) {
+        textures_.forget_unused();
+        labels_.forget_unused();
+    }
+    scene_loads_ = list.scene_loads;
     textures_.end_frame();
     labels_.end_frame();
 }
@@ -78,10 +87,17 @@ void Renderer::copy_whole(const TextureCache::Texture& texture, Quad q, const en
 Renderer::Plan Renderer::plan(const engine::DrawItem& item, const View& view) {
     Plan p;
     p.quad = place(view, item.position, item.size, item.pivot, item.rotation);
+    // A list made by hand may leave the reach out: the drawing is at rest.
+    const engine::Vec2 reach = item.reach.x != 0 && item.reach.y != 0 ? item.reach : item.size;
+    p.reach = {std::abs(reach.x) * view.unit, std::abs(reach.y) * view.unit};
     p.drawn = p.quad.dst.w >= 0.5f && p.quad.dst.h >= 0.5f;
     p.scrolled = !(item.uv_offset == engine::Vec2{});
     // Mirrored but not turned: a mirrored raster draws as plainly as any other.
     p.mirrored_raster = !p.scrolled && p.quad.angle == 0 && (p.quad.flip_x || p.quad.flip_y);
+    const Quad& q = p.quad;
+    p.tiled = p.drawn && !p.scrolled && q.angle == 0 && std::abs(p.reach.x - q.dst.w) <= 1 &&
+              std::abs(p.reach.y - q.dst.h) <= 1 &&
+              std::ceil(q.dst.w) * std::ceil(q.dst.h) > view.screen.x * view.screen.y;
     return p;
 }
 
@@ -90,13 +106,30 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
     Plan p = plan(item, view);
     if (!p.drawn) return;
     Quad& q = p.quad;
+    if (p.tiled) {
+        tiles_.clear();
+        const int x = static_cast<int>(std::lround(q.dst.x)), y = static_cast<int>(std::lround(q.dst.y));
+        const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
+                  h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
+        const SDL_Rect visible{-x, -y, static_cast<int>(view.screen.x), static_cast<int>(view.screen.y)};
+        if (textures_.tiles(*item.image, w, h, q.flip_x, q.flip_y, visible, kTileMargin, tiles_)) {
+            for (const TextureCache::Tile& t : tiles_) {
+                Quad tq;
+                tq.dst = {static_cast<float>(x + t.at.x), static_cast<float>(y + t.at.y),
+                          static_cast<float>(t.at.w), static_cast<float>(t.at.h)};
+                copy(t.texture, nullptr, tq, item.tint, t.opaque);
+            }
+            return;
+        }
+    }
     if (p.mirrored_raster) {
-        const TextureCache::Texture tex = textures_.get(*item.image, q.dst.w, q.dst.h, q.flip_x, q.flip_y);
+        const TextureCache::Texture tex =
+            textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y, q.flip_x, q.flip_y);
         q.flip_x = q.flip_y = false;
         if (tex) copy_whole(tex, q, item.tint);
         return;
     }
-    const TextureCache::Texture tex = textures_.get(*item.image, q.dst.w, q.dst.h);
+    const TextureCache::Texture tex = textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y);
     if (!tex) return;
     if (!p.scrolled) {
         copy_whole(tex, q, item.tint);
@@ -122,7 +155,8 @@ void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
     if (!item.text || item.size.y == 0) return;
     const float pixels = std::abs(item.size.y) * view.unit;
     if (pixels < 1) return;
-    const LabelCache::Label label = labels_.get(*item.text, pixels, item.tint);
+    const float reach = item.reach.y != 0 ? std::abs(item.reach.y) * view.unit : pixels;
+    const LabelCache::Label label = labels_.get(*item.text, pixels, reach, item.tint);
     if (!label.texture) return;
     // The label is centred on its object; its letters are `pixels` high whatever size it was
     // rendered at, and a wider x scale stretches it.

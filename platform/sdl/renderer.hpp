@@ -8,6 +8,8 @@
 #include "platform/sdl/quad.hpp"
 #include "platform/sdl/textures.hpp"
 
+#include <optional>
+
 namespace sdl {
 
 class Renderer {
@@ -27,9 +29,11 @@ class Renderer {
   private:
     struct Plan {
         Quad quad;
+        engine::Vec2 reach;           // pixels
         bool drawn = false;           // not too small to see
         bool scrolled = false;        // the material offsets the texture
         bool mirrored_raster = false; // drawn from a raster mirrored beforehand
+        bool tiled = false;           // larger than the screen and at rest: drawn in tiles
     };
     static Plan plan(const engine::DrawItem& item, const View& view);
     void draw_sprite(const engine::DrawItem& item, const View& view);
@@ -43,6 +47,8 @@ class Renderer {
     TextureCache textures_;
     LabelCache labels_;
     std::vector<TextureCache::Request> requests_; // reused from frame to frame
+    std::vector<TextureCache::Tile> tiles_;       // reused from frame to frame
+    std::optional<std::uint32_t> scene_loads_;    // of the last frame drawn
 };
 
 } // namespace sdl

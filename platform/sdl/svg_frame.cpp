@@ -59,8 +59,11 @@ int numbers(std::string_view text, std::array<double, 4>& out) {
 }
 } // namespace
 
-std::optional<std::string> reframe_svg(std::string_view svg, int width, int height, int row, int rows) {
-    if (width <= 0 || height <= 0 || rows <= 0 || row < 0 || row + rows > height) return std::nullopt;
+std::optional<std::string> reframe_svg(std::string_view svg, int width, int height, int x, int y, int part_w,
+                                       int part_h) {
+    if (width <= 0 || height <= 0 || part_w <= 0 || part_h <= 0 || x < 0 || y < 0 || x + part_w > width ||
+        y + part_h > height)
+        return std::nullopt;
     const std::size_t open = svg.find("<svg");
     if (open == std::string_view::npos || open + 4 >= svg.size() || !space(svg[open + 4]))
         return std::nullopt;
@@ -89,12 +92,12 @@ std::optional<std::string> reframe_svg(std::string_view svg, int width, int heig
     }
     if (box[2] <= 0 || box[3] <= 0) return std::nullopt;
 
-    // The band's part of the view, in the drawing's own units.
-    const double unit_per_row = box[3] / height;
-    char frame[200];
+    // The part's share of the view, in the drawing's own units.
+    const double unit_x = box[2] / width, unit_y = box[3] / height;
+    char frame[240];
     std::snprintf(frame, sizeof frame,
                   " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\"",
-                  width, rows, box[0], box[1] + row * unit_per_row, box[2], rows * unit_per_row);
+                  part_w, part_h, box[0] + x * unit_x, box[1] + y * unit_y, part_w * unit_x, part_h * unit_y);
     std::string out;
     out.reserve(svg.size() + sizeof frame);
     out.append(svg.substr(0, open + 4));

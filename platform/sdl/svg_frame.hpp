@@ -1,7 +1,8 @@
 // Reframing an SVG: rewrites its root element so that it rasterises to exactly `width` x `height`
-// pixels (stretched if those have other proportions than the drawing), of which only the rows
-// from `row` on, `rows` of them, are produced. That lets a large drawing be rasterised in bands
-// on several threads, and a drawing be fitted to its drawn size without a second resampling.
+// pixels (stretched if those have other proportions than the drawing), of which only the part of
+// `part_w` x `part_h` pixels at (`x`, `y`) from the top-left is produced. That lets a large drawing
+// be rasterised in tiles, only where it is seen, and a drawing be fitted to its drawn size without
+// a second resampling.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,7 @@ namespace sdl {
 
 // Empty when the root element is not one this understands (no usable viewBox or size); the
 // caller then rasterises the file as it is.
-std::optional<std::string> reframe_svg(std::string_view svg, int width, int height, int row, int rows);
+std::optional<std::string> reframe_svg(std::string_view svg, int width, int height, int x, int y, int part_w,
+                                       int part_h);
 
 } // namespace sdl

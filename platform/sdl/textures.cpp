@@ -1,4 +1,4 @@
-// Loading, rasterising, mirroring and retiring sprite textures.
+// Loading, rasterising, tiling, mirroring and retiring sprite textures.
 #include "platform/sdl/textures.hpp"
 
 #include "platform/sdl/svg_frame.hpp"
@@ -12,20 +12,56 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace sdl {
 
 namespace {
-constexpr float kStep = 1.25f;
 // Beyond the renderer's own texture limit (or this, for the software renderer, which has none) a
 // drawing is stretched instead.
 constexpr int kLargestRaster = 8192;
 constexpr std::uint64_t kKeepFrames = 300; // about five seconds at 60 frames a second
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr std::size_t kPrefetchSizesPerImage = 4; // a burst of particles asks for many sizes
-constexpr int kBandPixels = 160 * 1024;           // larger drawings are rasterised in bands
-constexpr int kMaxBands = 8;
+// Small enough that a view holds little more than it shows, large enough that a strip of them is
+// one quick rasterisation as the camera pans (each rasterisation parses the whole file).
+constexpr int kTile = 256;
+
+// The CPUs this process may run on: pinned to one, rasterising side by side only adds overhead.
+int usable_cpus() {
+#if defined(__EMSCRIPTEN__)
+    return 1; // a page has one thread
+#else
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+#endif
+}
+
+// Runs work(i) for i in [0, n) on up to `most` threads, this one among them. The only pool: the
+// work itself starts no threads.
+template <class F> void side_by_side(std::size_t n, int most, F&& work) {
+    const std::size_t workers = std::min<std::size_t>(n, static_cast<std::size_t>(std::clamp(most, 1, 8)));
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) work(i);
+    };
+#ifdef __EMSCRIPTEN__
+    (void)workers;
+    run();
+#else
+    std::vector<std::jthread> pool;
+    for (std::size_t i = 1; i < workers; ++i) pool.emplace_back(run);
+    run();
+#endif
+}
 
 bool ends_with(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), s.rbegin(), [](char a, char b) {
@@ -43,7 +79,7 @@ void mirror(SDL_Surface* s, bool flip_x, bool flip_y) {
         for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
 }
 
-SurfacePtr decode(const std::vector<char>& bytes, bool svg, int width) {
+SurfacePtr decode(std::string_view bytes, bool svg, int width) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     SurfacePtr s(svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0));
@@ -54,68 +90,37 @@ SurfacePtr decode(const std::vector<char>& bytes, bool svg, int width) {
     return s;
 }
 
-// Whether every pixel is fully covered: a background usually is, and copying it without blending
-// is several times quicker on the software renderer.
-bool opaque(SDL_Surface* s) {
+// Whether every pixel of the rectangle is fully covered: a background usually is, and copying it
+// without blending is several times quicker on the software renderer.
+bool opaque(SDL_Surface* s, SDL_Rect r) {
     const Uint32 alpha = s->format->Amask;
     if (!alpha) return true;
-    SDL_LockSurface(s);
-    bool all = true;
-    for (int y = 0; y < s->h && all; ++y) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & alpha) != alpha) {
-                all = false;
-                break;
-            }
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if ((row[x] & alpha) != alpha) return false;
     }
-    SDL_UnlockSurface(s);
-    return all;
+    return true;
 }
 
-// The drawing at exactly w x h, rasterised in bands side by side when it is large; null when
-// its root element cannot be reframed.
-SurfacePtr rasterise_framed(const std::vector<char>& bytes, int w, int h) {
-    const std::string_view text(bytes.data(), bytes.size());
-#ifdef __EMSCRIPTEN__
-    const int hardware = 1; // a page has one thread: bands would only repeat the parsing
-#else
-    const int hardware = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-#endif
-    const int bands = std::clamp(std::min({w * h / kBandPixels, hardware, kMaxBands, h / 32}), 1, kMaxBands);
-    if (bands == 1) {
-        const auto framed = reframe_svg(text, w, h, 0, h);
-        if (!framed) return nullptr;
-        SurfacePtr s = decode(std::vector<char>(framed->begin(), framed->end()), true, 0);
-        return s && s->w == w && s->h == h ? std::move(s) : nullptr;
-    }
-    SurfacePtr whole(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFormat));
-    if (!whole) return nullptr;
-    std::atomic<bool> ok{true};
-    const auto band = [&](int k) {
-        const int row = h * k / bands, rows = h * (k + 1) / bands - row;
-        const auto framed = reframe_svg(text, w, h, row, rows);
-        SurfacePtr s = framed ? decode(std::vector<char>(framed->begin(), framed->end()), true, 0) : nullptr;
-        if (!s || s->w != w || s->h != rows) {
-            ok = false;
-            return;
-        }
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(whole->pixels) + (row + y) * whole->pitch,
-                        static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch,
-                        static_cast<std::size_t>(w) * 4);
-    };
-    {
-#ifdef __EMSCRIPTEN__
-        for (int k = 0; k < bands; ++k) band(k);
-#else
-        std::vector<std::jthread> pool;
-        for (int k = 1; k < bands; ++k) pool.emplace_back(band, k);
-        band(0);
-#endif
-    }
-    return ok ? std::move(whole) : nullptr;
+// The part (x, y, w, h) of the drawing rasterised at width x height; null when its root element
+// cannot be reframed.
+SurfacePtr rasterise_part(const std::vector<char>& bytes, int width, int height, SDL_Rect part) {
+    const auto framed =
+        reframe_svg({bytes.data(), bytes.size()}, width, height, part.x, part.y, part.w, part.h);
+    if (!framed) return nullptr;
+    SurfacePtr s = decode(*framed, true, 0);
+    return s && s->w == part.w && s->h == part.h ? std::move(s) : nullptr;
+}
+
+// The tile grid: column c spans [origin + (c - 1) * kTile, origin + c * kTile) clipped to the
+// drawing, so column 0 is the sliver before the origin (empty when the origin is 0).
+int cell_of(int pixel, int origin) {
+    return (pixel - origin + kTile) / kTile;
+}
+std::pair<int, int> cell_span(int cell, int origin, int side) {
+    return {std::max(0, origin + (cell - 1) * kTile), std::min(side, origin + cell * kTile)};
 }
 } // namespace
 
@@ -125,12 +130,6 @@ TextureCache::TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn lo
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
         info.max_texture_height > 0)
         max_pixels_ = std::min({info.max_texture_width, info.max_texture_height, kLargestRaster});
-}
-
-int TextureCache::bucket_width(float needed) {
-    if (!(needed > 1)) return 1;
-    const float k = std::ceil(std::log(needed) / std::log(kStep) - 1e-4f);
-    return static_cast<int>(std::ceil(std::pow(kStep, k) - 1e-3f));
 }
 
 TextureCache::Image& TextureCache::image(const std::string& name) {
@@ -150,14 +149,14 @@ TextureCache::Image& TextureCache::image(const std::string& name) {
 
 void TextureCache::rasterise(Job& job) {
     const Image& img = *job.image;
-    const Size size = job.size;
-    SurfacePtr s = img.svg ? rasterise_framed(img.bytes, size.w, size.h) : nullptr;
-    if (!s) s = decode(img.bytes, img.svg, size.w);
+    const RasterSize size = job.size;
+    SurfacePtr s = img.svg ? rasterise_part(img.bytes, size.w, size.h, {0, 0, size.w, size.h}) : nullptr;
+    const std::string_view bytes(img.bytes.data(), img.bytes.size());
+    if (!s) s = decode(bytes, img.svg, size.w);
     if (s && img.svg && s->h < size.h - 1) {
         // The art is wider than drawn: rasterise wide enough for the height too.
         const float aspect = static_cast<float>(s->w) / static_cast<float>(s->h);
-        s = decode(img.bytes, true,
-                   std::min(job.max_side, static_cast<int>(std::ceil(size.h * aspect - 0.01f))));
+        s = decode(bytes, true, std::min(job.max_side, static_cast<int>(std::ceil(size.h * aspect - 0.01f))));
     }
     if (!s) {
         job.error = IMG_GetError();
@@ -169,12 +168,8 @@ void TextureCache::rasterise(Job& job) {
         if (fitted && SDL_SoftStretchLinear(s.get(), nullptr, fitted.get(), nullptr) == 0)
             s = std::move(fitted);
     }
-    if (job.flip_x || job.flip_y) {
-        SDL_LockSurface(s.get());
-        mirror(s.get(), job.flip_x, job.flip_y);
-        SDL_UnlockSurface(s.get());
-    }
-    job.opaque = opaque(s.get());
+    if (job.flip_x || job.flip_y) mirror(s.get(), job.flip_x, job.flip_y);
+    job.opaque = opaque(s.get(), {0, 0, s->w, s->h});
     job.surface = std::move(s);
 }
 
@@ -188,19 +183,23 @@ TextureCache::Texture TextureCache::adopt(Job& job) {
         }
         return {};
     }
-    TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, job.surface.get()));
+    // The texture is the one copy kept: the surface goes when this returns.
+    const SurfacePtr surface = std::move(job.surface);
+    TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!tex) {
         log_("cannot make a texture for " + job.name + ": " + SDL_GetError());
         return {};
     }
     SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
-    const int w = job.surface->w, h = job.surface->h;
+    const int w = surface->w, h = surface->h;
+    ++made_;
+    ++img.made;
     img.rasters.push_back({job.size, job.flip_x, job.flip_y, std::move(tex), w, h, job.opaque, frame_});
     return {img.rasters.back().texture.get(), w, h, job.opaque};
 }
 
-TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, Size size, bool flip_x,
+TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, RasterSize size, bool flip_x,
                                            bool flip_y) {
     for (Raster& r : img.rasters)
         if (r.size == size && r.flip_x == flip_x && r.flip_y == flip_y) {
@@ -212,34 +211,22 @@ TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, 
     return adopt(job);
 }
 
-TextureCache::Size TextureCache::wanted(const std::string&, Image& img, float pixel_w, float pixel_h,
-                                        bool flip_x, bool flip_y) {
-    if (!img.svg) return {};
-    const auto side = [this](float v) {
-        return std::clamp(static_cast<int>(std::ceil(std::abs(v) - 0.01f)), 1, max_pixels_);
-    };
-    const Size exact{side(pixel_w), side(pixel_h)};
-    std::erase_if(img.asked, [&](const auto& a) { return a.second + 1 < frame_; });
-    auto it =
-        std::find_if(img.asked.begin(), img.asked.end(), [&](const auto& a) { return a.first == exact; });
-    const bool still = img.rasters.empty() || it != img.asked.end() ||
-                       std::any_of(img.rasters.begin(), img.rasters.end(), [&](const Raster& r) {
-                           return r.size == exact && r.flip_x == flip_x && r.flip_y == flip_y;
-                       });
-    if (it == img.asked.end())
-        img.asked.emplace_back(exact, frame_);
-    else
-        it->second = frame_;
-    if (still) return exact;
-    return {std::min(bucket_width(std::abs(pixel_w)), max_pixels_),
-            std::min(bucket_width(std::abs(pixel_h)), max_pixels_)};
-}
-
-TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, float pixel_h, bool flip_x,
-                                        bool flip_y) {
+TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, float pixel_h, float reach_w,
+                                        float reach_h, bool flip_x, bool flip_y) {
     Image& img = image(name);
     if (img.failed) return {};
-    return raster(name, img, wanted(name, img, pixel_w, pixel_h, flip_x, flip_y), flip_x, flip_y);
+    if (!img.svg) return raster(name, img, {}, flip_x, flip_y);
+    const RasterSize exact{raster_side(pixel_w, max_pixels_), raster_side(pixel_h, max_pixels_)};
+    const RasterSize reach{raster_side(reach_w, max_pixels_), raster_side(reach_h, max_pixels_)};
+    const bool still = img.asked.ask(exact, frame_);
+    sizes_.clear();
+    for (const Raster& r : img.rasters)
+        if (r.flip_x == flip_x && r.flip_y == flip_y) sizes_.push_back(r.size);
+    const RasterPick pick = pick_raster(sizes_, exact, reach, still);
+    if (pick.index < 0)
+        return raster(name, img, {std::min(pick.make.w, max_pixels_), std::min(pick.make.h, max_pixels_)},
+                      flip_x, flip_y);
+    return raster(name, img, sizes_[static_cast<std::size_t>(pick.index)], flip_x, flip_y);
 }
 
 void TextureCache::prefetch(std::span<const Request> requests) {
@@ -247,10 +234,12 @@ void TextureCache::prefetch(std::span<const Request> requests) {
     for (const Request& r : requests) {
         Image& img = image(*r.image);
         if (img.failed || !img.rasters.empty()) continue;
-        const auto side = [this](float v) {
-            return std::clamp(static_cast<int>(std::ceil(std::abs(v) - 0.01f)), 1, max_pixels_);
-        };
-        const Size size = img.svg ? Size{side(r.pixel_w), side(r.pixel_h)} : Size{};
+        RasterSize size{};
+        if (img.svg) {
+            const RasterSize exact{raster_side(r.pixel_w, max_pixels_), raster_side(r.pixel_h, max_pixels_)};
+            const RasterSize reach{raster_side(r.reach_w, max_pixels_), raster_side(r.reach_h, max_pixels_)};
+            size = pick_raster({}, exact, reach, true).make;
+        }
         std::size_t sizes_of_image = 0;
         bool known = false;
         for (const Job& j : jobs) {
@@ -262,38 +251,200 @@ void TextureCache::prefetch(std::span<const Request> requests) {
             jobs.push_back({*r.image, &img, size, r.flip_x, r.flip_y, nullptr, false, {}, max_pixels_});
     }
     if (jobs.empty()) return;
-    const std::size_t workers =
-        std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) rasterise(jobs[i]);
+    side_by_side(jobs.size(), usable_cpus(), [&](std::size_t i) { rasterise(jobs[i]); });
+    for (Job& j : jobs) adopt(j);
+}
+
+bool TextureCache::tiles(const std::string& name, int width, int height, bool flip_x, bool flip_y,
+                         SDL_Rect visible, int margin, std::vector<Tile>& out) {
+    Image& img = image(name);
+    if (img.failed || !img.svg || img.untileable) return false;
+    auto set = std::find_if(img.tile_sets.begin(), img.tile_sets.end(), [&](const TileSet& s) {
+        return s.size == RasterSize{width, height} && s.flip_x == flip_x && s.flip_y == flip_y;
+    });
+    if (set == img.tile_sets.end()) {
+        img.tile_sets.push_back({{width, height},
+                                 flip_x,
+                                 flip_y,
+                                 (visible.x % kTile + kTile) % kTile,
+                                 (visible.y % kTile + kTile) % kTile,
+                                 {},
+                                 visible});
+        set = img.tile_sets.end() - 1;
+    }
+    // The cells of the rectangle grown by `grow`, clipped to the drawing; empty when it misses.
+    struct Cells {
+        int c0, c1, r0, r1;
     };
-    {
-#ifdef __EMSCRIPTEN__
-        (void)workers; // a page has no threads to share the work
-#else
-        std::vector<std::jthread> pool;
-        for (std::size_t i = 1; i < workers; ++i) pool.emplace_back(work);
-#endif
-        work();
+    const auto cells = [&](int grow) -> std::optional<Cells> {
+        const int x0 = std::max(0, visible.x - grow), y0 = std::max(0, visible.y - grow);
+        const int x1 = std::min(width, visible.x + visible.w + grow);
+        const int y1 = std::min(height, visible.y + visible.h + grow);
+        if (x0 >= x1 || y0 >= y1) return std::nullopt;
+        return Cells{cell_of(x0, set->origin_x), cell_of(x1 - 1, set->origin_x), cell_of(y0, set->origin_y),
+                     cell_of(y1 - 1, set->origin_y)};
+    };
+    const auto find = [&](int c, int r) {
+        return std::find_if(set->tiles.begin(), set->tiles.end(),
+                            [&](const TileEntry& t) { return t.col == c && t.row == r; });
+    };
+    const auto seen = cells(0);
+    if (!seen) return true;
+    // What is in view is made now. While the view pans, the margin around it is made too, one run
+    // of tiles a frame and only in a frame with nothing else to make, so a pan finds the next
+    // strip ready rather than making it all in the frame it comes into view.
+    const bool panning = !SDL_RectEquals(&visible, &set->last_view);
+    set->last_view = visible;
+    for (const int grow : {0, margin}) {
+        if (grow != 0 && (!panning || margin_frame_ == frame_)) break;
+        const auto span = cells(grow);
+        missing_.clear();
+        for (int c = span->c0; c <= span->c1; ++c)
+            for (int r = span->r0; r <= span->r1; ++r) {
+                if (auto t = find(c, r); t != set->tiles.end())
+                    t->last_used = frame_;
+                else
+                    missing_.emplace_back(c, r);
+            }
+        if (missing_.empty()) continue;
+        margin_frame_ = frame_; // tiles made in view this frame leave no room for a margin either
+        if (!make_tiles(img, *set, missing_, grow != 0)) {
+            img.untileable = true;
+            img.tile_sets.clear();
+            return false;
+        }
+        break;
     }
-    for (Job& j : jobs) {
-        adopt(j);
-        // Counted as asked this frame, so the frame's get() finds it still.
-        if (j.image->svg) j.image->asked.emplace_back(j.size, frame_);
+    for (int c = seen->c0; c <= seen->c1; ++c)
+        for (int r = seen->r0; r <= seen->r1; ++r)
+            if (auto t = find(c, r); t != set->tiles.end())
+                out.push_back({t->texture.get(), t->at, t->opaque});
+    return true;
+}
+
+bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<int, int>>& missing,
+                              bool one_run) {
+    // One rasterisation per run of missing tiles down a column, side by side; on a single CPU one
+    // for them all, since every rasterisation parses the whole file again. `one_run`: only the
+    // first run, to spread the work of a margin over frames.
+    struct Part {
+        SDL_Rect rect;
+        SurfacePtr surface;
+    };
+    const auto rect_of = [&](int c0, int c1, int r0, int r1) {
+        const auto [x0, xe] = cell_span(c0, set.origin_x, set.size.w);
+        const auto [x1, x1e] = cell_span(c1, set.origin_x, set.size.w);
+        const auto [y0, ye] = cell_span(r0, set.origin_y, set.size.h);
+        const auto [y1, y1e] = cell_span(r1, set.origin_y, set.size.h);
+        (void)xe, (void)ye;
+        return SDL_Rect{x0, y0, x1e - x0, y1e - y0};
+    };
+    std::vector<Part> parts;
+    const int cpus = usable_cpus();
+    // Runs of missing tiles down one column (`missing` goes column by column, row by row).
+    for (std::size_t i = 0; i < missing.size();) {
+        std::size_t j = i + 1;
+        while (j < missing.size() && missing[j].first == missing[i].first &&
+               missing[j].second == missing[j - 1].second + 1)
+            ++j;
+        parts.push_back(
+            {rect_of(missing[i].first, missing[i].first, missing[i].second, missing[j - 1].second), nullptr});
+        if (one_run) {
+            missing.resize(j);
+            break;
+        }
+        i = j;
     }
+    if (cpus == 1 && parts.size() > 1) {
+        SDL_Rect all = parts.front().rect;
+        for (const Part& p : parts) SDL_UnionRect(&all, &p.rect, &all);
+        parts.clear();
+        parts.push_back({all, nullptr});
+    }
+    std::erase_if(parts, [](const Part& p) { return p.rect.w <= 0 || p.rect.h <= 0; });
+    side_by_side(parts.size(), cpus, [&](std::size_t i) {
+        // A mirrored drawing's part is the art's part on the other side, mirrored.
+        SDL_Rect art = parts[i].rect;
+        if (set.flip_x) art.x = set.size.w - art.x - art.w;
+        if (set.flip_y) art.y = set.size.h - art.y - art.h;
+        parts[i].surface = rasterise_part(img.bytes, set.size.w, set.size.h, art);
+        if (parts[i].surface && (set.flip_x || set.flip_y))
+            mirror(parts[i].surface.get(), set.flip_x, set.flip_y);
+    });
+    for (Part& part : parts) {
+        if (!part.surface) return false;
+        SDL_Surface* s = part.surface.get();
+        for (const auto& [c, r] : missing) {
+            const auto [x0, x1] = cell_span(c, set.origin_x, set.size.w);
+            const auto [y0, y1] = cell_span(r, set.origin_y, set.size.h);
+            const SDL_Rect at{x0, y0, x1 - x0, y1 - y0};
+            if (at.w <= 0 || at.h <= 0 || at.x < part.rect.x || at.y < part.rect.y ||
+                at.x + at.w > part.rect.x + part.rect.w || at.y + at.h > part.rect.y + part.rect.h)
+                continue;
+            const SDL_Rect local{at.x - part.rect.x, at.y - part.rect.y, at.w, at.h};
+            // The tile's pixels are read where they lie in the part: no copy before the upload.
+            SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(static_cast<std::uint8_t*>(s->pixels) +
+                                                                   local.y * s->pitch + local.x * 4,
+                                                               at.w, at.h, 32, s->pitch, kFormat));
+            TexturePtr tex(view ? SDL_CreateTextureFromSurface(renderer_, view.get()) : nullptr);
+            if (!tex) return false;
+            SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+            ++made_;
+            set.tiles.push_back({c, r, at, std::move(tex), opaque(s, local), frame_});
+        }
+        part.surface.reset();
+    }
+    return true;
 }
 
 void TextureCache::end_frame() {
     ++frame_;
     if (frame_ % 60 != 0) return;
-    for (auto& [name, img] : images_)
-        std::erase_if(img.rasters, [&](const Raster& r) { return frame_ - r.last_used > kKeepFrames; });
+    const auto stale = [&](std::uint64_t last_used) { return frame_ - last_used > kKeepFrames; };
+    for (auto& [name, img] : images_) {
+        std::erase_if(img.rasters, [&](const Raster& r) { return stale(r.last_used); });
+        for (TileSet& set : img.tile_sets)
+            std::erase_if(set.tiles, [&](const TileEntry& t) { return stale(t.last_used); });
+        std::erase_if(img.tile_sets, [](const TileSet& s) { return s.tiles.empty(); });
+    }
+}
+
+void TextureCache::forget_unused() {
+    for (auto& [name, img] : images_) {
+        std::erase_if(img.rasters, [&](const Raster& r) { return r.last_used != frame_; });
+        for (TileSet& set : img.tile_sets)
+            std::erase_if(set.tiles, [&](const TileEntry& t) { return t.last_used != frame_; });
+        std::erase_if(img.tile_sets, [](const TileSet& s) { return s.tiles.empty(); });
+    }
+}
+
+std::uint64_t TextureCache::rasterised(const std::string& name) const {
+    const auto it = images_.find(name);
+    return it == images_.end() ? 0 : it->second.made;
+}
+
+bool TextureCache::holds(const std::string& name) const {
+    const auto it = images_.find(name);
+    return it != images_.end() && (!it->second.rasters.empty() || !it->second.tile_sets.empty());
 }
 
 std::size_t TextureCache::raster_count() const {
     std::size_t n = 0;
-    for (const auto& [name, img] : images_) n += img.rasters.size();
+    for (const auto& [name, img] : images_) {
+        n += img.rasters.size();
+        for (const TileSet& set : img.tile_sets) n += set.tiles.size();
+    }
+    return n;
+}
+
+std::size_t TextureCache::raster_bytes() const {
+    std::size_t n = 0;
+    for (const auto& [name, img] : images_) {
+        for (const Raster& r : img.rasters) n += static_cast<std::size_t>(r.texture_w) * r.texture_h * 4;
+        for (const TileSet& set : img.tile_sets)
+            for (const TileEntry& t : set.tiles) n += static_cast<std::size_t>(t.at.w) * t.at.h * 4;
+    }
     return n;
 }
 

@@ -1,14 +1,17 @@
 // TextureCache: sprite art as textures. An SVG is rasterised at the pixel size it is shown at
-// (stretched to it when the drawn size has other proportions than the art), so a still drawing is
-// copied pixel for pixel: sharp, and the fast path of the software renderer. A drawing whose size
-// changes from frame to frame (a pulse, a scale tween) is drawn from a raster whose sides are
-// rounded up to a step of 1.25 instead, so it does not re-rasterise every frame. PNG is loaded
-// once at its own size. Mirrored copies are made once too, so mirrored art draws as plainly as
-// the rest. Rasters not drawn for a while are dropped, which also retires the old sizes after a
-// window resize. Art seen for the first time (a scene load) is rasterised on several threads.
+// (stretched to it when the drawn size has other proportions than the art), and which raster a
+// drawing whose size changes is drawn from follows raster_size.hpp, so a scale tween makes no
+// raster on its way. A drawing larger than the screen (a background the camera pans over) is kept
+// in tiles, of which only those in view, and a margin around it, are rasterised. PNG is loaded once
+// at its own size. Mirrored copies are made once too, so mirrored art draws as plainly as the
+// rest. Each raster is held once, as a texture: the pixels it was made from are freed as soon as
+// it is uploaded. Rasters not drawn for a while are dropped, and so is everything the first frame
+// of a new scene did not draw. Art seen for the first time (a scene load) is rasterised on several
+// threads.
 #pragma once
 
 #include "platform/sdl/debug_log.hpp"
+#include "platform/sdl/raster_size.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
 
 #include <cstdint>
@@ -29,55 +32,88 @@ class TextureCache {
     };
     struct Request {
         const std::string* image;
-        float pixel_w, pixel_h;
+        float pixel_w, pixel_h; // drawn now
+        float reach_w, reach_h; // heading for (the same at rest)
         bool flip_x = false, flip_y = false;
+    };
+    struct Tile {
+        SDL_Texture* texture;
+        SDL_Rect at; // within the whole drawing, in its pixels
+        bool opaque;
     };
 
     TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log);
 
-    // The image as a texture good for drawing `pixel_w` x `pixel_h` pixels, mirrored as asked;
-    // empty when the image cannot be read (reported once per image).
-    Texture get(const std::string& image, float pixel_w, float pixel_h, bool flip_x = false,
-                bool flip_y = false);
+    // The image as a texture good for drawing `pixel_w` x `pixel_h` pixels on its way to
+    // `reach_w` x `reach_h`, mirrored as asked; empty when the image cannot be read (reported
+    // once per image).
+    Texture get(const std::string& image, float pixel_w, float pixel_h, float reach_w, float reach_h,
+                bool flip_x = false, bool flip_y = false);
+    Texture get(const std::string& image, float pixel_w, float pixel_h) {
+        return get(image, pixel_w, pixel_h, pixel_w, pixel_h);
+    }
+    // The tiles of the image drawn at `width` x `height` pixels, mirrored as asked, that meet
+    // `visible` (a rectangle in those pixels), appended to `out`; those missing are rasterised
+    // now, and those within `margin` pixels of the view a little ahead of need. False when the
+    // image is not art that can be tiled: the caller draws it whole.
+    bool tiles(const std::string& image, int width, int height, bool flip_x, bool flip_y, SDL_Rect visible,
+               int margin, std::vector<Tile>& out);
     // Rasterises, side by side, the art of a frame that has never been drawn before, so that the
     // get() calls of that frame find it ready.
     void prefetch(std::span<const Request> requests);
 
     // Call once per drawn frame: ages the rasters and drops the stale ones.
     void end_frame();
-    std::size_t raster_count() const;
+    // Drops every raster and tile not drawn since the last end_frame (the old scene's).
+    void forget_unused();
 
-    // The raster side for a drawing whose size keeps changing: the smallest power of 1.25 at or
-    // above the side needed.
-    static int bucket_width(float needed);
+    std::size_t raster_count() const;                  // whole rasters and tiles held
+    std::size_t raster_bytes() const;                  // the pixels of every raster and tile held
+    std::uint64_t rasterised() const { return made_; } // rasters and tiles made so far, kept or not
+    // Whole rasters (not tiles) of the image made so far, and whether any raster of it is held.
+    std::uint64_t rasterised(const std::string& image) const;
+    bool holds(const std::string& image) const;
 
   private:
     int max_pixels_ = 8192; // the largest side of a raster
-    struct Size {
-        int w = 0, h = 0; // 0 x 0: the image's own size (PNG)
-        friend bool operator==(Size, Size) = default;
-    };
     struct Raster {
-        Size size;
+        RasterSize size; // 0 x 0: the image's own size (PNG)
         bool flip_x, flip_y;
         TexturePtr texture;
         int texture_w, texture_h;
         bool opaque;
         std::uint64_t last_used;
     };
+    struct TileEntry {
+        int col, row;
+        SDL_Rect at;
+        TexturePtr texture;
+        bool opaque;
+        std::uint64_t last_used;
+    };
+    // The tiles of one drawn size. The grid starts where the first view of it started, so that
+    // view is covered by as few tiles as can cover it.
+    struct TileSet {
+        RasterSize size;
+        bool flip_x, flip_y;
+        int origin_x, origin_y;
+        std::vector<TileEntry> tiles;
+        SDL_Rect last_view{}; // a view that moves is a pan: the margin ahead of it is made
+    };
     struct Image {
         bool failed = false;
         bool svg = false;
+        bool untileable = false;
+        std::uint64_t made = 0;  // whole rasters
         std::vector<char> bytes; // the file, kept to re-rasterise without the disk
-        // The sizes asked for in this frame and the last, with the frame: the same size two
-        // frames running is a still drawing and gets a raster of its own.
-        std::vector<std::pair<Size, std::uint64_t>> asked;
+        AskedSizes asked;
         std::vector<Raster> rasters;
+        std::vector<TileSet> tile_sets;
     };
     struct Job {
         std::string name;
         Image* image;
-        Size size;
+        RasterSize size;
         bool flip_x, flip_y;
         SurfacePtr surface;
         bool opaque = false;
@@ -86,16 +122,20 @@ class TextureCache {
     };
 
     Image& image(const std::string& name);
-    Size wanted(const std::string& name, Image& img, float pixel_w, float pixel_h, bool flip_x, bool flip_y);
     static void rasterise(Job& job); // touches nothing shared: runs on worker threads
     Texture adopt(Job& job);
-    Texture raster(const std::string& name, Image& img, Size size, bool flip_x, bool flip_y);
+    Texture raster(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y);
+    bool make_tiles(Image& img, TileSet& set, std::vector<std::pair<int, int>>& missing, bool one_run);
 
     SDL_Renderer* renderer_;
     std::string art_dir_;
     LogFn log_;
     std::unordered_map<std::string, Image> images_;
+    std::vector<RasterSize> sizes_;            // reused by get()
+    std::vector<std::pair<int, int>> missing_; // reused by tiles()
     std::uint64_t frame_ = 1;
+    std::uint64_t made_ = 0;
+    std::uint64_t margin_frame_ = 0; // the frame that last made margin tiles: one run a frame
 };
 
 } // namespace sdl

@@ -29,6 +29,13 @@ const char* hint_for(engine::Orientation o) {
     return "LandscapeLeft LandscapeRight Portrait PortraitUpsideDown";
 }
 
+// The software renderer's frames go to the window as they are (shared memory on X11). Otherwise SDL
+// shows them through a GPU texture, loading a GL stack (on a machine without a GPU, a software GL
+// of some 60 MB and a thread per core) to copy one picture a frame.
+void software_to_the_window() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 // Hints that must be set before SDL starts; returns the subsystems the window needs.
 Uint32 prepare() {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1"); // Back arrives as a key, not as quit
@@ -36,6 +43,8 @@ Uint32 prepare() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2"); // draw at the real pixel size there too
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) software_to_the_window();
     return SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 }
 } // namespace
@@ -47,7 +56,10 @@ WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, con
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     sdl_renderer_.reset(
         SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!sdl_renderer_) sdl_renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!sdl_renderer_) {
+        software_to_the_window();
+        sdl_renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
     if (!sdl_renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl_renderer_.get(), &info);

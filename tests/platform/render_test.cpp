@@ -294,7 +294,7 @@ TEST_F(RenderStage, MissingArtIsReportedOnceAndDrawsNothing) {
     EXPECT_NE(logs[0].find("nowhere.svg"), std::string::npos);
 }
 
-TEST_F(RenderStage, SvgIsRasterisedAtTheDrawnSizeAndInStepsWhileItsSizeChanges) {
+TEST_F(RenderStage, SvgIsRasterisedAtTheDrawnSizeAndOnceForTheSizeATweenHeadsFor) {
     sdl::TextureCache& cache = screen->renderer().textures();
     const auto first = cache.get("split.svg", 100, 50);
     EXPECT_EQ(first.width, 100);
@@ -302,16 +302,51 @@ TEST_F(RenderStage, SvgIsRasterisedAtTheDrawnSizeAndInStepsWhileItsSizeChanges) 
     cache.end_frame();
     EXPECT_EQ(cache.get("split.svg", 100, 50).texture, first.texture);
     cache.end_frame();
-    // Growing a little every frame, as under a scale tween: a few stepped rasters, each big enough.
-    for (int i = 1; i < 60; ++i) {
-        const auto t = cache.get("split.svg", 100.f + i, 50.f + i / 2.f);
-        EXPECT_GE(t.width, 100 + i);
+    // Growing every frame towards 160 x 80, as under a scale tween: one raster of 160 x 80 serves
+    // the whole way (past the first pixel, which the 100 x 50 raster still covers), and back.
+    for (int i = 2; i <= 60; ++i) {
+        EXPECT_EQ(cache.get("split.svg", 100.f + i, 50.f + i / 2.f, 160, 80).width, 160) << i;
         cache.end_frame();
     }
-    // 100 x 50 itself, then a handful of stepped sides shared by all 59 sizes.
-    EXPECT_LE(cache.raster_count(), 7u);
+    for (int i = 59; i > 1; --i) {
+        EXPECT_EQ(cache.get("split.svg", 100.f + i, 50.f + i / 2.f, 160, 80).width, 160) << i;
+        cache.end_frame();
+    }
+    EXPECT_EQ(cache.rasterised("split.svg"), 2u);
+    // Come to rest at a size of its own, it gets a raster of exactly that size.
+    cache.get("split.svg", 130, 65);
+    cache.end_frame();
+    EXPECT_EQ(cache.get("split.svg", 130, 65).width, 130);
     // A tall request is met on the height too, though the drawing is wide.
     EXPECT_GE(cache.get("split.svg", 20, 300).height, 300);
+}
+
+TEST(RasterPick, ExactAtRestNearestLargerOnTheWay) {
+    using sdl::RasterSize;
+    struct Case {
+        const char* what;
+        std::vector<RasterSize> have;
+        RasterSize exact, reach;
+        bool still;
+        int index;
+        RasterSize make;
+    };
+    const RasterSize s100{100, 50}, s160{160, 80}, s90{90, 45};
+    for (const Case& c : std::vector<Case>{
+             {"first sight", {}, s100, s100, false, -1, s100},
+             {"within a pixel", {s100}, {101, 50}, {101, 50}, true, 0, {}},
+             {"come to rest", {s160}, {130, 65}, {130, 65}, true, -1, {130, 65}},
+             {"growing: the target", {s90}, s100, s160, false, -1, s160},
+             {"on the way: smallest larger", {s160, {400, 200}, s90}, s100, {400, 200}, true, 0, {}},
+             {"overshoot: a little stretch", {s90}, s100, s90, false, 0, {}},
+             {"far past what it has: a step", {{10, 5}}, s100, s100, false, -1, {109, 56}},
+         }) {
+        const sdl::RasterPick p = sdl::pick_raster(c.have, c.exact, c.reach, c.still);
+        EXPECT_EQ(p.index, c.index) << c.what;
+        if (c.index < 0) {
+            EXPECT_EQ(p.make, c.make) << c.what;
+        }
+    }
 }
 
 TEST_F(RenderStage, RastersNotDrawnForAWhileAreDropped) {
@@ -336,8 +371,9 @@ TEST_F(RenderStage, ArtIsFittedToOtherProportionsThanItsOwn) {
     }
 }
 
-// Large art is rasterised in bands on several threads; the bands must meet without a seam.
-TEST(LargeArt, BandsMeetWithoutASeam) {
+// Art larger than the screen is kept in tiles, only where it is seen; the tiles must meet without
+// a seam, wherever the view falls on them.
+TEST(LargeArt, TilesMeetWithoutASeamAndOnlyWhatIsSeenIsHeld) {
     testing_support::TempDir dir{"storygame_bands"};
     dir.write("art/split_v.svg", rect_svg(10, 20,
                                           "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/>"
@@ -350,15 +386,21 @@ TEST(LargeArt, BandsMeetWithoutASeam) {
     engine::DrawItem item;
     item.image = &image;
     const engine::Vec2 half = engine::fit_view(3, {w, h});
-    item.size = {2 * half.x, 2 * half.y}; // the whole screen
+    item.size = {6 * half.x, 6 * half.y}; // three screens each way: 2700 x 1800 pixels
+    item.position = {0, 1.457f * half.y}; // the view sees across the middle, off the tile grid
     list.items.push_back(item);
     list.clear = {0, 0, 0, 1};
-    screen.draw(list);
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; x += 7)
-            if (!near(screen.pixel(x, y), y < h / 2 ? kRed : kGreen, 2)) ++wrong;
-    EXPECT_EQ(wrong, 0);
+    const int middle = static_cast<int>(h / 2 - item.position.y * h / (2 * half.y));
+    for (const float x : {0.f, 1.3f, 2.9f}) { // panning
+        list.items[0].position.x = x;
+        screen.draw(list);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int px = 0; px < w; px += 7)
+                if (!near(screen.pixel(px, y), y < middle ? kRed : kGreen, 2)) ++wrong;
+        EXPECT_EQ(wrong, 0) << x;
+        EXPECT_LT(screen.renderer().textures().raster_bytes(), 3u * w * h * 4) << x;
+    }
 }
 
 // The draw fits the view as the conversions do: at 4:3 the design frame spans the width with
@@ -410,7 +452,7 @@ TEST(ReframedSvg, TheRootIsRewrittenOrLeftAlone) {
     const std::string with_box =
         R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="40" )"
         R"(height="20" viewBox="0 0 4 2" preserveAspectRatio="xMidYMid"><rect stroke-width="1"/></svg>)";
-    const auto band = sdl::reframe_svg(with_box, 100, 50, 10, 20);
+    const auto band = sdl::reframe_svg(with_box, 100, 50, 0, 10, 100, 20);
     ASSERT_TRUE(band);
     EXPECT_NE(band->find(R"(width="100" height="20" viewBox="0 0.4 4 0.8" preserveAspectRatio="none")"),
               std::string::npos)
@@ -418,25 +460,26 @@ TEST(ReframedSvg, TheRootIsRewrittenOrLeftAlone) {
     EXPECT_EQ(band->find("xMidYMid"), std::string::npos);
     EXPECT_NE(band->find(R"(<rect stroke-width="1"/>)"), std::string::npos); // only the root changes
     // Without a viewBox the size stands for it.
-    const auto sized = sdl::reframe_svg(R"(<svg width="8px" height="4px"><g/></svg>)", 16, 8, 0, 8);
+    const auto sized = sdl::reframe_svg(R"(<svg width="8px" height="4px"><g/></svg>)", 16, 8, 0, 0, 16, 8);
     ASSERT_TRUE(sized);
     EXPECT_NE(sized->find(R"(viewBox="0 0 8 4")"), std::string::npos) << *sized;
     // What it cannot frame it leaves to the plain rasteriser.
     for (const char* odd :
          {R"(<svg width="100%" height="50%"></svg>)", "<svg viewBox=\"0 0 1\"></svg>", "no svg here",
           R"(<svg width="8" height="4"/>)", R"(<svg width="8" height='4></svg>)"})
-        EXPECT_FALSE(sdl::reframe_svg(odd, 10, 10, 0, 10)) << odd;
-    EXPECT_FALSE(sdl::reframe_svg(with_box, 10, 10, 5, 6)); // rows past the bottom
+        EXPECT_FALSE(sdl::reframe_svg(odd, 10, 10, 0, 0, 10, 10)) << odd;
+    EXPECT_FALSE(sdl::reframe_svg(with_box, 10, 10, 0, 5, 10, 6)); // rows past the bottom
+    EXPECT_FALSE(sdl::reframe_svg(with_box, 10, 10, 6, 0, 5, 10)); // columns past the right
 }
 
-TEST(RasterBuckets, StepsOfAQuarter) {
+TEST(RasterSteps, StepsOfAQuarter) {
     struct Case {
         float needed;
         int width;
     };
     for (const Case c :
          {Case{0, 1}, Case{1, 1}, Case{1.1f, 2}, Case{100, 109}, Case{108, 109}, Case{110, 136}})
-        EXPECT_EQ(sdl::TextureCache::bucket_width(c.needed), c.width) << c.needed;
+        EXPECT_EQ(sdl::bucket_side(c.needed), c.width) << c.needed;
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+// Which raster a drawing is drawn from, for sprite art and labels alike. A drawing at rest is
+// drawn from a raster of exactly its size: sharp, and the software renderer's fast path. A drawing
+// whose size is changing (a scale tween, a pulse, a fading particle) is drawn from the nearest
+// larger raster it already has, or from one made once at the size its tween is heading for, so
+// that no raster is made while it is on its way.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace sdl {
+
+struct RasterSize {
+    int w = 0, h = 0;
+    friend bool operator==(RasterSize, RasterSize) = default;
+};
+
+// A drawn side in whole pixels: at least 1, at most `largest`.
+int raster_side(float pixels, int largest);
+// The smallest power of 1.25 at or above the side needed.
+int bucket_side(float needed);
+
+struct RasterPick {
+    int index = -1;    // the raster of `have` to draw from, or -1
+    RasterSize make{}; // when index is -1: the size of the raster to make
+};
+// `exact` is the drawing's size now, `reach` the size it is heading for (the same at rest);
+// `still` says it had this size in the last frame too.
+RasterPick pick_raster(std::span<const RasterSize> have, RasterSize exact, RasterSize reach, bool still);
+
+// The sizes a drawing was asked for in this frame and the last: the same size two frames running
+// with nothing heading elsewhere is a drawing at rest.
+class AskedSizes {
+  public:
+    // Notes the size as asked in `frame`; returns whether it was asked in the frame before too.
+    bool ask(RasterSize size, std::uint64_t frame);
+
+  private:
+    struct Asked {
+        RasterSize size;
+        std::uint64_t frame;
+        bool again; // asked in the frame before `frame` too
+    };
+    std::vector<Asked> asked_;
+};
+
+} // namespace sdl

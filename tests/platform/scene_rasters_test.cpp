@@ -1,0 +1,81 @@
+// The rasters of real scenes as the scripted child plays them, drawn every frame offscreen: a
+// drawing on its way to another size (a panel opening, a pulse, fading sparkles) makes no raster
+// while it goes, and a new scene's first frame lets the old scene's rasters go.
+#ifdef STORYGAME_HAVE_SDL
+
+#include "engine/build_table.hpp"
+#include "engine/draw_list.hpp"
+#include "game/autoplay/autoplayer.hpp"
+#include "game/register.hpp"
+#include "game/run.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/sdl/libraries.hpp"
+#include "platform/sdl/offscreen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
+    sdl::Libraries libraries{0};
+    game::register_types();
+    game::start_new_run();
+    headless::Platform platform;
+    platform.size = {640, 360};
+    engine::World world(platform);
+    world.set_scene_source(engine::scene_source(STORYGAME_SOURCE_DIR "/assets/scenes"));
+    sdl::Offscreen screen(
+        640, 360, sdl::AssetDirs::under(STORYGAME_SOURCE_DIR "/assets"), [](std::string_view) {}, false);
+    sdl::TextureCache& cache = screen.renderer().textures();
+    game::AutoPlayer child(world, [&](const engine::InputEvent& e) { platform.push(e); });
+    engine::DrawList list;
+
+    // Menu, scene 1 in both parts: the list panel scales open, pieces pulse, stars burst and fade.
+    world.load_scene_now(0);
+    std::map<std::string, std::uint64_t> at_first_frame; // whole rasters of each image then
+    std::map<std::string, std::set<int>> drawings;       // of each image, told apart by sorting order
+    std::set<std::string> old_scene_only;
+    int scene = -1, scenes = 0;
+    for (int frame = 0; frame < 60 * 90 && world.scene_index() != 3; ++frame) {
+        child.tick();
+        platform.fake_audio().advance(1.0 / 60);
+        world.step(1.f / 60);
+        engine::build_draw_list(world, list);
+        screen.draw(list);
+        std::set<std::string> drawn;
+        for (const engine::DrawItem& item : list.items)
+            if (item.image) drawn.insert(*item.image);
+        if (world.scene_index() != scene) {
+            // Each drawing may get one raster for where its tween heads and one where it comes to
+            // rest. The loading bar is the exception: the menu widens it every frame, no tween
+            // says how far, so it steps up by a quarter at a time.
+            for (const auto& [image, made] : at_first_frame)
+                EXPECT_LE(cache.rasterised(image) - made,
+                          image == "bar_fill.svg" ? 10u : 2 * drawings[image].size())
+                    << image << " in build index " << scene;
+            for (const std::string& image : old_scene_only)
+                EXPECT_TRUE(drawn.count(image) || !cache.holds(image))
+                    << image << " after build index " << scene;
+            scene = world.scene_index();
+            ++scenes;
+            at_first_frame.clear();
+            old_scene_only.clear();
+            drawings.clear();
+        }
+        for (const engine::DrawItem& item : list.items)
+            if (item.image) drawings[*item.image].insert(item.order);
+        for (const std::string& image : drawn) {
+            at_first_frame.try_emplace(image, cache.rasterised(image));
+            old_scene_only.insert(image);
+        }
+    }
+    EXPECT_EQ(world.scene_index(), 3);
+    EXPECT_EQ(scenes, 4); // the menu, both parts of scene 1, and the arrival in scene 2
+}
+
+} // namespace
+
+#endif
