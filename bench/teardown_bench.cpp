@@ -53,7 +53,12 @@ void Teardown_flat(benchmark::State& state) {
     }
     per_object(state);
 }
-BENCHMARK(Teardown_flat)->Name("Teardown/flat")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Teardown_flat)
+    ->Name("Teardown/flat")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 void Teardown_deep(benchmark::State& state) {
     headless::Platform platform;

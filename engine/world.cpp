@@ -418,14 +418,17 @@ Object* World::hit_test(Vec3 point) const {
 }
 
 void World::run_starts(const Object* modal) {
-    // Starts may add components; those start in this same pass, before any update.
+    // Starts may add components; those start in this same pass, before any update. Components
+    // waiting for their object to come into play are looked at every frame: the lists keep their
+    // capacity, so that costs no allocation.
     while (!pending_starts_.empty()) {
-        std::vector<Component*> batch;
-        std::vector<Component*> waiting;
-        for (Component* c : pending_starts_) (in_play(*c, modal) ? batch : waiting).push_back(c);
-        pending_starts_ = std::move(waiting);
-        if (batch.empty()) break;
-        for (Component* c : batch) {
+        start_batch_.clear();
+        start_waiting_.clear();
+        for (Component* c : pending_starts_)
+            (in_play(*c, modal) ? start_batch_ : start_waiting_).push_back(c);
+        pending_starts_.swap(start_waiting_);
+        if (start_batch_.empty()) break;
+        for (Component* c : start_batch_) {
             if (c->started_) continue;
             if (!in_play(*c, modal)) { // switched off by an earlier start: it starts when live again
                 pending_starts_.push_back(c);

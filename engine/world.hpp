@@ -189,6 +189,7 @@ class World {
     std::size_t live_objects_ = 0;
     std::vector<Component*> components_; // every attached component, in creation order
     std::vector<Component*> pending_starts_;
+    std::vector<Component*> start_batch_, start_waiting_; // run_starts' own, kept for their capacity
     std::vector<Component*> pending_removals_;
     std::vector<Object*> pending_destroys_;
     std::vector<Timer> timers_;

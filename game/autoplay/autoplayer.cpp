@@ -30,6 +30,8 @@ bool visible(const engine::Object& o) {
 
 void AutoPlayer::tick() {
     if (finished_) return;
+    // Looked up once a look: the world finds its camera by walking the whole stage.
+    camera_ = world_.main_camera();
     if (world_.scene_index() != scene_) {
         scene_ = world_.scene_index();
         if (on_scene) on_scene(scene_);
@@ -113,13 +115,18 @@ bool AutoPlayer::tap_a_button() {
 }
 
 bool AutoPlayer::in_view(const engine::Object& o) const {
-    const engine::Vec2 p = world_.world_to_screen(o.transform().position());
+    const engine::Vec2 p = to_screen(o.transform().position());
     const engine::Vec2 size = world_.platform().screen_size();
     return p.x > 0 && p.y > 0 && p.x < size.x && p.y < size.y;
 }
 
 void AutoPlayer::pointer(engine::InputEvent::Kind kind, engine::Vec3 at) {
-    push_({kind, world_.world_to_screen(at), -1});
+    push_({kind, to_screen(at), -1});
+}
+
+engine::Vec2 AutoPlayer::to_screen(engine::Vec3 at) const {
+    return camera_ ? camera_->world_to_screen(at, world_.platform().screen_size())
+                   : world_.world_to_screen(at);
 }
 
 } // namespace game

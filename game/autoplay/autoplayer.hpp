@@ -5,6 +5,7 @@
 // presses home, so tests and the headless `./run` can play the game end to end.
 #pragma once
 
+#include "engine/camera.hpp"
 #include "engine/platform.hpp"
 #include "engine/world.hpp"
 
@@ -39,9 +40,11 @@ class AutoPlayer {
     bool tap_a_button();
     bool in_view(const engine::Object& o) const;
     void pointer(engine::InputEvent::Kind kind, engine::Vec3 at);
+    engine::Vec2 to_screen(engine::Vec3 at) const;
 
     engine::World& world_;
     Push push_;
+    const engine::Camera* camera_ = nullptr; // the world's main camera as of this tick
     int scene_ = -1;
     bool left_menu_ = false;
     bool finished_ = false;
