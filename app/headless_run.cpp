@@ -3,6 +3,7 @@
 
 #include "app/assets_root.hpp"
 #include "app/game_setup.hpp"
+#include "app/input_recorder.hpp"
 #include "app/input_script.hpp"
 #include "app/usage_error.hpp"
 #include "engine/draw_list.hpp"
@@ -117,6 +118,8 @@ int run_headless(const Options& o) {
     take_settings(world, store ? &*store : nullptr);
 
     if (o.autoplay) return play_whole_run(world, platform, table, o, root);
+    std::optional<InputRecorder> recorder;
+    if (!o.record.empty()) recorder.emplace(world, o.record);
     world.load_scene_now(o.scene);
     ScriptPlayer player(std::move(script), o.input, headless::kFixedStep);
     const long frames =

@@ -3,6 +3,7 @@
 
 #include "app/assets_root.hpp"
 #include "app/game_setup.hpp"
+#include "app/input_recorder.hpp"
 #include "app/usage_error.hpp"
 #include "engine/frame_loop.hpp"
 #include "game/autoplay/autoplayer.hpp"
@@ -23,6 +24,7 @@ struct WindowRun {
           world(platform), table(prepare_world(world, root)), loop(world),
           store(sdl::device_store(o.settings)) {
         take_settings(world, store.get());
+        if (!o.record.empty()) recorder.emplace(world, o.record);
         if (o.trace == "-")
             world.trace().listen([](const std::string& line) {
                 std::puts(line.c_str()); // on a page this is the browser's console
@@ -51,6 +53,7 @@ struct WindowRun {
     engine::BuildTable table;
     engine::FrameLoop loop;
     std::unique_ptr<engine::SettingsStore> store;
+    std::optional<InputRecorder> recorder;
     std::optional<game::AutoPlayer> child;
 };
 } // namespace

@@ -244,6 +244,7 @@ void World::load_scene_now(int build_index) {
 
 void World::step(float dt) {
     take_input();
+    run_time_ += dt;
     if (suspended_) return;
     Object* modal = modal_.get();
     dt_ = dt;
@@ -306,6 +307,7 @@ void World::take_input() {
     polled_.clear();
     platform_.poll(polled_);
     for (const InputEvent& e : polled_) {
+        if (input_listener_) input_listener_(e);
         if (e.kind == InputEvent::Kind::Suspend) {
             suspend();
         } else if (e.kind == InputEvent::Kind::Resume) {

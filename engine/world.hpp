@@ -104,6 +104,13 @@ class World {
     void resume();
     bool suspended() const { return suspended_; }
     double time() const { return time_; }
+    // Seconds of every step since the world began, suspended, held by a modal layer or not: the
+    // clock of input scripts and recordings.
+    double run_time() const { return run_time_; }
+    // Called with each input event as it arrives, before the world acts on it (a recording).
+    void set_input_listener(std::function<void(const InputEvent&)> fn) { input_listener_ = std::move(fn); }
+    // The object a press at this screen point would go to, or null.
+    Object* object_under(Vec2 screen) const { return hit_test(screen_to_world(screen)); }
     float delta_time() const { return dt_; }
     std::uint64_t frame_count() const { return frames_; }
 
@@ -202,6 +209,8 @@ class World {
     int scene_index_ = -1;
     std::uint32_t scene_loads_ = 0;
     double time_ = 0;
+    double run_time_ = 0;
+    std::function<void(const InputEvent&)> input_listener_;
     float dt_ = 0;
     std::uint64_t frames_ = 0;
     Vec2 pointer_;

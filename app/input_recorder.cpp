@@ -1,0 +1,75 @@
+// Writing the input of a run as an input script.
+#include "app/input_recorder.hpp"
+
+#include "app/usage_error.hpp"
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+std::string point(engine::Vec3 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f %.6f", static_cast<double>(p.x), static_cast<double>(p.y));
+    return text;
+}
+} // namespace
+
+InputRecorder::InputRecorder(engine::World& world, const std::string& path)
+    : world_(world), out_(path, std::ios::binary) {
+    if (!out_) throw UsageError("--record: cannot write " + path);
+    out_ << "# recorded by storygame --record; play it back with --headless --input FILE\n";
+    world_.set_input_listener([this](const engine::InputEvent& e) { note(e); });
+}
+
+InputRecorder::~InputRecorder() {
+    world_.set_input_listener(nullptr);
+}
+
+// Only what the world acts on is written: the first finger down is the pointer until it lifts,
+// and a Back key counts once, when pressed (a script's "back" presses and releases it).
+void InputRecorder::note(const engine::InputEvent& e) {
+    using Kind = engine::InputEvent::Kind;
+    const engine::Vec3 at = world_.screen_to_world(e.screen);
+    switch (e.kind) {
+    case Kind::PointerDown: {
+        if (held_) return;
+        held_ = true;
+        finger_ = e.finger;
+        const engine::Object* under = world_.object_under(e.screen);
+        line("press " + point(at), under ? under->name() : "nothing");
+        break;
+    }
+    case Kind::PointerMove:
+        if (held_ && e.finger == finger_) line("move " + point(at));
+        break;
+    case Kind::PointerUp:
+        if (!held_ || e.finger != finger_) return;
+        held_ = false;
+        line("release");
+        break;
+    case Kind::BackDown:
+        line("back");
+        break;
+    case Kind::Suspend:
+        line("suspend");
+        break;
+    case Kind::Resume:
+        line("resume");
+        break;
+    case Kind::BackUp:
+    case Kind::Quit:
+        break;
+    }
+}
+
+void InputRecorder::line(const std::string& what, const std::string& comment) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.6f", world_.run_time());
+    out_ << time << ' ' << what;
+    if (!comment.empty()) out_ << "  # " << comment;
+    out_ << '\n';
+    out_.flush(); // a run that crashes still leaves what led up to it
+}
+
+} // namespace app

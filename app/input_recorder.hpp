@@ -1,0 +1,33 @@
+// Recording a run's input as an input script (storygame --record FILE): every pointer event, Back
+// and suspend / resume, with the run time of the frame it arrived in and the world point it fell
+// on, and the name of the object under each press as a comment. Played back with
+// `--headless --input FILE`, a recording of a headless run steps exactly as the run did; one of a
+// window comes as close as its uneven frames allow.
+#pragma once
+
+#include "engine/world.hpp"
+
+#include <fstream>
+#include <string>
+
+namespace app {
+
+class InputRecorder {
+  public:
+    // Throws UsageError when the file cannot be written.
+    InputRecorder(engine::World& world, const std::string& path);
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+  private:
+    void note(const engine::InputEvent& e);
+    void line(const std::string& what, const std::string& comment = {});
+
+    engine::World& world_;
+    std::ofstream out_;
+    bool held_ = false;
+    int finger_ = -1;
+};
+
+} // namespace app

@@ -1,0 +1,64 @@
+// storygame --record: a scripted play of scene 1 (taps, drags, a free press, Back, suspend and
+// resume) recorded, then the recording played back, gives the same trace line by line.
+#ifdef STORYGAME_HAVE_SDL
+
+#include "tests/platform/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+int run(const std::string& args) {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+                            std::string(STORYGAME_BINARY) + "' " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str());
+}
+} // namespace
+
+TEST(Record, ARecordedPlayReplaysToTheSameTrace) {
+    testing_support::TempDir dir("storygame_record");
+    const std::string script = dir.write("play.txt", "2.8 tap t1\n"
+                                                     "5.0 drag m1 m1a 0.5\n"
+                                                     "6.5 drag m2 m2a 0.4\n"
+                                                     "7.0 suspend\n"
+                                                     "8.0 resume\n"
+                                                     "9.0 back\n"
+                                                     "9.5 press 1 1\n"
+                                                     "9.6 move 2 1.2\n"
+                                                     "9.7 release\n");
+    const std::string common = "--headless --scene 1 --seconds 14 ";
+    ASSERT_EQ(run(common + "--input " + script + " --trace " + dir.file("first.jsonl") + " --record " +
+                  dir.file("rec.txt")),
+              0);
+    ASSERT_EQ(run(common + "--input " + dir.file("rec.txt") + " --trace " + dir.file("again.jsonl")), 0);
+
+    const auto first = lines_of(dir.file("first.jsonl")), again = lines_of(dir.file("again.jsonl"));
+    ASSERT_GT(first.size(), 10u);
+    ASSERT_EQ(first.size(), again.size());
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], again[i]) << "line " << i + 1;
+
+    const auto rec = lines_of(dir.file("rec.txt"));
+    const auto has = [&](const std::string& text) {
+        for (const auto& l : rec)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("press 3.7")) << "by world point";
+    EXPECT_TRUE(has("# t1")) << "the object under the press";
+    EXPECT_TRUE(has("# m1"));
+    for (const char* verb : {" move ", " release", " back", " suspend", " resume"})
+        EXPECT_TRUE(has(verb)) << verb;
+}
+
+#endif
