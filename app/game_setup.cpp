@@ -2,6 +2,7 @@
 #include "app/game_setup.hpp"
 
 #include "engine/dump.hpp"
+#include "engine/layout_reader.hpp"
 #include "game/frame/game_manager.hpp"
 #include "game/frame/settings.hpp"
 #include "game/register.hpp"
@@ -36,6 +37,18 @@ void take_settings(engine::World& world, engine::SettingsStore* store) {
     else
         settings.forget();
     settings.apply(world);
+}
+
+std::set<std::string> object_names(const engine::BuildTable& table, const std::string& assets_root) {
+    std::set<std::string> names;
+    for (const std::string& name : game::names_made_at_run_time()) names.insert(name);
+    for (int i = 0; i < table.size(); ++i) {
+        const std::string path = assets_root + "/scenes/" + table.layout(i);
+        const std::optional<std::string> text = engine::read_text_file(path);
+        if (!text) throw engine::LayoutError({path + ": cannot read the layout"});
+        for (const engine::PlannedObject& o : engine::read_layout(*text, path).objects) names.insert(o.name);
+    }
+    return names;
 }
 
 std::string dump_text(const engine::World& world) {

@@ -6,6 +6,7 @@
 #include "engine/settings_store.hpp"
 #include "engine/world.hpp"
 
+#include <set>
 #include <string>
 
 namespace app {
@@ -17,6 +18,10 @@ engine::BuildTable prepare_world(engine::World& world, const std::string& assets
 // The grown-ups' choices for this run, read from `store` and saved there on every change; with no
 // store, the defaults, kept only in memory.
 void take_settings(engine::World& world, engine::SettingsStore* store);
+
+// Every object name an input script may use: those of the build table's layouts and those the
+// game makes as it runs. Throws engine::LayoutError for a layout that cannot be read.
+std::set<std::string> object_names(const engine::BuildTable& table, const std::string& assets_root);
 
 // The dump of --dump: the engine's view of the stage plus the game's own state.
 std::string dump_text(const engine::World& world);

@@ -5,6 +5,7 @@
 #include "app/game_setup.hpp"
 #include "app/input_recorder.hpp"
 #include "app/input_script.hpp"
+#include "app/output_file.hpp"
 #include "app/usage_error.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/frame_loop.hpp"
@@ -15,6 +16,7 @@
 #include "platform/sdl/settings_store.hpp"
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +26,15 @@
 namespace app {
 
 namespace {
-void check_writable_place(const std::string& flag, const std::string& path) {
-    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
-        throw UsageError(flag + ": no folder " + dir.string() + " to write " + path + " in");
+// Ctrl-C or a polite kill ends a headless run between frames, not in the middle of a file.
+volatile std::sig_atomic_t stop_asked = 0;
+
+void ask_to_stop(int signal) {
+    stop_asked = 1;
+    std::signal(signal, SIG_DFL); // a second one ends the program at once
 }
+
+constexpr int kStopped = 130; // as a shell reports a program ended by Ctrl-C
 
 // Returns the error, empty on success.
 std::string write_shot(const engine::World& world, const Options& o, const std::string& assets_root,
@@ -44,13 +49,21 @@ std::string write_shot(const engine::World& world, const Options& o, const std::
     return screen.save_png(path);
 }
 
+// Closes the trace and gives it its name; returns the exit status.
+int finish(engine::World& world, OutputFile& trace) {
+    if (!trace.wanted()) return 0;
+    const std::string err = world.trace().close() ? trace.keep() : "the disk refused some of it";
+    if (err.empty()) return 0;
+    std::fprintf(stderr, "storygame: cannot write the trace: %s\n", err.c_str());
+    return 1;
+}
+
 // A child plays from the menu to the finale and home; with --shots, one picture per scene, taken
 // a few seconds in, when its play is under way.
 int play_whole_run(engine::World& world, headless::RunPlatform& platform, const engine::BuildTable& table,
                    const Options& o, const std::string& root) {
     constexpr double kShotAfter = 4;
     constexpr double kLongestScene = 3 * 60; // game seconds; every scene is done well within this
-    if (!o.shots.empty()) std::filesystem::create_directories(o.shots);
     std::optional<double> shot_at;
     long scene_began = 0;
     int shots = 0;
@@ -67,6 +80,10 @@ int play_whole_run(engine::World& world, headless::RunPlatform& platform, const 
     engine::FrameLoop loop(world);
     loop.before_step = [&] {
         if (child.finished()) return false;
+        if (stop_asked) {
+            status = kStopped;
+            return false;
+        }
         if (scene_began < 0) scene_began = frame;
         if (static_cast<double>(frame++ - scene_began) * headless::kFixedStep > kLongestScene) {
             std::fprintf(stderr, "storygame: the autoplay got stuck in build index %d\n",
@@ -83,7 +100,10 @@ int play_whole_run(engine::World& world, headless::RunPlatform& platform, const 
         char name[32];
         std::snprintf(name, sizeof name, "%02d-scene%d.png", shots++, world.scene_index());
         const std::string path = (std::filesystem::path(o.shots) / name).string();
-        if (const std::string err = write_shot(world, o, root, path); !err.empty()) {
+        OutputFile picture("--shots", path);
+        std::string err = write_shot(world, o, root, picture.temp_path());
+        if (err.empty()) err = picture.keep();
+        if (!err.empty()) {
             std::fprintf(stderr, "storygame: cannot write %s: %s\n", path.c_str(), err.c_str());
             status = 1;
             return false;
@@ -98,10 +118,15 @@ int play_whole_run(engine::World& world, headless::RunPlatform& platform, const 
 } // namespace
 
 int run_headless(const Options& o) {
+    // Everything the command line names is checked before anything plays.
     std::vector<ScriptEvent> script;
     if (!o.input.empty()) script = read_script(o.input);
-    if (!o.dump.empty()) check_writable_place("--dump", o.dump);
-    if (!o.shot.empty()) check_writable_place("--shot", o.shot);
+    OutputFile dump, shot, trace, record;
+    if (!o.dump.empty()) dump = OutputFile("--dump", o.dump);
+    if (!o.shot.empty()) shot = OutputFile("--shot", o.shot);
+    if (!o.trace.empty() && o.trace != "-") trace = OutputFile("--trace", o.trace);
+    if (!o.record.empty()) record = OutputFile("--record", o.record);
+    if (!o.shots.empty()) check_output_folder("--shots", o.shots);
     const std::string root = find_assets_root();
 
     headless::RunPlatform platform(sdl::AssetDirs::under(root).sound);
@@ -111,15 +136,29 @@ int run_headless(const Options& o) {
     if (o.scene >= table.size())
         throw UsageError("--scene " + std::to_string(o.scene) + ": the build table has indices 0 to " +
                          std::to_string(table.size() - 1));
-    if (!o.trace.empty() && !world.trace().open(o.trace))
-        throw UsageError("--trace: cannot write " + o.trace);
+    if (!script.empty()) check_object_names(script, o.input, object_names(table, root));
+    if (o.trace == "-")
+        world.trace().listen([](const std::string& line) { std::puts(line.c_str()); });
+    else if (trace.wanted() && !world.trace().open(trace.temp_path()))
+        throw UsageError("--trace: cannot write " + in_quotes(o.trace));
     std::optional<sdl::FileStore> store;
     if (!o.settings.empty()) store.emplace(o.settings);
     take_settings(world, store ? &*store : nullptr);
 
-    if (o.autoplay) return play_whole_run(world, platform, table, o, root);
+    std::signal(SIGINT, ask_to_stop);
+    std::signal(SIGTERM, ask_to_stop);
+    const bool until_quit = !o.seconds && !o.autoplay;
+    if (until_quit)
+        std::fprintf(stderr, "storygame: with no --seconds this runs until the game quits; Ctrl-C stops it "
+                             "(and still writes what was asked for)\n");
+
+    if (o.autoplay) {
+        const int status = play_whole_run(world, platform, table, o, root);
+        if (status == kStopped) std::fprintf(stderr, "storygame: stopped\n");
+        return status != 0 ? status : finish(world, trace);
+    }
     std::optional<InputRecorder> recorder;
-    if (!o.record.empty()) recorder.emplace(world, o.record);
+    if (record.wanted()) recorder.emplace(world, record.temp_path());
     world.load_scene_now(o.scene);
     ScriptPlayer player(std::move(script), o.input, headless::kFixedStep);
     const long frames =
@@ -127,29 +166,48 @@ int run_headless(const Options& o) {
     long frame = 0;
     engine::FrameLoop loop(world);
     loop.before_step = [&] {
-        if (frame >= frames) return false;
+        if (frame >= frames || stop_asked) return false;
         player.before_frame(world, platform, static_cast<double>(frame++) * headless::kFixedStep);
         return true;
     };
     loop.run();
 
+    // Stopped before the asked-for end, the run did not do what was asked: its files go.
+    if (stop_asked && !until_quit) {
+        std::fprintf(stderr, "storygame: stopped at %.2f s of %.2f\n", world.time(), *o.seconds);
+        return kStopped;
+    }
+
     int status = 0;
-    if (!o.dump.empty()) {
-        std::ofstream out(o.dump, std::ios::binary);
+    if (dump.wanted()) {
+        std::ofstream out(dump.temp_path(), std::ios::binary);
         out << dump_text(world) << '\n';
-        if (!out) {
-            std::fprintf(stderr, "storygame: cannot write the dump %s\n", o.dump.c_str());
+        out.close();
+        const std::string err = out ? dump.keep() : "the disk refused it";
+        if (!err.empty()) {
+            std::fprintf(stderr, "storygame: cannot write the dump %s: %s\n", o.dump.c_str(), err.c_str());
             status = 1;
         }
     }
-    if (!o.shot.empty()) {
-        if (const std::string err = write_shot(world, o, root, o.shot); !err.empty()) {
+    if (shot.wanted()) {
+        std::string err = write_shot(world, o, root, shot.temp_path());
+        if (err.empty()) err = shot.keep();
+        if (!err.empty()) {
             std::fprintf(stderr, "storygame: cannot write the screenshot %s: %s\n", o.shot.c_str(),
                          err.c_str());
             status = 1;
         }
     }
-    return status;
+    recorder.reset();
+    if (record.wanted()) {
+        if (const std::string err = record.keep(); !err.empty()) {
+            std::fprintf(stderr, "storygame: cannot write the recording %s: %s\n", o.record.c_str(),
+                         err.c_str());
+            status = 1;
+        }
+    }
+    const int traced = finish(world, trace);
+    return status != 0 ? status : traced;
 }
 
 } // namespace app

@@ -1,12 +1,14 @@
 // Parsing and playing input scripts.
 #include "app/input_script.hpp"
 
+#include "app/limits.hpp"
 #include "app/usage_error.hpp"
 #include "engine/camera.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -32,18 +34,35 @@ struct Form {
     std::string_view name;
     Verb verb;
     std::size_t args;
-    std::string_view usage;
+    std::string_view usage, example, help;
 };
 constexpr Form kForms[] = {
-    {"tap", Verb::Tap, 1, "TIME tap OBJECT"},
-    {"drag", Verb::Drag, 3, "TIME drag OBJECT TO_OBJECT SECONDS"},
-    {"press", Verb::Press, 2, "TIME press X Y"},
-    {"move", Verb::Move, 2, "TIME move X Y"},
-    {"release", Verb::Release, 0, "TIME release"},
-    {"back", Verb::Back, 0, "TIME back"},
-    {"suspend", Verb::Suspend, 0, "TIME suspend"},
-    {"resume", Verb::Resume, 0, "TIME resume"},
+    {"tap", Verb::Tap, 1, "TIME tap OBJECT", "2.7 tap t1", "press and release on the object named t1"},
+    {"drag", Verb::Drag, 3, "TIME drag OBJECT TO_OBJECT SECONDS", "5.0 drag m1 m1a 0.5",
+     "press m1, move to the object m1a over 0.5 s (a move a frame), release"},
+    {"press", Verb::Press, 2, "TIME press X Y", "6.0 press -1.2 0.4",
+     "pointer down at the world point (x, y)"},
+    {"move", Verb::Move, 2, "TIME move X Y", "6.1 move 0.3 0.4", "pointer moves to the world point"},
+    {"release", Verb::Release, 0, "TIME release", "6.5 release", "pointer up where it is"},
+    {"back", Verb::Back, 0, "TIME back", "8.0 back", "Back key pressed, released the next frame"},
+    {"suspend", Verb::Suspend, 0, "TIME suspend", "12.0 suspend",
+     "the game is put away (minimised, hidden): the world stands still"},
+    {"resume", Verb::Resume, 0, "TIME resume", "20.0 resume", "and comes back"},
 };
+
+bool in_range(const std::string& text, double low, double high, double& out) {
+    return number(text, out) && out >= low && out <= high;
+}
+
+std::string event_names() {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(kForms); ++i)
+        out += std::string(i == 0                       ? ""
+                           : i + 1 == std::size(kForms) ? " or "
+                                                        : ", ") +
+               std::string(kForms[i].name);
+    return out;
+}
 } // namespace
 
 std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file) {
@@ -58,20 +77,20 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
         const std::vector<std::string> w = words_of(line);
         if (w.empty()) continue;
         const auto bad = [&](const std::string& what) {
-            return UsageError(file + ":" + std::to_string(line_no) + ": " + what);
+            return UsageError(shown(file) + ":" + std::to_string(line_no) + ": " + what);
         };
         ScriptEvent e;
         e.line = line_no;
-        if (!number(w[0], e.time) || e.time < 0)
-            throw bad("the line must start with a time in seconds, not '" + w[0] + "'");
-        if (e.time < last_time) throw bad("time " + w[0] + " comes before the line above it");
+        if (!in_range(w[0], 0, kLongestRun, e.time))
+            throw bad("the line must start with a time from 0 to " + std::to_string(int(kLongestRun)) +
+                      " seconds, not " + in_quotes(w[0]));
+        if (e.time < last_time) throw bad("time " + shown(w[0]) + " comes before the line above it");
         last_time = e.time;
         if (w.size() < 2) throw bad("an event is missing after the time");
         const Form* form =
             std::find_if(std::begin(kForms), std::end(kForms), [&](const Form& f) { return f.name == w[1]; });
         if (form == std::end(kForms))
-            throw bad("unknown event '" + w[1] +
-                      "' (tap, drag, press, move, release, back, suspend or resume)");
+            throw bad("unknown event " + in_quotes(w[1]) + " (" + event_names() + ")");
         if (w.size() != form->args + 2) throw bad("expected " + std::string(form->usage));
         e.verb = form->verb;
         double a = 0, b = 0;
@@ -82,13 +101,16 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
         case Verb::Drag:
             e.object = w[2];
             e.target = w[3];
-            if (!number(w[4], e.seconds) || e.seconds < 0)
-                throw bad("the drag time must be seconds, not '" + w[4] + "'");
+            if (!in_range(w[4], 0, kLongestDrag, e.seconds))
+                throw bad("the drag time must be seconds from 0 to " + std::to_string(int(kLongestDrag)) +
+                          ", not " + in_quotes(w[4]));
             break;
         case Verb::Press:
         case Verb::Move:
-            if (!number(w[2], a) || !number(w[3], b))
-                throw bad("expected a world point, not '" + w[2] + " " + w[3] + "'");
+            if (!in_range(w[2], -kFarthestPoint, kFarthestPoint, a) ||
+                !in_range(w[3], -kFarthestPoint, kFarthestPoint, b))
+                throw bad("expected a world point within " + std::to_string(int(kFarthestPoint)) +
+                          " of the origin, not " + in_quotes(w[2] + " " + w[3]));
             e.point = {static_cast<float>(a), static_cast<float>(b)};
             break;
         case Verb::Release:
@@ -103,11 +125,29 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
 }
 
 std::vector<ScriptEvent> read_script(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw UsageError("--input: " + in_quotes(path) +
+                         (std::filesystem::exists(path, ec) ? " is not a file" : ": no such file"));
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError("cannot read the input file " + path);
     std::ostringstream text;
-    text << in.rdbuf();
+    if (!(in && text << in.rdbuf())) throw UsageError("--input: cannot read " + in_quotes(path));
     return parse_script(text.str(), path);
+}
+
+void check_object_names(const std::vector<ScriptEvent>& events, const std::string& file,
+                        const std::set<std::string>& names) {
+    for (const ScriptEvent& e : events)
+        for (const std::string* name : {&e.object, &e.target})
+            if (!name->empty() && !names.count(*name))
+                throw UsageError(shown(file) + ":" + std::to_string(e.line) +
+                                 ": no scene has an object named " + in_quotes(*name));
+}
+
+std::vector<ScriptLine> script_lines() {
+    std::vector<ScriptLine> out;
+    for (const Form& f : kForms) out.push_back({f.example, f.help});
+    return out;
 }
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, std::string file, float step)
@@ -119,8 +159,8 @@ engine::Vec2 ScriptPlayer::where(const engine::World& world, const std::string& 
     if (!o) {
         std::ostringstream at;
         at << e.time;
-        throw UsageError(file_ + ":" + std::to_string(e.line) + ": no object named '" + name +
-                         "' on the stage at " + at.str() + " s");
+        throw UsageError(shown(file_) + ":" + std::to_string(e.line) + ": no object named " +
+                         in_quotes(name) + " on the stage at " + at.str() + " s");
     }
     engine::Vec3 p = o->transform().position();
     // Overlay objects sit in view space: their stage point moves with the camera.

@@ -1,13 +1,7 @@
 // Scripted input for headless runs: one event per line, a time in seconds and what the child
-// does then. '#' starts a comment; blank lines are skipped.
-//   2.7 tap t1            press on the object t1 in one frame, release the next frame
-//   5.0 drag m1 m1a 0.5   press m1, move to the object m1a over 0.5 s (a move every frame), release
-//   6.0 press -1.2 0.4    pointer down at the world point (x, y)
-//   6.1 move 0.3 0.4      pointer moves to the world point
-//   6.5 release           pointer up where it is
-//   8.0 back              Back key pressed, released the next frame
-//  12.0 suspend           the game is put away (minimised, hidden): the world stands still
-//  20.0 resume            and comes back
+// does then (the forms are the table in input_script.cpp). '#' starts a comment; blank lines are
+// skipped. Numbers are checked against app/limits.hpp and names against the scenes' layouts
+// before the run starts.
 // Times count fixed steps from the start of the run rather than the world's clock, which stands
 // still while an ad card is open: a script can still close the card, and a run always ends.
 // Events play one after another: one that falls due while a tap or drag is still going waits
@@ -18,6 +12,7 @@
 #include "platform/headless/headless.hpp"
 
 #include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +31,17 @@ struct ScriptEvent {
 
 // Throws UsageError "FILE:LINE: what is wrong".
 std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& file);
-// Throws UsageError when the file cannot be read, or as parse_script.
+// Throws UsageError when the path is not a readable file, or as parse_script.
 std::vector<ScriptEvent> read_script(const std::string& path);
+// Throws UsageError "FILE:LINE: ..." for the first object name that is not among `names`.
+void check_object_names(const std::vector<ScriptEvent>& events, const std::string& file,
+                        const std::set<std::string>& names);
+
+// One form of line for the usage text: an example and what it does.
+struct ScriptLine {
+    std::string_view example, help;
+};
+std::vector<ScriptLine> script_lines();
 
 class ScriptPlayer {
   public:

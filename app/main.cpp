@@ -1,4 +1,4 @@
-// storygame: the game in a window, or headless for tests, tools and reviews (see command_line.hpp).
+// storygame: the game in a window, or headless for tests, tools and reviews (storygame --help).
 #include "app/command_line.hpp"
 #include "app/headless_run.hpp"
 #include "app/usage_error.hpp"
@@ -11,6 +11,10 @@
 int main(int argc, char** argv) {
     try {
         const app::Options options = app::parse_command_line({argv + 1, argv + argc});
+        if (options.help) {
+            std::fputs(app::usage_text().c_str(), stdout);
+            return 0;
+        }
         return options.headless ? app::run_headless(options) : app::run_window(options);
     } catch (const app::UsageError& e) {
         std::fprintf(stderr, "storygame: %s\n", e.what());

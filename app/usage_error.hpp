@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -11,5 +12,10 @@ class UsageError : public std::runtime_error {
   public:
     explicit UsageError(const std::string& what) : std::runtime_error(what) {}
 };
+
+// A value as an error line shows it: cut to about 80 characters, with control characters as '?',
+// so that the line stays one short line whatever was given. in_quotes() adds single quotes.
+std::string shown(std::string_view value);
+std::string in_quotes(std::string_view value);
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "app/assets_root.hpp"
 #include "app/game_setup.hpp"
 #include "app/input_recorder.hpp"
+#include "app/output_file.hpp"
 #include "app/usage_error.hpp"
 #include "engine/frame_loop.hpp"
 #include "game/autoplay/autoplayer.hpp"
@@ -20,18 +21,20 @@ namespace {
 // Everything the window's frames use.
 struct WindowRun {
     explicit WindowRun(const Options& o)
-        : root(find_assets_root()), platform(sdl::AssetDirs::under(root), 1280, 720, "Shopping Day"),
+        : trace_file(o.trace.empty() || o.trace == "-" ? OutputFile{} : OutputFile("--trace", o.trace)),
+          record_file(o.record.empty() ? OutputFile{} : OutputFile("--record", o.record)),
+          root(find_assets_root()), platform(sdl::AssetDirs::under(root), 1280, 720, "Shopping Day"),
           world(platform), table(prepare_world(world, root)), loop(world),
           store(sdl::device_store(o.settings)) {
         take_settings(world, store.get());
-        if (!o.record.empty()) recorder.emplace(world, o.record);
+        if (record_file.wanted()) recorder.emplace(world, record_file.temp_path());
         if (o.trace == "-")
             world.trace().listen([](const std::string& line) {
                 std::puts(line.c_str()); // on a page this is the browser's console
                 std::fflush(stdout);
             });
-        else if (!o.trace.empty() && !world.trace().open(o.trace))
-            throw UsageError("--trace: cannot write " + o.trace);
+        else if (trace_file.wanted() && !world.trace().open(trace_file.temp_path()))
+            throw UsageError("--trace: cannot write " + in_quotes(o.trace));
         if (o.autoplay) {
             child.emplace(world, [this](const engine::InputEvent& e) { platform.inject(e); });
             child->on_scene = [this](int index) {
@@ -47,6 +50,16 @@ struct WindowRun {
         world.load_scene_now(0);
     }
 
+    // Gives the trace and the recording their names once the game has ended well.
+    void finish() {
+        if (trace_file.wanted() && (!world.trace().close() || !trace_file.keep().empty()))
+            std::fprintf(stderr, "storygame: cannot write the trace\n");
+        recorder.reset();
+        if (record_file.wanted() && !record_file.keep().empty())
+            std::fprintf(stderr, "storygame: cannot write the recording\n");
+    }
+
+    OutputFile trace_file, record_file;
     std::string root;
     sdl::WindowPlatform platform;
     engine::World world;
@@ -64,6 +77,7 @@ int run_window(const Options& o) {
     static std::unique_ptr<WindowRun> run;
     run = std::make_unique<WindowRun>(o);
     run->loop.run();
+    run->finish();
     run.reset();
     return 0;
 }

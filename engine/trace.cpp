@@ -85,6 +85,14 @@ bool Trace::open(const std::string& path) {
     return true;
 }
 
+bool Trace::close() {
+    if (!file_) return true;
+    file_->close();
+    const bool whole = !file_->fail();
+    file_.reset();
+    return whole;
+}
+
 void Trace::write(const std::string& line) {
     if (file_) *file_ << line << '\n' << std::flush;
     if (recording_) lines_.push_back(line);

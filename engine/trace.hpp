@@ -32,6 +32,8 @@ class Trace {
 
     // Writes to a file; returns false when it cannot be opened.
     bool open(const std::string& path);
+    // Ends the file; returns false when some of it could not be written.
+    bool close();
     // Keeps the lines in memory as well, for tests.
     void record(bool on) { recording_ = on; }
     // Calls fn with every line as it is written (the web build prints them to the console).

@@ -3,6 +3,7 @@
 
 #include "game/frame/ads_manager.hpp"
 #include "game/frame/game_manager.hpp"
+#include "game/services/ad_stage.hpp"
 #include "game/services/local_ads.hpp"
 
 namespace game {
@@ -11,6 +12,11 @@ void start_new_run() {
     GameManager::Instance().clear();
     ZevAdsManager::forget_run();
     reset_ad_services();
+}
+
+std::vector<std::string> names_made_at_run_time() {
+    return {ZevAdsManager::kAnchorName, AdStage::kLayerName, AdStage::kCardName,
+            AdStage::kLabelName,        AdStage::kCloseName, AdStage::kBannerName};
 }
 
 } // namespace game

@@ -2,8 +2,15 @@
 // the way to begin a fresh run: the app does it once, tests before each play.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace game {
 
 void start_new_run();
+
+// The names of the objects the game makes as it runs, beside those of the layouts: an input
+// script may tap them (the ad card's close button).
+std::vector<std::string> names_made_at_run_time();
 
 } // namespace game

@@ -88,7 +88,7 @@ void ZevAdsManager::start() {
 
     // The run's world: an anchor kept across loads goes only when the world itself does.
     engine::World& w = world();
-    engine::Object& anchor = w.create("ads_world");
+    engine::Object& anchor = w.create(kAnchorName);
     w.keep_across_loads(anchor);
     world_link = WorldLink(anchor);
     services = make_ad_services(w);

@@ -34,6 +34,8 @@ std::string name_of(AccountName value);
 class ZevAdsManager : public engine::Component {
   public:
     static constexpr std::string_view type_name = "ZevAdsManager";
+    // The object the set-up makes to keep the run's ad services.
+    static constexpr const char* kAnchorName = "ads_world";
     static void describe(engine::Reflect<ZevAdsManager>& r);
 
     void start() override;

@@ -46,17 +46,17 @@ void AdStage::awake() {
     engine::World& w = world();
     // Made active, and its AdCard added last, so that everything on it starts before the card
     // puts itself away (AdCard::start).
-    engine::Object& card = w.create("ad_card", &transform());
+    engine::Object& card = w.create(kCardName, &transform());
     auto& art = card.add<engine::Sprite>();
     art.image = "ad_card.svg";
     art.order = kCardOrder;
 
-    engine::Object& label = w.create("ad_label", &card.transform());
+    engine::Object& label = w.create(kLabelName, &card.transform());
     auto& text = label.add<engine::Text>();
     text.size = 0.45f;
     text.order = kCardOrder + 1;
 
-    engine::Object& close = w.create("ad_close", &card.transform());
+    engine::Object& close = w.create(kCloseName, &card.transform());
     auto& cross = close.add<engine::Sprite>();
     cross.image = "btn_close.svg";
     cross.order = kCardOrder + 2;
@@ -94,7 +94,7 @@ std::size_t AdStage::count(std::string_view call) const {
 }
 
 engine::Object& AdStage::make_banner(bool top) {
-    engine::Object& banner = world().create("ad_banner", &transform());
+    engine::Object& banner = world().create(kBannerName, &transform());
     banner.set_active(false);
     auto& art = banner.add<engine::Sprite>();
     art.image = "banner_ad.svg";

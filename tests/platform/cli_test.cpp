@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -24,7 +26,8 @@ const char* kLayout = R"({"objects": [
     {"type": "BoxCollider", "size": [1, 1]},
     {"type": "Button", "target": "b", "method": "play"},
     {"type": "ParticleSystem", "count": 0}]},
-  {"name": "far", "position": [3, -2, 0]}
+  {"name": "far", "position": [3, -2, 0]},
+  {"name": "hidden", "active": false}
 ]})";
 
 struct Outcome {
@@ -53,13 +56,14 @@ class Program : public ::testing::Test {
         return dir_->write(name, text);
     }
 
-    // Runs the program with no display and no audio device.
-    static Outcome run(const std::vector<std::string>& args) {
-        std::string cmd =
-            "cd '" + dir_->path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY ./bin/storygame";
-        for (const std::string& a : args) cmd += " '" + a + "'";
+    // Runs the program with no display and no audio device; `wrap` is a shell snippet in which
+    // "game" runs it, with stdout sent where it says.
+    static Outcome run(const std::vector<std::string>& args, const std::string& wrap = "game >/dev/null") {
+        std::string game = "env -u DISPLAY -u WAYLAND_DISPLAY ./bin/storygame";
+        for (const std::string& a : args) game += " '" + a + "'";
         const std::string err_file = file("stderr.txt");
-        cmd += " 2>'" + err_file + "' >/dev/null";
+        const std::string cmd = "cd '" + dir_->path().string() + "' && game() { exec " + game + "; } && " +
+                                wrap + " 2>'" + err_file + "'";
         const int raw = std::system(cmd.c_str());
         Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
         std::ifstream in(err_file);
@@ -78,34 +82,70 @@ class Program : public ::testing::Test {
     static inline std::unique_ptr<testing_support::TempDir> dir_;
 };
 
-TEST_F(Program, BadCommandLinesStopWithOneLineAndStatusTwo) {
+// Every bad invocation stops with one short line and status 2, and leaves nothing in out/, where
+// the cases that name output files point.
+TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
     struct Case {
         std::vector<std::string> args;
         std::string says;
     };
+    const std::string huge(10'000'000, 'z');
+    write("ghost.txt", "0.1 tap b\n0.2 drag b ghost 0.1\n");
+    write("huge.txt", "0.1 tap " + huge + "\n");
+    write("hidden.txt", "0.1 tap hidden\n");
     const std::vector<Case> cases = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--headless", "--fast"}, "unknown option '--fast'"},
+        {{"--" + std::string(100'000, 'z')}, "unknown option '--zzzz"},
         {{"--scene", "1"}, "--scene works only with --headless"},
-        {{"--headless", "--seconds", "soon"}, "--seconds needs a number of seconds, not 'soon'"},
-        {{"--headless", "--seconds", "-1"}, "--seconds needs a number of seconds, not '-1'"},
-        {{"--headless", "--seconds"}, "--seconds needs a value"},
+        {{"--headless", "--seconds", "soon"},
+         "--seconds needs a number of seconds from 0 to 86400 (a day), not 'soon'"},
+        {{"--headless", "--seconds", "-1"}, "not '-1'"},
+        {{"--headless", "--seconds", "1e18"}, "not '1e18'"},
+        {{"--headless", "--seconds", "nan"}, "not 'nan'"},
+        {{"--headless", "--seconds"}, "--seconds needs a value: --seconds S"},
+        {{"--headless", "--seconds", ""}, "--seconds needs a value, not an empty one"},
+        {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--headless", "--scene", "x"}, "--scene needs a whole number"},
         {{"--headless", "--scene", "3"}, "--scene 3: the build table has indices 0 to 0"},
         {{"--headless", "--size", "big"}, "--size needs WIDTHxHEIGHT"},
+        {{"--headless", "--size", "15x720"}, "--size width needs a whole number from 16 to 8192, not '15'"},
+        {{"--headless", "--size", "1280x8193"}, "--size height needs a whole number from 16 to 8192"},
         {{"--headless", "--shot", "out.jpg"}, "must end in .png, not 'out.jpg'"},
         {{"--headless", "--seconds", "1", "--seconds", "2"}, "--seconds is given twice"},
         {{"--shot", "0", "1"}, "--shot needs INDEX SECONDS FILE.png"},
-        {{"--headless", "--input", "no-such-file.txt"}, "cannot read the input file no-such-file.txt"},
-        {{"--headless", "--dump", "no-such-dir/dump.json"}, "no folder no-such-dir"},
+        {{"--autoplay", "--seconds", "1"}, "--seconds does not go with --autoplay"},
+        {{"--headless", "--shots", "out"}, "--shots works only with --autoplay"},
+        {{"--headless", "--input", "no-such-file.txt"}, "--input: 'no-such-file.txt': no such file"},
+        {{"--headless", "--input", "bin"}, "--input: 'bin' is not a file"},
+        {{"--headless", "--dump", "no-such-dir/dump.json"}, "--dump: no folder 'no-such-dir'"},
+        {{"--headless", "--trace", "out"}, "--trace: 'out' is a folder"},
+        {{"--autoplay", "--headless", "--shots", "ghost.txt"}, "--shots: cannot make the folder 'ghost.txt'"},
+        // Output places are checked before the first frame: the script's error would come later.
+        {{"--headless", "--seconds", "1", "--input", "hidden.txt", "--shot", "no-such-dir/s.png"},
+         "--shot: no folder 'no-such-dir'"},
+        // Names are checked against the layouts before the first frame.
+        {{"--headless", "--seconds", "1", "--input", "ghost.txt", "--trace", "out/t.jsonl", "--dump",
+          "out/d.json"},
+         "ghost.txt:2: no scene has an object named 'ghost'"},
+        {{"--headless", "--seconds", "1", "--input", "huge.txt"},
+         "huge.txt:1: no scene has an object named 'zzz"},
+        // A name of the layouts that is not on the stage when its line plays stops the run there,
+        // and the files begun go too.
+        {{"--headless", "--seconds", "1", "--input", "hidden.txt", "--trace", "out/t.jsonl", "--dump",
+          "out/d.json", "--shot", "out/s.png"},
+         "hidden.txt:1: no object named 'hidden' on the stage at 0.1 s"},
     };
+    std::filesystem::create_directories(file("out"));
     for (const Case& c : cases) {
         const Outcome r = run(c.args);
         std::string shown;
-        for (const auto& a : c.args) shown += a + " ";
+        for (const auto& a : c.args) shown += a.substr(0, 40) + " ";
         EXPECT_EQ(r.status, 2) << shown;
         ASSERT_EQ(r.err.size(), 1u) << shown;
         EXPECT_NE(r.err[0].find(c.says), std::string::npos) << shown << "-> " << r.err[0];
+        EXPECT_LE(r.err[0].size(), 200u) << shown;
+        EXPECT_TRUE(std::filesystem::is_empty(file("out"))) << shown << "left a file behind";
     }
 }
 
@@ -114,14 +154,21 @@ TEST_F(Program, BadInputLinesAreNamedByFileAndLine) {
         std::string line, says;
     };
     const std::vector<Case> cases = {
-        {"soon tap b", "the line must start with a time in seconds, not 'soon'"},
+        {"soon tap b", "the line must start with a time from 0 to 86400 seconds, not 'soon'"},
+        {"1e9 tap b", "the line must start with a time from 0 to 86400 seconds, not '1e9'"},
+        {"inf back", "the line must start with a time from 0 to 86400 seconds, not 'inf'"},
         {"1.0", "an event is missing"},
         {"1.0 hop b", "unknown event 'hop'"},
         {"1.0 tap", "expected TIME tap OBJECT"},
         {"1.0 tap b c", "expected TIME tap OBJECT"},
-        {"1.0 drag b far soon", "the drag time must be seconds, not 'soon'"},
+        {"1.0 drag b far soon", "the drag time must be seconds from 0 to 60, not 'soon'"},
+        {"0.5 drag b far 1e9", "the drag time must be seconds from 0 to 60, not '1e9'"},
+        {"1.0 drag b far -1", "the drag time must be seconds from 0 to 60, not '-1'"},
+        {"1.0 press 1e300 0", "expected a world point within 1000 of the origin, not '1e300 0'"},
+        {"1.0 move 0 -1000.5", "expected a world point within 1000 of the origin, not '0 -1000.5'"},
         {"1.0 press 1", "expected TIME press X Y"},
         {"1.0 move 1 up", "expected a world point"},
+        {"1.0 tap nobody", "no scene has an object named 'nobody'"},
         {"1.0 release now", "expected TIME release"},
         {"1.0 suspend 5", "expected TIME suspend"},
         {"0.1 back", "time 0.1 comes before the line above it"},
@@ -136,13 +183,34 @@ TEST_F(Program, BadInputLinesAreNamedByFileAndLine) {
     }
 }
 
-TEST_F(Program, AnObjectNotOnTheStageWhenItsEventPlaysStopsTheRun) {
-    const std::string script = write("ghost.txt", "0.1 tap b\n\n0.2 drag b ghost 0.1\n");
-    const Outcome r = run({"--headless", "--seconds", "2", "--input", script});
-    EXPECT_EQ(r.status, 2);
+TEST_F(Program, HelpListsEveryFlagAndInputLine) {
+    for (const char* flag : {"--help", "-h"}) {
+        const std::string out = file("help.txt");
+        const Outcome r = run({flag}, "game >'" + out + "'");
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_TRUE(r.err.empty()) << flag;
+        std::ifstream in(out);
+        const std::string help{std::istreambuf_iterator<char>(in), {}};
+        for (const char* expected :
+             {"--headless", "--scene INDEX", "--seconds S", "--input FILE", "--trace FILE", "--dump FILE",
+              "--shot FILE.png", "--size WxH", "--autoplay", "--shots DIR", "--help", " tap ", " drag ",
+              " press ", " move ", " release ", " back "})
+            EXPECT_NE(help.find(expected), std::string::npos) << flag << " lacks " << expected;
+    }
+}
+
+// With no end given, a headless run says so and how to stop it; Ctrl-C ends it between frames
+// and what was asked for is still written.
+TEST_F(Program, ARunWithNoEndSaysHowToStopItAndStopsWell) {
+    const Outcome r =
+        run({"--headless", "--dump", file("until.json")},
+            "{ game >/dev/null & pid=$!; for i in $(seq 600); do grep -q Ctrl-C '" + file("stderr.txt") +
+                "' 2>/dev/null && break; sleep 0.05; done; kill -INT $pid; wait $pid; }");
+    EXPECT_EQ(r.status, 0);
     ASSERT_EQ(r.err.size(), 1u);
-    EXPECT_NE(r.err[0].find("ghost.txt:3: no object named 'ghost' on the stage at 0.2 s"), std::string::npos)
-        << r.err[0];
+    EXPECT_NE(r.err[0].find("runs until the game quits; Ctrl-C stops it"), std::string::npos) << r.err[0];
+    std::ifstream in(file("until.json"));
+    EXPECT_EQ(nlohmann::json::parse(in)["scene"], 0);
 }
 
 TEST_F(Program, AHeadlessRunPlaysItsScriptAndWritesTraceAndDump) {

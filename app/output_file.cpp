@@ -1,0 +1,88 @@
+// Output files made whole or not at all.
+#include "app/output_file.hpp"
+
+#include "app/usage_error.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+#include <utility>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Creates `path` afresh; returns errno, 0 on success.
+int create_new(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+std::string cannot_write(const std::string& flag, const std::string& path, int err) {
+    const fs::path dir = fs::path(path).parent_path();
+    std::error_code ec;
+    if (err == ENOENT && !dir.empty() && !fs::is_directory(dir, ec))
+        return flag + ": no folder " + in_quotes(dir.string()) + " to write " + in_quotes(path) + " in";
+    return flag + ": cannot write " + in_quotes(path) + ": " + std::strerror(err);
+}
+} // namespace
+
+OutputFile::OutputFile(const std::string& flag, const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw UsageError(flag + ": " + in_quotes(path) + " is a folder");
+    const std::string temp = path + ".part-" + std::to_string(::getpid());
+    if (const int err = create_new(temp)) throw UsageError(cannot_write(flag, path, err));
+    path_ = path;
+    temp_ = temp;
+}
+
+OutputFile::~OutputFile() {
+    drop();
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::exchange(other.path_, {})), temp_(std::exchange(other.temp_, {})) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        drop();
+        path_ = std::exchange(other.path_, {});
+        temp_ = std::exchange(other.temp_, {});
+    }
+    return *this;
+}
+
+void OutputFile::drop() {
+    if (temp_.empty()) return;
+    std::error_code ec;
+    fs::remove(temp_, ec);
+    temp_.clear();
+}
+
+std::string OutputFile::keep() {
+    if (temp_.empty()) return "nothing to keep";
+    std::error_code ec;
+    fs::rename(temp_, path_, ec);
+    if (ec) return ec.message();
+    temp_.clear();
+    return {};
+}
+
+void check_output_folder(const std::string& flag, const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec))
+        throw UsageError(flag + ": cannot make the folder " + in_quotes(dir));
+    const std::string probe = (fs::path(dir) / (".probe-" + std::to_string(::getpid()))).string();
+    if (const int err = create_new(probe))
+        throw UsageError(flag + ": cannot write in " + in_quotes(dir) + ": " + std::strerror(err));
+    fs::remove(probe, ec);
+}
+
+} // namespace app

@@ -1,0 +1,34 @@
+// The files a run writes (--trace, --dump, --shot, the pictures of --shots). Each is written
+// under a temporary name beside it and takes its own name only once it is whole, so that a run
+// stopped by an error leaves no partial file; the temporary one goes when the OutputFile does.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+class OutputFile {
+  public:
+    OutputFile() = default;
+    // Makes the temporary file now, so that a place that cannot be written stops the run before
+    // its first frame; throws UsageError naming `flag`.
+    OutputFile(const std::string& flag, const std::string& path);
+    ~OutputFile();
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+
+    bool wanted() const { return !path_.empty(); }
+    // Where to write until keep().
+    const std::string& temp_path() const { return temp_; }
+    // Gives the written file its name; returns what went wrong, empty on success.
+    std::string keep();
+
+  private:
+    void drop();
+    std::string path_, temp_;
+};
+
+// Makes the folder if needed and checks that files can be made in it; throws UsageError.
+void check_output_folder(const std::string& flag, const std::string& dir);
+
+} // namespace app
