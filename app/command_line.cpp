@@ -35,13 +35,17 @@ constexpr Flag kFlags[] = {
     {"--size", "WxH", "headless: the size of that picture, 16 to 8192 a side (default 1280x720)"},
     {"--autoplay", "",
      "a scripted child plays the whole run, menu to finale and home, printing\n"
-     "each scene as it is reached; in a window, or with --headless"},
+     "each scene as it is reached (with placing by tapping on, it taps the\n"
+     "pieces); in a window, or with --headless"},
     {"--shots", "DIR", "with --autoplay --headless: a picture of each scene in DIR"},
     {"--settings", "FILE",
      "keeps the grown-ups' choices in FILE; by default a window keeps them in\n"
      "the user's configuration folder, and a headless run only for the run,\n"
      "so that it plays the same anywhere"},
-    {"--record", "FILE", "writes the run's input as an input script (window or headless)"},
+    {"--record", "FILE",
+     "writes every pointer event, Back, suspend and resume of the run (window or\n"
+     "headless) as an input script: the run time, the world point, and the name\n"
+     "of the object under each press as a comment"},
     {"--help", "", "this text (also -h)"},
 };
 

@@ -10,6 +10,11 @@ sdl=2.26.5 image=2.6.3 ttf=2.20.1 mixer=2.6.2 freetype=2.12.1
 emcc_version=$(emcc -dumpversion 2>/dev/null || echo unknown)
 cache=${STORYGAME_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/storygame-web}
 prefix=$cache/emcc-$emcc_version-sdl-$sdl-image-$image-ttf-$ttf-mixer-$mixer-ogg-freetype-$freetype
+# --ready: only says, by the exit status, whether it is there already.
+if [ "${1:-}" = --ready ]; then
+  [ -f "$prefix/.done" ]
+  exit
+fi
 if [ -f "$prefix/.done" ]; then
   echo "$prefix"
   exit 0
