@@ -22,7 +22,7 @@ ensure_packages() {
   mkdir -p "$deps_logs"
   local log=$deps_logs/packages.log sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Installing ${#missing[@]} Debian packages (${missing[*]}); from nothing this takes a few minutes." \
+  echo "Installing ${#missing[@]} Debian packages (${missing[*]}), a few minutes on a fresh machine;" \
     "apt-get's output goes to $log"
   if { [ -n "$deps_updated" ] || "${sudo[@]}" apt-get update -q; } >>"$log" 2>&1 \
     && deps_updated=1 \
