@@ -192,9 +192,11 @@ TEST_F(Program, HelpListsEveryFlagAndInputLine) {
         std::ifstream in(out);
         const std::string help{std::istreambuf_iterator<char>(in), {}};
         for (const char* expected :
-             {"--headless", "--scene INDEX", "--seconds S", "--input FILE", "--trace FILE", "--dump FILE",
-              "--shot FILE.png", "--size WxH", "--autoplay", "--shots DIR", "--help", " tap ", " drag ",
-              " press ", " move ", " release ", " back "})
+             {"--headless",      "--scene INDEX",   "--seconds S", "--input FILE", "--trace FILE",
+              "--dump FILE",     "--shot FILE.png", "--size WxH",  "--autoplay",   "--shots DIR",
+              "--settings FILE", "--record FILE",   "--help",      " suspend",     " resume",
+              " tap ",           " drag ",          " press ",     " move ",       " release ",
+              " back "})
             EXPECT_NE(help.find(expected), std::string::npos) << flag << " lacks " << expected;
     }
 }
