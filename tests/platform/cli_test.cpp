@@ -119,6 +119,7 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
         {{"--headless", "--input", "no-such-file.txt"}, "--input: 'no-such-file.txt': no such file"},
         {{"--headless", "--input", "bin"}, "--input: 'bin' is not a file"},
         {{"--headless", "--dump", "no-such-dir/dump.json"}, "--dump: no folder 'no-such-dir'"},
+        {{"--headless", "--record", "no-such-dir/r.txt"}, "--record: no folder 'no-such-dir'"},
         {{"--headless", "--trace", "out"}, "--trace: 'out' is a folder"},
         {{"--autoplay", "--headless", "--shots", "ghost.txt"}, "--shots: cannot make the folder 'ghost.txt'"},
         // Output places are checked before the first frame: the script's error would come later.
@@ -133,7 +134,7 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
         // A name of the layouts that is not on the stage when its line plays stops the run there,
         // and the files begun go too.
         {{"--headless", "--seconds", "1", "--input", "hidden.txt", "--trace", "out/t.jsonl", "--dump",
-          "out/d.json", "--shot", "out/s.png"},
+          "out/d.json", "--shot", "out/s.png", "--record", "out/r.txt"},
          "hidden.txt:1: no object named 'hidden' on the stage at 0.1 s"},
     };
     std::filesystem::create_directories(file("out"));
