@@ -25,7 +25,7 @@ bool Piece::carry_on_tap() {
     if (!Settings::Instance().choices().tap_to_place || place_name().empty()) return false;
     const engine::Vec3 moved = pointer_world() - pressed_at_;
     if (std::abs(moved.x) >= kTapSlop || std::abs(moved.y) >= kTapSlop) return false;
-    carry_ = Carry{transform().position()};
+    carry_ = Carry{transform().position(), place_name()};
     return true;
 }
 
@@ -34,7 +34,7 @@ bool Piece::carry_on_tap() {
 // step there. A place that has gone sends the piece back as a release would.
 void Piece::update(float dt) {
     if (!carry_) return;
-    const engine::Object* place = world().find(place_name());
+    const engine::Object* place = world().find(carry_->place);
     if (!place) {
         carry_.reset();
         let_go();

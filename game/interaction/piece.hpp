@@ -71,6 +71,7 @@ class Piece : public engine::Component {
   private:
     struct Carry {
         engine::Vec3 from;
+        std::string place;
         float t = 0;
     };
     engine::Vec3 pressed_at_;

@@ -30,7 +30,7 @@ class Audio : public engine::Audio {
     bool paused() const { return paused_; }
     // How many voices are heard now: none while paused, and none held or played at volume 0.
     std::size_t sounding() const;
-    // Seconds of sound clock since the voice started, -1 for none.
+    // Seconds of sound clock the voice has played, the time it was held not counted; -1 for none.
     double position(Voice voice) const;
     bool held(Voice voice) const;
 

@@ -120,6 +120,7 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
         {{"--headless", "--input", "bin"}, "--input: 'bin' is not a file"},
         {{"--headless", "--dump", "no-such-dir/dump.json"}, "--dump: no folder 'no-such-dir'"},
         {{"--headless", "--record", "no-such-dir/r.txt"}, "--record: no folder 'no-such-dir'"},
+        {{"--autoplay", "--headless", "--record", "r.txt"}, "--record does not go with --autoplay"},
         {{"--headless", "--trace", "out"}, "--trace: 'out' is a folder"},
         {{"--autoplay", "--headless", "--shots", "ghost.txt"}, "--shots: cannot make the folder 'ghost.txt'"},
         // Output places are checked before the first frame: the script's error would come later.
