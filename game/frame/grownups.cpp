@@ -183,8 +183,11 @@ void GrownUpsGate::light(int dot, bool on) {
 // The gate keeps its own time: it is open over a world that stands still.
 void GrownUpsGate::update(float dt) {
     if (stage_ == Stage::Holding) {
+        // Held on the ring and still over it: a finger that slides off lets it empty.
         const engine::Object* held = world().held_object();
-        filled_ = held && held->name() == "gate_hold" ? std::min(1.f, filled_ + dt / kHoldSeconds) : 0.f;
+        const bool on_ring =
+            held && held->name() == "gate_hold" && world().object_under(world().pointer_screen()) == held;
+        filled_ = on_ring ? std::min(1.f, filled_ + dt / kHoldSeconds) : 0.f;
         find("gate_fill").transform().set_local_scale({filled_, filled_, 1});
         if (filled_ < 1) return;
         stage_ = Stage::Showing;

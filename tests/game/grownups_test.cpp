@@ -84,6 +84,14 @@ TEST(GrownUps, TheGateIsNotPassedByChance) {
          [](Menu& m) {
              for (int i = 0; i < 40; ++i) m.hold_ring(0.2);
          }},
+        {"a finger that slides off the ring",
+         [](Menu& m) {
+             m.press("gate_hold");
+             m.run_for(1);
+             m.move_to(m.pos("gate_hold") + engine::Vec3{2, 0, 0});
+             m.run_for(GrownUpsGate::kHoldSeconds);
+             m.release();
+         }},
         {"a wrong dot after the ring",
          [](Menu& m) {
              m.hold_ring(GrownUpsGate::kHoldSeconds + 0.1);

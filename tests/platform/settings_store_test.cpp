@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 TEST(SettingsFile, WritesReplaceTheFileAsAWholeAndLeaveNothingBeside) {
     testing_support::TempDir dir("storygame_settings");
@@ -48,6 +51,38 @@ TEST(SettingsFile, TheDefaultPlaceFollowsTheConfigurationFolder) {
         ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
+}
+
+namespace {
+// The game with the shipped assets and no display; returns the exit status, stdout and stderr.
+int run_game(const std::string& args, const testing_support::TempDir& dir) {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(STORYGAME_BINARY) + "' " +
+                            args + " >'" + dir.file("out") + "' 2>'" + dir.file("err") + "'";
+    return std::system(cmd.c_str());
+}
+std::string text_of(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+} // namespace
+
+TEST(SettingsFile, TheGameTakesItsChoicesFromTheFileAndABrokenOneMeansTheDefaults) {
+    testing_support::TempDir dir("storygame_settings");
+    // The child's run takes another time when it taps the pieces home than when it drags them.
+    ASSERT_EQ(run_game("--autoplay --headless", dir), 0);
+    const std::string dragged = text_of(dir.file("out"));
+    const std::string tapping = dir.write("tapping", "tap_to_place on\n");
+    ASSERT_EQ(run_game("--autoplay --headless --settings " + tapping, dir), 0) << text_of(dir.file("err"));
+    const std::string tapped = text_of(dir.file("out"));
+    EXPECT_NE(tapped.find("home again"), std::string::npos);
+    EXPECT_NE(tapped.substr(tapped.find("home again")), dragged.substr(dragged.find("home again")));
+
+    const std::string broken = dir.write("broken", "music loud\n\x7f\n");
+    EXPECT_EQ(run_game("--headless --seconds 1 --settings " + broken, dir), 0);
+    const std::string err = text_of(dir.file("err"));
+    EXPECT_NE(err.find("cannot be read: the defaults"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(text_of(broken), "music loud\n\x7f\n") << "left as it was until a choice is made";
 }
 
 #endif
