@@ -32,7 +32,8 @@ constexpr Flag kFlags[] = {
      "URLs, ads); '-' prints them on stdout"},
     {"--dump", "FILE", "headless: at the end, the whole world as JSON"},
     {"--shot", "FILE.png", "headless: at the end, what the window would show"},
-    {"--size", "WxH", "headless: the size of that picture, 16 to 8192 a side (default 1280x720)"},
+    {"--size", "WxH",
+     "the window's size, or headless that of the pictures, 16 to 8192 a side\n(default 1280x720)"},
     {"--autoplay", "",
      "a scripted child plays the whole run, menu to finale and home, printing\n"
      "each scene as it is reached (with placing by tapping on, it taps the\n"
@@ -195,14 +196,15 @@ Options parse_command_line(const std::vector<std::string>& given) {
         }
     }
     if (o.autoplay) {
-        for (const char* flag : {"--scene", "--seconds", "--input", "--dump", "--shot", "--size", "--record"})
+        for (const char* flag : {"--scene", "--seconds", "--input", "--dump", "--shot", "--record"})
             if (seen.count(flag)) throw UsageError(std::string(flag) + " does not go with --autoplay");
         if (!o.headless && seen.count("--shots"))
             throw UsageError("--shots works only with --autoplay --headless");
     } else if (seen.count("--shots")) {
         throw UsageError("--shots works only with --autoplay");
     } else if (!o.headless) {
-        for (const char* flag : {"--trace", "--settings", "--record"}) seen.erase(flag); // a window too
+        for (const char* flag : {"--trace", "--settings", "--record", "--size"})
+            seen.erase(flag); // a window too
         if (!seen.empty())
             throw UsageError(*seen.begin() +
                              " works only with --headless (the window always starts at build index 0)");

@@ -23,7 +23,7 @@ struct WindowRun {
     explicit WindowRun(const Options& o)
         : trace_file(o.trace.empty() || o.trace == "-" ? OutputFile{} : OutputFile("--trace", o.trace)),
           record_file(o.record.empty() ? OutputFile{} : OutputFile("--record", o.record)),
-          root(find_assets_root()), platform(sdl::AssetDirs::under(root), 1280, 720, "Shopping Day"),
+          root(find_assets_root()), platform(sdl::AssetDirs::under(root), o.width, o.height, "Shopping Day"),
           world(platform), table(prepare_world(world, root)), loop(world),
           store(sdl::device_store(o.settings)) {
         take_settings(world, store.get());

@@ -59,12 +59,12 @@ bool AskedSizes::ask(RasterSize size, std::uint64_t frame) {
     std::erase_if(asked_, [&](const Asked& a) { return a.frame + 1 < frame; });
     auto it = std::find_if(asked_.begin(), asked_.end(), [&](const Asked& a) { return a.size == size; });
     if (it == asked_.end()) {
-        asked_.push_back({size, frame, false});
-        return false;
+        asked_.push_back({size, frame, 1});
+        return kStillFrames <= 1;
     }
-    if (it->frame != frame) it->again = it->frame + 1 == frame;
+    if (it->frame != frame) it->frames = it->frame + 1 == frame ? it->frames + 1 : 1;
     it->frame = frame;
-    return it->again;
+    return it->frames >= kStillFrames;
 }
 
 } // namespace sdl

@@ -29,18 +29,21 @@ struct RasterPick {
 // `still` says it had this size in the last frame too.
 RasterPick pick_raster(std::span<const RasterSize> have, RasterSize exact, RasterSize reach, bool still);
 
-// The sizes a drawing was asked for in this frame and the last: the same size two frames running
-// with nothing heading elsewhere is a drawing at rest.
+// The sizes a drawing was asked for lately: the same size for a few frames running, with nothing
+// heading elsewhere, is a drawing at rest. Two frames would not do: a loading bar that widens by a
+// pixel every few frames (at a high frame rate) would get a raster for every pixel.
 class AskedSizes {
   public:
-    // Notes the size as asked in `frame`; returns whether it was asked in the frame before too.
+    static constexpr std::uint32_t kStillFrames = 6;
+    // Notes the size as asked in `frame`; returns whether it has been asked in every frame of
+    // the last kStillFrames.
     bool ask(RasterSize size, std::uint64_t frame);
 
   private:
     struct Asked {
         RasterSize size;
         std::uint64_t frame;
-        bool again; // asked in the frame before `frame` too
+        std::uint32_t frames; // asked in this many frames running, up to `frame`
     };
     std::vector<Asked> asked_;
 };

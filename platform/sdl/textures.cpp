@@ -31,6 +31,7 @@ constexpr std::size_t kPrefetchSizesPerImage = 4; // a burst of particles asks f
 // Small enough that a view holds little more than it shows, large enough that a strip of them is
 // one quick rasterisation as the camera pans (each rasterisation parses the whole file).
 constexpr int kTile = 256;
+constexpr std::size_t kMarginRun = 2; // tiles made ahead of a pan in one frame
 
 // The CPUs this process may run on: pinned to one, rasterising side by side only adds overhead.
 int usable_cpus() {
@@ -276,10 +277,9 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
     struct Cells {
         int c0, c1, r0, r1;
     };
-    const auto cells = [&](int grow) -> std::optional<Cells> {
-        const int x0 = std::max(0, visible.x - grow), y0 = std::max(0, visible.y - grow);
-        const int x1 = std::min(width, visible.x + visible.w + grow);
-        const int y1 = std::min(height, visible.y + visible.h + grow);
+    const auto cells = [&](SDL_Rect r) -> std::optional<Cells> {
+        const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+        const int x1 = std::min(width, r.x + r.w), y1 = std::min(height, r.y + r.h);
         if (x0 >= x1 || y0 >= y1) return std::nullopt;
         return Cells{cell_of(x0, set->origin_x), cell_of(x1 - 1, set->origin_x), cell_of(y0, set->origin_y),
                      cell_of(y1 - 1, set->origin_y)};
@@ -288,16 +288,21 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
         return std::find_if(set->tiles.begin(), set->tiles.end(),
                             [&](const TileEntry& t) { return t.col == c && t.row == r; });
     };
-    const auto seen = cells(0);
+    const auto seen = cells(visible);
     if (!seen) return true;
-    // What is in view is made now. While the view pans, the margin around it is made too, one run
-    // of tiles a frame and only in a frame with nothing else to make, so a pan finds the next
-    // strip ready rather than making it all in the frame it comes into view.
-    const bool panning = !SDL_RectEquals(&visible, &set->last_view);
+    // What is in view is made now. While the view pans, the margin on the side it moves towards
+    // is made too, a couple of tiles a frame and only in a frame with nothing else to make, so a
+    // pan finds the next strip ready rather than making it all in the frame it comes into view.
+    const int dx = visible.x - set->last_view.x, dy = visible.y - set->last_view.y;
     set->last_view = visible;
-    for (const int grow : {0, margin}) {
-        if (grow != 0 && (!panning || margin_frame_ == frame_)) break;
-        const auto span = cells(grow);
+    SDL_Rect ahead = visible;
+    if (dx > 0) ahead.w += margin;
+    if (dx < 0) ahead.x -= margin, ahead.w += margin;
+    if (dy > 0) ahead.h += margin;
+    if (dy < 0) ahead.y -= margin, ahead.h += margin;
+    for (const bool in_view : {true, false}) {
+        if (!in_view && ((dx == 0 && dy == 0) || margin_frame_ == frame_)) break;
+        const auto span = cells(in_view ? visible : ahead);
         missing_.clear();
         for (int c = span->c0; c <= span->c1; ++c)
             for (int r = span->r0; r <= span->r1; ++r) {
@@ -308,7 +313,7 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
             }
         if (missing_.empty()) continue;
         margin_frame_ = frame_; // tiles made in view this frame leave no room for a margin either
-        if (!make_tiles(img, *set, missing_, grow != 0)) {
+        if (!make_tiles(img, *set, missing_, !in_view)) {
             img.untileable = true;
             img.tile_sets.clear();
             return false;
@@ -326,7 +331,7 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
                               bool one_run) {
     // One rasterisation per run of missing tiles down a column, side by side; on a single CPU one
     // for them all, since every rasterisation parses the whole file again. `one_run`: only the
-    // first run, to spread the work of a margin over frames.
+    // first tiles of the first run, to spread the work of a margin over frames.
     struct Part {
         SDL_Rect rect;
         SurfacePtr surface;
@@ -345,7 +350,7 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
     for (std::size_t i = 0; i < missing.size();) {
         std::size_t j = i + 1;
         while (j < missing.size() && missing[j].first == missing[i].first &&
-               missing[j].second == missing[j - 1].second + 1)
+               missing[j].second == missing[j - 1].second + 1 && !(one_run && j - i >= kMarginRun))
             ++j;
         parts.push_back(
             {rect_of(missing[i].first, missing[i].first, missing[i].second, missing[j - 1].second), nullptr});

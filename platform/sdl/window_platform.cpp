@@ -3,6 +3,7 @@
 
 #include "platform/sdl/input.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -63,7 +64,8 @@ WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, con
     if (!sdl_renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl_renderer_.get(), &info);
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer takes the vsync flag and then presents at once: it has no display to wait for.
+    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
     renderer_ = std::make_unique<Renderer>(sdl_renderer_.get(), dirs, debug_log,
                                            !(info.flags & SDL_RENDERER_SOFTWARE));
     audio_ = std::make_unique<Audio>(dirs.sound, debug_log);
@@ -131,15 +133,21 @@ namespace {
 constexpr double kFrame = 1.0 / 60;          // the pace when the display does not set one
 constexpr double kShortestFrame = 1.0 / 240; // a vsync that does not wait must not spin a core
 constexpr double kAwayFrame = 1.0 / 20;      // put away, only the way back is looked for
+// Frames this quick for this long mean a vsync that does not wait (no display behind it, a driver
+// that ignores it): the window paces itself at 60 Hz instead.
+constexpr double kQuickFrame = 1.0 / 200;
+constexpr int kQuickFrames = 30;
 
 void sleep_until(double due, double now) {
-    if (due > now) SDL_Delay(static_cast<Uint32>((due - now) * 1000));
+    // Rounded up: a frame a little late keeps the pace, one early starts drifting above 60 Hz.
+    if (due > now) SDL_Delay(static_cast<Uint32>(std::ceil((due - now) * 1000)));
 }
 
 } // namespace
 
 void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
     double last = now();
+    int quick = 0;
     for (;;) {
         // With vsync the present of the last frame has waited for the display; without it, the
         // thread sleeps until the next 60th of a second. A minimised window may not wait at all.
@@ -147,6 +155,8 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
         const double t = now();
         const double dt = t - last;
         last = t;
+        quick = vsync_ && dt < kQuickFrame ? quick + 1 : 0;
+        if (quick >= kQuickFrames) vsync_ = false;
         if (!frame(dt)) return;
     }
 }

@@ -313,9 +313,16 @@ TEST_F(RenderStage, SvgIsRasterisedAtTheDrawnSizeAndOnceForTheSizeATweenHeadsFor
         cache.end_frame();
     }
     EXPECT_EQ(cache.rasterised("split.svg"), 2u);
-    // Come to rest at a size of its own, it gets a raster of exactly that size.
-    cache.get("split.svg", 130, 65);
-    cache.end_frame();
+    // Come to rest at a size of its own, it gets a raster of exactly that size once it has stayed
+    // there a few frames; a size that changes every few frames (a slowly widening bar) gets none.
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(cache.get("split.svg", 130.f + i / 3, 65).width, 160) << i;
+        cache.end_frame();
+    }
+    for (std::uint32_t i = 1; i < sdl::AskedSizes::kStillFrames; ++i) {
+        EXPECT_EQ(cache.get("split.svg", 130, 65).width, 160) << i;
+        cache.end_frame();
+    }
     EXPECT_EQ(cache.get("split.svg", 130, 65).width, 130);
     // A tall request is met on the height too, though the drawing is wide.
     EXPECT_GE(cache.get("split.svg", 20, 300).height, 300);
