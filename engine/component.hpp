@@ -13,7 +13,10 @@ class World;
 
 class Component {
   public:
-    virtual ~Component() = default;
+    Component() : handle_(HandleTable::take(this)) {}
+    virtual ~Component() { HandleTable::give_back(handle_); }
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
 
     // Lifecycle, called by the world (see World::step for the frame order).
     virtual void awake() {}
@@ -30,6 +33,7 @@ class Component {
     Transform& transform() const { return object_->transform(); }
     World& world() const { return object_->world(); }
     const std::string& type_name() const { return *type_name_; }
+    HandleId handle_id() const { return handle_; }
 
     bool started() const { return started_; }
     bool removed() const { return removed_; }
@@ -42,6 +46,9 @@ class Component {
     // Helpers the game's components use all the time. A missing object stops the step.
     Object& find(const std::string& name) const;
     void invoke(const std::string& method, float delay);
+    // Cancels this component's waiting invocations of `method`, or all of them when empty.
+    void cancel_invoke(const std::string& method = {});
+    bool is_invoking(const std::string& method) const;
     void start_routine(Routine routine);
     void remove_self();
     void tween(Object& object, TweenKind kind, Axes to, TweenSpec spec) const;
@@ -51,12 +58,14 @@ class Component {
   private:
     friend class Object;
     friend class World;
+    HandleId handle_;
     Object* object_ = nullptr;
     const std::string* type_name_ = nullptr;
     bool started_ = false;
     bool removed_ = false;
     bool enabled_ = true;
     bool awake_ = false;
+    bool gone_ = false; // about to be freed: World::forget_gone drops it from the world's lists
 };
 
 } // namespace engine

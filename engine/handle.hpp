@@ -1,14 +1,24 @@
-// Ref: a handle to a stage object that reads as empty once the object is destroyed.
+// Handles: references to objects and components that read as empty once their target is gone,
+// even after the world that made them has been destroyed.
+//
+// Every object and component takes a slot in one table for the whole program when it is made and
+// gives it back when it is freed; the slot's generation then moves on, so a handle, which is a slot
+// index and the generation it was made with, can never answer to a later occupant. The table is
+// the program's rather than a world's, so that a handle needs no pointer to its world: a handle
+// kept past its world (class-level state, a test) reads as empty instead of dangling. Objects are
+// made and freed on the one game thread only.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace engine {
 
 class Object;
-class World;
+class Component;
 
 // Thrown when a step needs an object or component that is not there. It is caught at the
 // single dispatch boundary (update, pointer event, by-name call, timer, routine), so the step
@@ -18,23 +28,71 @@ class Missing : public std::runtime_error {
     explicit Missing(const std::string& what) : std::runtime_error(what) {}
 };
 
-class Ref {
-  public:
-    Ref() = default;
-    Ref(std::nullptr_t) {}
-    explicit Ref(const Object* object);
+// The id an object or component holds for as long as it exists.
+struct HandleId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0; // 0 is never handed out: a default id answers to nothing
+};
 
-    Object* get() const;
-    explicit operator bool() const { return get() != nullptr; }
-    // Dereferencing an empty handle stops the current step (see Missing).
-    Object& operator*() const;
-    Object* operator->() const { return &**this; }
-    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+class HandleTable {
+  public:
+    static HandleId take(void* thing);
+    static void give_back(HandleId id);
+    static void* find(HandleId id) {
+        if (id.index >= size_) return nullptr;
+        const Slot& s = data_[id.index];
+        return s.generation == id.generation ? s.thing : nullptr;
+    }
+    static void prefetch(HandleId id) {
+        if (id.index < size_) __builtin_prefetch(data_ + id.index);
+    }
+    // Slots in use, for tests of the bookkeeping.
+    static std::size_t in_use();
 
   private:
-    World* world_ = nullptr;
-    std::uint32_t index_ = 0;
-    std::uint32_t generation_ = 0;
+    struct Slot {
+        void* thing = nullptr;
+        std::uint32_t generation = 1;
+    };
+    static HandleTable& table();
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+    // The slots as find() reads them, with no check that the table has been made: the tweens
+    // resolve a handle per tween per frame.
+    static inline const Slot* data_ = nullptr;
+    static inline std::uint32_t size_ = 0;
 };
+
+// A handle to an Object or to a component of type T.
+template <class T> class Handle {
+    using Base = std::conditional_t<std::is_same_v<T, Object>, Object, Component>;
+
+  public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    explicit Handle(const T* thing) {
+        if (thing) id_ = thing->handle_id();
+    }
+
+    T* get() const {
+        void* p = HandleTable::find(id_);
+        return p ? static_cast<T*>(static_cast<Base*>(p)) : nullptr;
+    }
+    explicit operator bool() const { return get() != nullptr; }
+    // Dereferencing an empty handle stops the current step (see Missing).
+    T& operator*() const {
+        if (T* t = get()) return *t;
+        throw Missing(std::is_same_v<T, Object> ? "an object reference is empty"
+                                                : "a component reference is empty");
+    }
+    T* operator->() const { return &**this; }
+    HandleId id() const { return id_; }
+    friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
+
+  private:
+    HandleId id_;
+};
+
+using Ref = Handle<Object>;
 
 } // namespace engine

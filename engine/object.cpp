@@ -91,10 +91,12 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
     }
 }
 
-Object::Object(World& world, std::string name, std::uint32_t index, std::uint32_t generation)
-    : world_(world), name_(std::move(name)), index_(index), generation_(generation) {}
+Object::Object(World& world, std::string name, std::uint32_t slot)
+    : world_(world), name_(std::move(name)), slot_(slot), handle_(HandleTable::take(this)) {}
 
-Object::~Object() = default;
+Object::~Object() {
+    HandleTable::give_back(handle_);
+}
 
 bool Object::active() const {
     for (const Transform* t = &transform_; t; t = t->parent())
@@ -141,25 +143,6 @@ void Object::attach(std::unique_ptr<Component> component, std::string_view type_
 
 bool Object::component_removed(const Component& c) {
     return c.removed();
-}
-
-Ref::Ref(const Object* object) {
-    if (!object) return;
-    world_ = &object->world();
-    index_ = object->index_;
-    generation_ = object->generation_;
-}
-
-Object* Ref::get() const {
-    if (!world_ || index_ >= world_->slots_.size()) return nullptr;
-    const auto& slot = world_->slots_[index_];
-    if (slot.generation != generation_ || !slot.object) return nullptr;
-    return slot.object.get();
-}
-
-Object& Ref::operator*() const {
-    if (Object* o = get()) return *o;
-    throw Missing("an object reference is empty");
 }
 
 } // namespace engine

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Component;
+class World;
 
 // Position, Euler rotation (degrees) and scale relative to the parent. The stage is 2D: rotations
 // compose per axis (only z turns a drawing; a half turn about x or y mirrors it), positions follow
@@ -74,7 +75,8 @@ class Transform {
 
 class Object {
   public:
-    Object(World& world, std::string name, std::uint32_t index, std::uint32_t generation);
+    // `slot` is where the world keeps it.
+    Object(World& world, std::string name, std::uint32_t slot);
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -82,6 +84,7 @@ class Object {
     const std::string& name() const { return name_; }
     World& world() const { return world_; }
     Ref ref() const { return Ref(this); }
+    HandleId handle_id() const { return handle_; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -129,14 +132,13 @@ class Object {
 
   private:
     friend class World;
-    friend class Ref;
     void attach(std::unique_ptr<Component> component, std::string_view type_name, bool wake = true);
     static bool component_removed(const Component& c);
 
     World& world_;
     std::string name_;
-    std::uint32_t index_;
-    std::uint32_t generation_;
+    std::uint32_t slot_;
+    HandleId handle_;
     bool active_ = true;
     bool keep_across_loads_ = false;
     bool overlay_ = false;

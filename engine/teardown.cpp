@@ -71,13 +71,9 @@ void World::destroy_now(const std::vector<Object*>& tops) {
                 if (!child->object().doomed_) collect(child->object(), false);
     }
 
-    auto gone = [](const Component* c) { return c->object().doomed_; };
-    std::erase_if(timers_, [&](const Timer& t) { return gone(t.component); });
-    std::erase_if(routines_, [&](const RunningRoutine& r) { return gone(r.component); });
-    std::erase_if(components_, gone);
-    std::erase_if(pending_starts_, gone);
-    std::erase_if(pending_removals_, gone);
-    std::erase_if(pressed_, gone);
+    for (Object* o : doomed)
+        for (auto& c : o->components_) c->gone_ = true;
+    forget_gone();
     std::erase_if(pending_destroys_, [](const Object* o) { return o->doomed_; });
 
     // Each surviving parent's children, and the roots, are swept once.
@@ -100,11 +96,10 @@ void World::destroy_now(const std::vector<Object*>& tops) {
 
     for (Object* o : doomed) {
         tweens_.stop(*o);
-        Slot& slot = slots_[o->index_];
-        ++slot.generation;
-        free_slots_.push_back(o->index_);
+        const std::uint32_t slot = o->slot_;
+        free_slots_.push_back(slot);
         --live_objects_;
-        slot.object.reset();
+        objects_[slot].reset();
     }
 }
 

@@ -79,7 +79,7 @@ std::uint32_t TweenSystem::intern(const std::string& name) {
 
 void TweenSystem::start(Object& object, TweenKind kind, Axes to, TweenSpec spec) {
     Hot h{};
-    h.transform = &object.transform();
+    h.object = object.ref();
     h.kind = kind;
     h.ease = spec.ease;
     h.axes = static_cast<std::uint8_t>((to.x ? 1 : 0) | (to.y ? 2 : 0) | (to.z ? 4 : 0));
@@ -118,7 +118,7 @@ void TweenSystem::begin(std::size_t i, double at) {
     Hot& h = hot_[i];
     Cold& c = cold_[i];
     h.flags &= static_cast<std::uint8_t>(~kWaiting);
-    Vec3 from = read(*h.transform, h.kind, space_of(h.flags));
+    Vec3 from = read(h.object->transform(), h.kind, space_of(h.flags));
     Vec3 to = from;
     float distance2 = 0;
     for (int a = 0; a < 3; ++a) {
@@ -150,7 +150,7 @@ void TweenSystem::begin(std::size_t i, double at) {
         // Sits on the target; a looping zero-time tween keeps it there.
         h.from = to;
         h.delta = {};
-        apply(*h.transform, h.kind, space_of(h.flags), h.axes, to);
+        apply(h.object->transform(), h.kind, space_of(h.flags), h.axes, to);
     }
 }
 
@@ -161,8 +161,16 @@ void TweenSystem::update(float dt) {
     std::size_t n = hot_.size();
     for (std::size_t i = 0; i < n;) {
         Hot& h = hot_[i];
-        // The transforms are scattered over the heap, the records are not: fetch ahead.
-        if (i + kAhead < n) __builtin_prefetch(hot_[i + kAhead].transform, 1);
+        // The objects are scattered over the heap, the records are not: fetch ahead, the handle's
+        // slot first and the object it names later.
+        if (i + 2 * kAhead < n) HandleTable::prefetch(hot_[i + 2 * kAhead].object.id());
+        if (i + kAhead < n) __builtin_prefetch(HandleTable::find(hot_[i + kAhead].object.id()), 1);
+        Object* o = h.object.get();
+        if (!o) [[unlikely]] { // cannot happen while destroying an object stops its tweens
+            remove_slot(i);
+            n = hot_.size();
+            continue;
+        }
         if (h.flags & kHeld) [[unlikely]] {
             if ((h.flags & kPaused) || h.end - now > kSlack) {
                 ++i;
@@ -179,7 +187,7 @@ void TweenSystem::update(float dt) {
         float p = 1 - static_cast<float>(h.end - now) * h.inv_time;
         if (h.ease != Ease::Linear) p = ease(h.ease, p);
         const Vec3 v = h.from + h.delta * p;
-        Transform& t = *h.transform;
+        Transform& t = o->transform();
         // The common case needs no parent chain: a root's world position is its local one.
         if (h.kind == TweenKind::Move && ((h.flags & kLocal) || !t.parent())) [[likely]]
             t.set_local_position(merge(t.local_position(), v, h.axes));
@@ -209,7 +217,8 @@ bool TweenSystem::end_legs(std::size_t i) {
     do {
         if (c.on_complete) due_.push_back({c.target, c.on_complete});
         if (c.loop == Loop::None) {
-            apply(*h.transform, h.kind, space_of(h.flags), h.axes, c.to); // exactly on the target
+            if (Object* o = h.object.get()) // exactly on the target
+                apply(o->transform(), h.kind, space_of(h.flags), h.axes, c.to);
             remove_slot(i);
             return false;
         }
@@ -225,12 +234,13 @@ bool TweenSystem::end_legs(std::size_t i) {
 
 void TweenSystem::remove_slot(std::size_t i) {
     Hot& gone = hot_[i];
-    gone.transform->object().tween_slots[static_cast<int>(gone.kind)] = -1;
+    if (Object* o = gone.object.get()) o->tween_slots[static_cast<int>(gone.kind)] = -1;
     const std::size_t last = hot_.size() - 1;
     if (i != last) {
         gone = hot_[last];
         cold_[i] = std::move(cold_[last]);
-        gone.transform->object().tween_slots[static_cast<int>(gone.kind)] = static_cast<std::int32_t>(i);
+        if (Object* o = gone.object.get())
+            o->tween_slots[static_cast<int>(gone.kind)] = static_cast<std::int32_t>(i);
     }
     hot_.pop_back();
     cold_.pop_back();
@@ -272,7 +282,7 @@ std::optional<Vec3> TweenSystem::scale_reach(const Object& object) const {
     const Cold& c = cold_[static_cast<std::size_t>(slot)];
     // Still in its delay, it starts from where the object is; the axes not asked for stay.
     const bool waiting = h.flags & kWaiting;
-    const Vec3 now = h.transform->local_scale();
+    const Vec3 now = object.transform().local_scale();
     Vec3 reach;
     for (int a = 0; a < 3; ++a) {
         const float from = waiting ? now[a] : c.from[a];

@@ -63,7 +63,7 @@ class TweenSystem {
     // What the per-frame loop reads: packed, one record per tween, and written only when a tween
     // begins, ends a leg or is paused, so a frame streams through it and writes only transforms.
     struct Hot {
-        Transform* transform;
+        Ref object; // a destroyed object's tweens are stopped with it; the handle makes sure
         double end; // on the tween clock: when the delay or the current leg ends
         Vec3 from, delta;
         float inv_time; // 1 / leg length, 0 for a zero-time tween

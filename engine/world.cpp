@@ -14,9 +14,6 @@
 namespace engine {
 
 namespace {
-// Timers and waits come due when the clock reaches them; the tolerance absorbs the rounding of a
-// clock that adds up 1/60 s steps, so a 0.2 s wait is exactly 12 frames.
-constexpr double kDueSlack = 1e-6;
 // The view of a stage without a camera.
 constexpr float kDefaultHalfHeight = 3;
 } // namespace
@@ -26,7 +23,7 @@ World::World(Platform& platform) : platform_(platform) {
 }
 
 World::~World() {
-    routines_.clear();
+    scheduler_.clear();
     destroy_now(std::vector<Object*>(roots_));
 }
 
@@ -38,12 +35,11 @@ Object& World::create(std::string name, Transform* parent) {
         index = free_slots_.back();
         free_slots_.pop_back();
     } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
+        index = static_cast<std::uint32_t>(objects_.size());
+        objects_.emplace_back();
     }
-    Slot& slot = slots_[index];
-    slot.object = std::make_unique<Object>(*this, std::move(name), index, slot.generation);
-    Object& object = *slot.object;
+    objects_[index] = std::make_unique<Object>(*this, std::move(name), index);
+    Object& object = *objects_[index];
     ++live_objects_;
     if (parent) {
         object.transform().parent_ = parent;
@@ -133,10 +129,7 @@ void World::set_active_recursive(Object& object, bool was, bool now) {
         for (Transform* child : o.transform().children()) walk(child->object());
     };
     walk(object);
-    if (!now && held_.get() && !held_->active()) {
-        held_ = {};
-        pressed_.clear();
-    }
+    if (Object* held = pointer_.held_object(); !now && held && !held->active()) pointer_.drop();
 }
 
 // --- by-name calls, timers, routines -----------------------------------------------------
@@ -147,75 +140,18 @@ bool World::send(Object& object, const std::string& method) {
     // Index loop: a call may add components to this object.
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (c.removed_) continue;
-        const TypeInfo* info = types().find(typeid(c));
-        const auto* fn = info ? info->method(method) : nullptr;
-        if (!fn) continue;
-        called = true;
-        trace_.event("call").str("object", object.name()).str("method", method);
-        guarded(method.c_str(), [&] { (*fn)(c); });
+        if (!c.removed_) called = call(c, method) || called;
     }
     return called;
 }
 
-void World::invoke(Component& component, const std::string& method, float delay) {
-    timers_.push_back({&component, method, time_ + delay, timer_order_++});
-}
-
-void World::start_routine(Component& component, Routine routine) {
-    if (routine.done()) return;
-    auto h = routine.handle();
-    routines_.push_back({&component, std::move(routine)});
-    // A routine runs at once up to its first wait, as if called.
-    resume_routine(h);
-}
-
-void World::resume_routine(Routine::Handle h) {
-    auto& promise = h.promise();
-    promise.waiting = false;
-    h.resume(); // may start routines, so nothing in routines_ is held across this call
-    if (promise.waiting) promise.resume_at = time_ + promise.pending_wait;
-    if (auto error = std::exchange(promise.error, nullptr)) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const Missing& m) {
-            note_missing("routine", m.what());
-        }
-    }
-}
-
-void World::run_timers_and_routines() {
-    // Timers due now, in the order they were set; a timer set by one of them waits for its turn.
-    std::vector<Timer> due;
-    for (auto it = timers_.begin(); it != timers_.end();) {
-        if (it->due <= time_ + kDueSlack) {
-            due.push_back(std::move(*it));
-            it = timers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    for (auto& t : due) {
-        if (t.component->removed_ || !t.component->object().active()) continue;
-        const TypeInfo* info = types().find(typeid(*t.component));
-        const auto* fn = info ? info->method(t.method) : nullptr;
-        if (!fn) continue;
-        trace_.event("call").str("object", t.component->object().name()).str("method", t.method);
-        guarded(t.method.c_str(), [&] { (*fn)(*t.component); });
-    }
-
-    // Routines whose wait has passed. Handles are collected first: resuming may start routines.
-    std::vector<Routine::Handle> ready;
-    for (auto& r : routines_) {
-        auto& p = r.routine.handle().promise();
-        if (!r.component->removed_ && p.waiting && p.resume_at <= time_ + kDueSlack && r.component->live())
-            ready.push_back(r.routine.handle());
-    }
-    for (auto h : ready) resume_routine(h);
-    std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.done(); });
+bool World::call(Component& c, const std::string& method) {
+    const TypeInfo* info = types().find(typeid(c));
+    const auto* fn = info ? info->method(method) : nullptr;
+    if (!fn) return false;
+    trace_.event("call").str("object", c.object().name()).str("method", method);
+    guarded(method.c_str(), [&] { (*fn)(c); });
+    return true;
 }
 
 // --- scenes ------------------------------------------------------------------------------
@@ -229,9 +165,7 @@ void World::load_scene_now(int build_index) {
     for (Object* root : roots_)
         if (!root->keep_across_loads_) old_scene.push_back(root);
     scene_source_(*this, build_index);
-    held_ = {};
-    held_finger_.reset();
-    pressed_.clear();
+    pointer_.reset();
     destroy_now(old_scene);
     scene_index_ = build_index;
     ++scene_loads_;
@@ -251,17 +185,16 @@ void World::step(float dt) {
     if (!modal) time_ += dt;
     ++frames_;
     back_released_ = false;
-    handle_input(modal); // 1
-    if (Object* held = held_.get(); held && (!modal || held->within(*modal)))
-        deliver_to_pressed(&Component::on_pointer_drag, "drag");  // 2
+    handle_input(modal);                                          // 1
+    pointer_.drag(modal);                                         // 2
     run_starts(modal);                                            // 3
     for (std::size_t i = 0, n = components_.size(); i < n; ++i) { // 4
         Component* c = components_[i];
         if (c->started_ && in_play(*c, modal)) guarded("update", [&] { c->update(dt); });
     }
     if (!modal) {
-        run_timers_and_routines(); // 5
-        tweens_.update(dt);        // 6
+        scheduler_.run_due(); // 5
+        tweens_.update(dt);   // 6
     }
     end_of_frame(); // 7
     if (pending_scene_) {
@@ -329,24 +262,9 @@ void World::handle_input(const Object* modal) {
     for (const InputEvent& e : events_) {
         switch (e.kind) {
         case InputEvent::Kind::PointerDown:
-            if (held_finger_) break; // one pointer at a time: other fingers are ignored
-            held_finger_ = e.finger;
-            pointer_ = e.screen;
-            if (Object* hit = hit_test(screen_to_world(pointer_)); hit && (!modal || hit->within(*modal)))
-                press(*hit);
-            break;
         case InputEvent::Kind::PointerMove:
-            if (!held_finger_ || *held_finger_ == e.finger) pointer_ = e.screen;
-            break;
         case InputEvent::Kind::PointerUp:
-            if (!held_finger_ || *held_finger_ != e.finger) break;
-            pointer_ = e.screen;
-            held_finger_.reset();
-            if (held_.get()) {
-                held_ = {};
-                deliver_to_pressed(&Component::on_pointer_up, "release");
-            }
-            pressed_.clear();
+            pointer_.handle(e, modal);
             break;
         case InputEvent::Kind::BackDown:
             break;
@@ -364,59 +282,10 @@ void World::handle_input(const Object* modal) {
     events_.clear();
 }
 
-void World::press(Object& object) {
-    held_ = object.ref();
-    pressed_.clear();
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component* c = object.components_[i].get();
-        if (!c->live()) continue;
-        if (!c->started_) { // switched on this frame: it starts before its first event
-            c->started_ = true;
-            std::erase(pending_starts_, c);
-            guarded("start", [&] { c->start(); });
-            if (!c->live()) continue;
-        }
-        pressed_.push_back(c);
-        guarded("press", [&] { c->on_pointer_down(); });
-    }
-}
-
-// Drags and the release go to the components that took the press: one added to the object while
-// it is held (a piece made live under the finger) waits for a press of its own.
-void World::deliver_to_pressed(void (Component::*reaction)(), const char* where) {
-    // Components are only freed at the end of the frame, so the list holds still meanwhile.
-    for (Component* c : pressed_)
-        if (c->live()) guarded(where, [&] { (c->*reaction)(); });
-}
-
-Object* World::hit_test(Vec3 point) const {
-    Object* best = nullptr;
-    bool best_overlay = false;
-    int best_order = 0;
-    float best_z = 0;
-    const Vec3 camera = main_camera() ? main_camera()->transform().position() : Vec3{};
-    for_each_object([&](Object& o) {
-        auto* box = o.get<BoxCollider>();
-        if (!box || !box->live()) return;
-        const bool overlay = o.overlay();
-        const Vec3 p = overlay ? point - Vec3{camera.x, camera.y, 0} : point;
-        if (!box->contains({p.x, p.y})) return;
-        const auto* sprite = o.get<Sprite>();
-        const int order = sprite ? sprite->order : 0;
-        const float z = o.transform().position().z;
-        // The overlay is above the stage; then the highest sorting order wins, then the nearest
-        // (smallest z), then the later in the tree.
-        const bool better =
-            !best || (overlay && !best_overlay) ||
-            (overlay == best_overlay && (order > best_order || (order == best_order && z <= best_z)));
-        if (better) {
-            best = &o;
-            best_overlay = overlay;
-            best_order = order;
-            best_z = z;
-        }
-    });
-    return best;
+void World::start_now(Component& c) {
+    c.started_ = true;
+    std::erase(pending_starts_, &c);
+    guarded("start", [&] { c.start(); });
 }
 
 void World::run_starts(const Object* modal) {
@@ -445,21 +314,32 @@ void World::run_starts(const Object* modal) {
 void World::end_of_frame() {
     auto removals = std::move(pending_removals_);
     pending_removals_.clear();
+    std::vector<Component*> freed;
     for (Component* c : removals) {
         Object& o = c->object();
         if (o.destroying_) continue; // goes with its object
         if (c->enabled_ && o.active()) guarded("on_disable", [&] { c->on_disable(); });
         guarded("on_destroy", [&] { c->on_destroy(); });
-        std::erase_if(timers_, [&](const Timer& t) { return t.component == c; });
-        std::erase_if(routines_, [&](const RunningRoutine& r) { return r.component == c; });
-        std::erase(components_, c);
-        std::erase(pending_starts_, c);
-        std::erase(pressed_, c);
-        std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        c->gone_ = true;
+        freed.push_back(c);
+    }
+    if (!freed.empty()) {
+        forget_gone();
+        for (Component* c : freed)
+            std::erase_if(c->object().components_,
+                          [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     auto destroys = std::move(pending_destroys_);
     pending_destroys_.clear();
     destroy_now(destroys);
+}
+
+void World::forget_gone() {
+    auto gone = [](const Component* c) { return c->gone_; };
+    scheduler_.forget(gone);
+    std::erase_if(components_, gone);
+    std::erase_if(pending_starts_, gone);
+    std::erase_if(pending_removals_, gone);
 }
 
 // --- camera, platform --------------------------------------------------------------------

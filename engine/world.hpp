@@ -16,6 +16,8 @@
 #include "engine/materials.hpp"
 #include "engine/object.hpp"
 #include "engine/platform.hpp"
+#include "engine/pointer_router.hpp"
+#include "engine/scheduler.hpp"
 #include "engine/trace.hpp"
 #include "engine/tween.hpp"
 
@@ -44,6 +46,7 @@ class World {
     Materials& materials() { return materials_; }
     Trace& trace() { return trace_; }
     const Trace& trace() const { return trace_; }
+    Scheduler& scheduler() { return scheduler_; }
 
     // --- objects -------------------------------------------------------------------------
     Object& create(std::string name, Transform* parent = nullptr);
@@ -71,10 +74,16 @@ class World {
     // Calls `method` on every live component of the object that has it; an empty or unknown
     // name calls nothing. Returns whether anything was called.
     bool send(Object& object, const std::string& method);
-    void invoke(Component& component, const std::string& method, float delay);
-    void start_routine(Component& component, Routine routine);
-    std::size_t timer_count() const { return timers_.size(); }
-    std::size_t routine_count() const { return routines_.size(); }
+    // Calls `method` on this one component, if its type has it; returns whether it has.
+    bool call(Component& component, const std::string& method);
+    void invoke(Component& component, const std::string& method, float delay) {
+        scheduler_.invoke(component, method, delay);
+    }
+    void start_routine(Component& component, Routine routine) {
+        scheduler_.start(component, std::move(routine));
+    }
+    std::size_t timer_count() const { return scheduler_.timer_count(); }
+    std::size_t routine_count() const { return scheduler_.routine_count(); }
 
     // Removes the component at the end of the frame; it receives no further calls from now on.
     void remove(Component& component);
@@ -110,7 +119,7 @@ class World {
     // Called with each input event as it arrives, before the world acts on it (a recording).
     void set_input_listener(std::function<void(const InputEvent&)> fn) { input_listener_ = std::move(fn); }
     // The object a press at this screen point would go to, or null.
-    Object* object_under(Vec2 screen) const { return hit_test(screen_to_world(screen)); }
+    Object* object_under(Vec2 screen) const { return pointer_.hit_test(screen_to_world(screen)); }
     float delta_time() const { return dt_; }
     std::uint64_t frame_count() const { return frames_; }
 
@@ -119,9 +128,9 @@ class World {
     Vec2 world_to_screen(Vec3 world) const;
     // Half the view's width and height in world units, fitted to the screen as it is now.
     Vec2 view_half() const;
-    Vec2 pointer_screen() const { return pointer_; }
-    bool pointer_held() const { return held_finger_.has_value(); }
-    Object* held_object() const { return held_.get(); }
+    Vec2 pointer_screen() const { return pointer_.screen(); }
+    bool pointer_held() const { return pointer_.held(); }
+    Object* held_object() const { return pointer_.held_object(); }
     // The Back key was released during this frame.
     bool back_released() const { return back_released_; }
 
@@ -153,33 +162,19 @@ class World {
 
   private:
     friend class Object;
-    friend class Ref;
     friend class Transform;
-    struct Slot {
-        std::unique_ptr<Object> object;
-        std::uint32_t generation = 1;
-    };
-    struct Timer {
-        Component* component;
-        std::string method;
-        double due;
-        std::uint64_t order;
-    };
-    struct RunningRoutine {
-        Component* component;
-        Routine routine;
-    };
+    friend class PointerRouter;
+    friend class Scheduler;
 
     void register_component(Component& c, bool wake);
     void take_input();
     void handle_input(const Object* modal);
     void run_starts(const Object* modal);
-    void run_timers_and_routines();
     void end_of_frame();
-    void resume_routine(Routine::Handle h);
-    void press(Object& object);
-    void deliver_to_pressed(void (Component::*reaction)(), const char* where);
-    Object* hit_test(Vec3 point) const;
+    // Starts a component out of turn, before its first pointer event.
+    void start_now(Component& c);
+    // Drops the components marked gone from every list that names them, before they are freed.
+    void forget_gone();
     bool in_play(const Component& c, const Object* modal) const;
     // Destroys the objects and their subtrees at once (engine/teardown.cpp).
     void destroy_now(const std::vector<Object*>& objects);
@@ -190,7 +185,9 @@ class World {
     TweenSystem tweens_{*this};
     Materials materials_;
     Trace trace_;
-    std::vector<Slot> slots_;
+    Scheduler scheduler_{*this};
+    PointerRouter pointer_{*this};
+    std::vector<std::unique_ptr<Object>> objects_; // owned; freed slots are reused
     std::vector<std::uint32_t> free_slots_;
     std::vector<Object*> roots_;
     std::size_t live_objects_ = 0;
@@ -199,9 +196,6 @@ class World {
     std::vector<Component*> start_batch_, start_waiting_; // run_starts' own, kept for their capacity
     std::vector<Component*> pending_removals_;
     std::vector<Object*> pending_destroys_;
-    std::vector<Timer> timers_;
-    std::uint64_t timer_order_ = 0;
-    std::vector<RunningRoutine> routines_;
     std::vector<InputEvent> polled_;
     std::vector<InputEvent> events_; // this frame's input, and what was kept while suspended
     SceneSource scene_source_;
@@ -213,10 +207,6 @@ class World {
     std::function<void(const InputEvent&)> input_listener_;
     float dt_ = 0;
     std::uint64_t frames_ = 0;
-    Vec2 pointer_;
-    std::optional<int> held_finger_;
-    Ref held_;
-    std::vector<Component*> pressed_; // the components that took the press being held
     Ref modal_;
     bool back_released_ = false;
     bool quit_requested_ = false;

@@ -90,7 +90,7 @@ void ZevAdsManager::start() {
     engine::World& w = world();
     engine::Object& anchor = w.create(kAnchorName);
     w.keep_across_loads(anchor);
-    world_link = WorldLink(anchor);
+    world_anchor = anchor.ref();
     services = make_ad_services(w);
 
     InitializeAdmobBanner();
@@ -99,7 +99,8 @@ void ZevAdsManager::start() {
 }
 
 engine::World* ZevAdsManager::traced(const char* operation) {
-    engine::World* w = world_link.get();
+    engine::Object* anchor = world_anchor.get();
+    engine::World* w = anchor ? &anchor->world() : nullptr;
     if (w) w->trace().event("ad").str("call", operation);
     return w;
 }
@@ -194,7 +195,7 @@ void ZevAdsManager::forget_run() {
     banner.reset();
     interstitial.reset();
     services.reset();
-    world_link = {};
+    world_anchor = {};
 }
 
 } // namespace game

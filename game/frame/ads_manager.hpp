@@ -4,10 +4,10 @@
 #pragma once
 
 #include "engine/component.hpp"
+#include "engine/handle.hpp"
 #include "engine/reflect.hpp"
 #include "game/services/ad_request.hpp"
 #include "game/services/ad_services.hpp"
-#include "game/services/world_link.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -91,7 +91,7 @@ class ZevAdsManager : public engine::Component {
 
     // Where the ads came from and the world that opens the store links.
     static inline std::unique_ptr<AdServices> services;
-    static inline WorldLink world_link;
+    static inline engine::Ref world_anchor; // empty once the run's world is gone
 };
 
 } // namespace game

@@ -4,7 +4,6 @@
 
 #include "engine/world.hpp"
 #include "game/services/ad_stage.hpp"
-#include "game/services/world_link.hpp"
 
 #include <limits>
 
@@ -20,11 +19,10 @@ LocalAdOptions& options() {
 
 // The stage, or null once its world is gone.
 struct StageLink {
-    WorldLink world;
-    AdStage* stage = nullptr;
+    engine::Handle<AdStage> stage;
 
-    explicit StageLink(engine::World& w) : stage(&AdStage::in(w)) { world = WorldLink(stage->object()); }
-    AdStage* get() const { return world ? stage : nullptr; }
+    explicit StageLink(engine::World& w) : stage(&AdStage::in(w)) {}
+    AdStage* get() const { return stage.get(); }
 };
 
 class LocalBanner : public BannerView {

@@ -19,7 +19,10 @@ constexpr float kDt = 1.f / 60;
 struct Probe : Component {
     static constexpr std::string_view type_name = "Probe";
     static void describe(Reflect<Probe>& r) {
-        r.method("step1", &Probe::step1).method("remove_me", &Probe::remove_me).method("boom", &Probe::boom);
+        r.method("step1", &Probe::step1)
+            .method("remove_me", &Probe::remove_me)
+            .method("boom", &Probe::boom)
+            .method("hush", &Probe::hush);
     }
     static inline std::vector<std::string>* log = nullptr;
     void note(const std::string& what) { log->push_back(object().name() + "." + what); }
@@ -33,6 +36,7 @@ struct Probe : Component {
     void on_destroy() override { note("destroy"); }
     void step1() { note("step1"); }
     void remove_me() { remove_self(); }
+    void hush() { cancel_invoke("step1"); }
     void boom() {
         note("before");
         find("nowhere");
@@ -177,6 +181,33 @@ TEST_F(Stage, TimersFireOnTheFrameTheyComeDueInTheOrderTheyWereSet) {
     EXPECT_TRUE(logged("o.step1"));
     step();
     EXPECT_EQ(o.get<Probe>(), nullptr);
+    EXPECT_EQ(world.timer_count(), 0u);
+}
+
+TEST_F(Stage, InvocationsAreCancelledAndAskedAfterByTargetAndName) {
+    Object& o = world.create("o");
+    auto& p = o.add<Probe>();
+    auto& other = world.create("other").add<Probe>();
+    world.invoke(p, "step1", 0.1f);
+    world.invoke(p, "step1", 0.3f);
+    world.invoke(p, "remove_me", 0.2f);
+    world.invoke(other, "step1", 0.1f);
+    EXPECT_TRUE(world.scheduler().scheduled(p, "step1"));
+    world.scheduler().cancel(p, "step1");
+    EXPECT_FALSE(world.scheduler().scheduled(p, "step1"));
+    EXPECT_TRUE(world.scheduler().scheduled(p, "remove_me")) << "another name stays";
+    EXPECT_TRUE(world.scheduler().scheduled(other, "step1")) << "another target stays";
+    for (int i = 0; i < 30; ++i) step();
+    EXPECT_FALSE(logged("o.step1"));
+    EXPECT_TRUE(logged("other.step1"));
+    EXPECT_EQ(o.get<Probe>(), nullptr);
+
+    // One due in the same frame as the call that cancels it, and set after it, stays silent.
+    auto& q = world.create("q").add<Probe>();
+    world.invoke(q, "hush", 0.1f);
+    world.invoke(q, "step1", 0.1f);
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_FALSE(logged("q.step1"));
     EXPECT_EQ(world.timer_count(), 0u);
 }
 

@@ -1,0 +1,15 @@
+#include "engine/collider.hpp"
+
+#include <cmath>
+
+namespace engine {
+
+bool BoxCollider::contains(Vec2 p) const {
+    const Vec3 pos = transform().position();
+    const Vec3 s = transform().lossy_scale();
+    const float cx = pos.x + offset.x * s.x, cy = pos.y + offset.y * s.y;
+    const float hw = std::abs(size.x * s.x) / 2, hh = std::abs(size.y * s.y) / 2;
+    return p.x >= cx - hw && p.x <= cx + hw && p.y >= cy - hh && p.y <= cy + hh;
+}
+
+} // namespace engine
