@@ -1,6 +1,7 @@
 // storygame: the game in a window, or headless for tests, tools and reviews (storygame --help).
 #include "app/command_line.hpp"
 #include "app/headless_run.hpp"
+#include "app/output_file.hpp"
 #include "app/usage_error.hpp"
 #include "app/window_run.hpp"
 #include "engine/layout_error.hpp"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
             std::fputs(app::usage_text().c_str(), stdout);
             return 0;
         }
+        if (!options.settings.empty()) app::check_rewritable_place("--settings", options.settings);
         return options.headless ? app::run_headless(options) : app::run_window(options);
     } catch (const app::UsageError& e) {
         std::fprintf(stderr, "storygame: %s\n", e.what());

@@ -74,6 +74,19 @@ std::string OutputFile::keep() {
     return {};
 }
 
+void check_rewritable_place(const std::string& flag, const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw UsageError(flag + ": " + in_quotes(path) + " is a folder");
+    const fs::path dir = fs::path(path).parent_path();
+    if (!fs::exists(dir.empty() ? "." : dir, ec)) return;
+    if (!fs::is_directory(dir.empty() ? "." : dir, ec))
+        throw UsageError(flag + ": " + in_quotes(dir.string()) + " is not a folder");
+    const std::string probe = (dir / (".probe-" + std::to_string(::getpid()))).string();
+    if (const int err = create_new(probe))
+        throw UsageError(flag + ": cannot write " + in_quotes(path) + ": " + std::strerror(err));
+    fs::remove(probe, ec);
+}
+
 void check_output_folder(const std::string& flag, const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);

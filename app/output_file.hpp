@@ -28,6 +28,10 @@ class OutputFile {
     std::string path_, temp_;
 };
 
+// For a file the game rewrites whole as it runs (--settings): not a folder, and if its folder is
+// there already, one that files can be made in; a missing folder is made when it is first saved.
+void check_rewritable_place(const std::string& flag, const std::string& path);
+
 // Makes the folder if needed and checks that files can be made in it; throws UsageError.
 void check_output_folder(const std::string& flag, const std::string& dir);
 

@@ -121,6 +121,8 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
         {{"--headless", "--dump", "no-such-dir/dump.json"}, "--dump: no folder 'no-such-dir'"},
         {{"--headless", "--record", "no-such-dir/r.txt"}, "--record: no folder 'no-such-dir'"},
         {{"--autoplay", "--headless", "--record", "r.txt"}, "--record does not go with --autoplay"},
+        {{"--headless", "--settings", "out"}, "--settings: 'out' is a folder"},
+        {{"--headless", "--settings", "ghost.txt/s"}, "--settings: 'ghost.txt' is not a folder"},
         {{"--headless", "--trace", "out"}, "--trace: 'out' is a folder"},
         {{"--autoplay", "--headless", "--shots", "ghost.txt"}, "--shots: cannot make the folder 'ghost.txt'"},
         // Output places are checked before the first frame: the script's error would come later.
