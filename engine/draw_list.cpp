@@ -18,11 +18,20 @@ Vec2 facing(Vec3 euler) {
     return {std::cos(euler.y * kDegToRad), std::cos(euler.x * kDegToRad)};
 }
 
+struct Walk {
+    const World& world;
+    Vec2 shift;
+    std::vector<DrawItem>& out;
+    std::vector<DrawItem>& hidden;
+};
+
 // The placement rides down the tree with the walk, so a deep tree costs a constant per object;
-// so does `reach`, the parent's world scale once the scale tweens above it have arrived.
-void collect(const World& world, const Object& o, const Transform::Placement& at, Vec3 reach, Vec2 shift,
-             std::vector<DrawItem>& out) {
-    if (!o.active_self()) return;
+// so does `reach`, the parent's world scale once the scale tweens above it have arrived. Below a
+// switched-off object everything is hidden.
+void collect(const Walk& w, const Object& o, const Transform::Placement& at, Vec3 reach, bool hidden) {
+    const World& world = w.world;
+    const Vec2 shift = w.shift;
+    hidden = hidden || !o.active_self();
     const Transform& t = o.transform();
     const Vec3 s = t.local_scale();
     const Vec3 own =
@@ -31,7 +40,7 @@ void collect(const World& world, const Object& o, const Transform::Placement& at
     for (const auto& c : o.components()) {
         if (c->removed() || !c->enabled()) continue;
         if (auto* s = dynamic_cast<const Sprite*>(c.get())) {
-            if (s->color.a <= 0 || s->image.empty()) continue;
+            if (s->image.empty()) continue;
             const Vec3 pos = at.position, scale = at.scale, euler = at.euler;
             const Vec2 face = facing(euler);
             DrawItem item;
@@ -45,7 +54,9 @@ void collect(const World& world, const Object& o, const Transform::Placement& at
             item.tint = s->color;
             item.order = s->order;
             if (const Material* m = s->material()) item.uv_offset = m->offset;
-            out.push_back(item);
+            (hidden || s->color.a <= 0 ? w.hidden : w.out).push_back(item);
+        } else if (hidden) {
+            continue;
         } else if (auto* txt = dynamic_cast<const Text*>(c.get())) {
             if (txt->color.a <= 0 || txt->text.empty()) continue;
             const Vec3 pos = at.position, scale = at.scale;
@@ -58,7 +69,7 @@ void collect(const World& world, const Object& o, const Transform::Placement& at
             item.reach = {txt->size * reach.x, txt->size * reach.y};
             item.tint = txt->color;
             item.order = txt->order;
-            out.push_back(item);
+            w.out.push_back(item);
         } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
             for (const auto& p : ps->particles()) {
                 DrawItem item;
@@ -70,12 +81,12 @@ void collect(const World& world, const Object& o, const Transform::Placement& at
                 item.reach = {ps->size, ps->size}; // a particle shrinks from its full size
                 item.tint = {ps->color.r, ps->color.g, ps->color.b, ps->color.a * fade};
                 item.order = ps->order;
-                out.push_back(item);
+                w.out.push_back(item);
             }
         }
     }
     for (const Transform* child : t.children())
-        collect(world, child->object(), at.of_child(*child), reach, shift, out);
+        collect(w, child->object(), at.of_child(*child), reach, hidden);
 }
 
 // By sorting order, equal orders in the order collected. std::stable_sort takes a buffer from the
@@ -97,6 +108,7 @@ void sort_by_order(std::vector<DrawItem>& items) {
 
 void build_draw_list(const World& world, DrawList& out) {
     out.items.clear();
+    out.hidden.clear();
     if (const Camera* cam = world.main_camera()) {
         const Vec3 at = cam->transform().position();
         out.camera = {at.x, at.y};
@@ -110,9 +122,9 @@ void build_draw_list(const World& world, DrawList& out) {
     for (const Object* root : world.roots()) {
         const Transform::Placement at = root->transform().placement();
         if (root->overlay())
-            collect(world, *root, at, {1, 1, 1}, out.camera, overlay);
+            collect({world, out.camera, overlay, out.hidden}, *root, at, {1, 1, 1}, false);
         else
-            collect(world, *root, at, {1, 1, 1}, {}, out.items);
+            collect({world, {}, out.items, out.hidden}, *root, at, {1, 1, 1}, false);
     }
     sort_by_order(out.items);
     sort_by_order(overlay);

@@ -31,6 +31,9 @@ struct DrawList {
     Color clear{0.55f, 0.8f, 0.95f, 1};
     std::uint32_t scene_loads = 0; // World::scene_loads: a new value is a new scene's first frame
     std::vector<DrawItem> items;
+    // Sprites not shown now (switched off, or transparent), where they would be: art a renderer
+    // may prepare in a quiet frame, so that it costs nothing the frame it appears.
+    std::vector<DrawItem> hidden;
 };
 
 // Collects the active sprites, labels and particles of the world, sorted by sorting order; equal

@@ -14,8 +14,10 @@ class AdCard : public engine::Component {
 
     // The card is made active so that it and its close button start with the stage; then it
     // steps aside until an ad opens it. A press reaches only started components, and a card
-    // that started only when it opened would miss a tap in its first frame.
+    // that started only when it opened would miss a tap in its first frame. Fitted first, it
+    // waits at the size it will open at, so its art can be made ready before it is needed.
     void start() override {
+        fit();
         if (!open) object().set_active(false);
     }
     void update(float) override { fit(); }

@@ -13,6 +13,9 @@ Uint8 channel(float v) {
 
 // Tiles within this many pixels of the view are made a little before they come into it.
 constexpr int kTileMargin = 128;
+// Hidden art this large (a share of the screen) is prepared before it is shown: a card, a
+// loading screen, a panel that scales open. Smaller art is quick enough to make when it appears.
+constexpr float kBigHidden = 0.2f;
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns)
@@ -37,6 +40,7 @@ void Renderer::draw(const engine::DrawList& list) {
                 requests_.push_back({item.image, p.quad.dst.w, p.quad.dst.h, p.reach.x, p.reach.y,
                                      p.mirrored_raster && p.quad.flip_x, p.mirrored_raster && p.quad.flip_y});
         }
+    const std::uint64_t made = textures_.rasterised() + labels_.rendered();
     textures_.prefetch(requests_);
     for (const engine::DrawItem& item : list.items) {
         if (channel(item.tint.a) == 0) continue;
@@ -45,14 +49,45 @@ void Renderer::draw(const engine::DrawList& list) {
         else
             draw_sprite(item, view);
     }
+    const bool new_scene = scene_loads_ && *scene_loads_ != list.scene_loads;
+    prepare_hidden(list, view, !new_scene && textures_.rasterised() + labels_.rendered() == made);
     // A new scene's first frame has drawn all it needs: what the old scene alone drew goes now.
-    if (scene_loads_ && *scene_loads_ != list.scene_loads) {
+    if (new_scene) {
         textures_.forget_unused();
         labels_.forget_unused();
     }
     scene_loads_ = list.scene_loads;
     textures_.end_frame();
     labels_.end_frame();
+}
+
+void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bool quiet) {
+    const float big = view.screen.x * view.screen.y * kBigHidden;
+    bool done = !quiet;
+    const auto prepare = [&](const engine::DrawItem& item) {
+        if (!item.image || item.image->empty()) return;
+        // Where it would be drawn at its full size (a panel at scale 0 has its full size ahead).
+        engine::DrawItem whole = item;
+        if (item.reach.x != 0 && item.reach.y != 0) whole.size = item.reach;
+        const Plan p = plan(whole, view);
+        if (!p.drawn || p.quad.dst.w * p.quad.dst.h < big) return;
+        textures_.keep(*item.image);
+        if (done) return;
+        const std::uint64_t before = textures_.rasterised();
+        const Quad& q = p.quad;
+        const int x = static_cast<int>(std::lround(q.dst.x)), y = static_cast<int>(std::lround(q.dst.y));
+        const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
+                  h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
+        const SDL_Rect visible{-x, -y, static_cast<int>(view.screen.x), static_cast<int>(view.screen.y)};
+        if (!p.tiled || !textures_.tiles(*item.image, w, h, q.flip_x, q.flip_y, visible, 0, nullptr))
+            textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y, p.mirrored_raster && q.flip_x,
+                          p.mirrored_raster && q.flip_y);
+        done = textures_.rasterised() != before;
+    };
+    for (const engine::DrawItem& item : list.hidden) prepare(item);
+    // Shown but too small to see yet: a panel about to scale open from nothing.
+    for (const engine::DrawItem& item : list.items)
+        if (item.kind == engine::DrawItem::Kind::Sprite && !plan(item, view).drawn) prepare(item);
 }
 
 void Renderer::copy(SDL_Texture* texture, const SDL_Rect* src, const Quad& q, const engine::Color& tint,
@@ -112,7 +147,7 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
         const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
                   h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
         const SDL_Rect visible{-x, -y, static_cast<int>(view.screen.x), static_cast<int>(view.screen.y)};
-        if (textures_.tiles(*item.image, w, h, q.flip_x, q.flip_y, visible, kTileMargin, tiles_)) {
+        if (textures_.tiles(*item.image, w, h, q.flip_x, q.flip_y, visible, kTileMargin, &tiles_)) {
             for (const TextureCache::Tile& t : tiles_) {
                 Quad tq;
                 tq.dst = {static_cast<float>(x + t.at.x), static_cast<float>(y + t.at.y),

@@ -38,6 +38,9 @@ class Renderer {
     static Plan plan(const engine::DrawItem& item, const View& view);
     void draw_sprite(const engine::DrawItem& item, const View& view);
     void draw_label(const engine::DrawItem& item, const View& view);
+    // Big art the stage holds hidden is kept, and in a quiet frame (one that made no raster) a
+    // little of what it lacks is rasterised, so that it costs nothing the frame it appears.
+    void prepare_hidden(const engine::DrawList& list, const View& view, bool quiet);
     void copy(SDL_Texture* texture, const SDL_Rect* src, const Quad& q, const engine::Color& tint,
               bool opaque = false);
     void copy_whole(const TextureCache::Texture& texture, Quad q, const engine::Color& tint);

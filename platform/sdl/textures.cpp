@@ -257,7 +257,7 @@ void TextureCache::prefetch(std::span<const Request> requests) {
 }
 
 bool TextureCache::tiles(const std::string& name, int width, int height, bool flip_x, bool flip_y,
-                         SDL_Rect visible, int margin, std::vector<Tile>& out) {
+                         SDL_Rect visible, int margin, std::vector<Tile>* out) {
     Image& img = image(name);
     if (img.failed || !img.svg || img.untileable) return false;
     auto set = std::find_if(img.tile_sets.begin(), img.tile_sets.end(), [&](const TileSet& s) {
@@ -301,7 +301,7 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
     if (dy > 0) ahead.h += margin;
     if (dy < 0) ahead.y -= margin, ahead.h += margin;
     for (const bool in_view : {true, false}) {
-        if (!in_view && ((dx == 0 && dy == 0) || margin_frame_ == frame_)) break;
+        if (!in_view && (!out || (dx == 0 && dy == 0) || margin_frame_ == frame_)) break;
         const auto span = cells(in_view ? visible : ahead);
         missing_.clear();
         for (int c = span->c0; c <= span->c1; ++c)
@@ -313,18 +313,27 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
             }
         if (missing_.empty()) continue;
         margin_frame_ = frame_; // tiles made in view this frame leave no room for a margin either
-        if (!make_tiles(img, *set, missing_, !in_view)) {
+        if (!make_tiles(img, *set, missing_, !in_view || !out)) {
             img.untileable = true;
             img.tile_sets.clear();
             return false;
         }
         break;
     }
+    if (!out) return true;
     for (int c = seen->c0; c <= seen->c1; ++c)
         for (int r = seen->r0; r <= seen->r1; ++r)
             if (auto t = find(c, r); t != set->tiles.end())
-                out.push_back({t->texture.get(), t->at, t->opaque});
+                out->push_back({t->texture.get(), t->at, t->opaque});
     return true;
+}
+
+void TextureCache::keep(const std::string& name) {
+    const auto it = images_.find(name);
+    if (it == images_.end()) return;
+    for (Raster& r : it->second.rasters) r.last_used = frame_;
+    for (TileSet& set : it->second.tile_sets)
+        for (TileEntry& t : set.tiles) t.last_used = frame_;
 }
 
 bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<int, int>>& missing,
@@ -396,6 +405,7 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
             SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
             ++made_;
+            ++img.made;
             set.tiles.push_back({c, r, at, std::move(tex), opaque(s, local), frame_});
         }
         part.surface.reset();

@@ -55,9 +55,12 @@ class TextureCache {
     // The tiles of the image drawn at `width` x `height` pixels, mirrored as asked, that meet
     // `visible` (a rectangle in those pixels), appended to `out`; those missing are rasterised
     // now, and those within `margin` pixels of the view a little ahead of need. False when the
-    // image is not art that can be tiled: the caller draws it whole.
+    // image is not art that can be tiled: the caller draws it whole. With `out` null the drawing
+    // is only being prepared: a couple of the missing tiles are made, no more.
     bool tiles(const std::string& image, int width, int height, bool flip_x, bool flip_y, SDL_Rect visible,
-               int margin, std::vector<Tile>& out);
+               int margin, std::vector<Tile>* out);
+    // Marks every raster and tile of the image as drawn in this frame, so none is let go.
+    void keep(const std::string& image);
     // Rasterises, side by side, the art of a frame that has never been drawn before, so that the
     // get() calls of that frame find it ready.
     void prefetch(std::span<const Request> requests);
@@ -70,7 +73,7 @@ class TextureCache {
     std::size_t raster_count() const;                  // whole rasters and tiles held
     std::size_t raster_bytes() const;                  // the pixels of every raster and tile held
     std::uint64_t rasterised() const { return made_; } // rasters and tiles made so far, kept or not
-    // Whole rasters (not tiles) of the image made so far, and whether any raster of it is held.
+    // Rasters and tiles of the image made so far, and whether any raster or tile of it is held.
     std::uint64_t rasterised(const std::string& image) const;
     bool holds(const std::string& image) const;
 

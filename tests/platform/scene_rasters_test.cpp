@@ -1,6 +1,7 @@
 // The rasters of real scenes as the scripted child plays them, drawn every frame offscreen: a
 // drawing on its way to another size (a panel opening, a pulse, fading sparkles) makes no raster
-// while it goes, and a new scene's first frame lets the old scene's rasters go.
+// while it goes, big art held hidden (the ad card, the loading screen) costs nothing the frame it
+// appears, and a new scene's first frame lets the old scene's rasters go.
 #ifdef STORYGAME_HAVE_SDL
 
 #include "engine/build_table.hpp"
@@ -38,16 +39,28 @@ TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
     std::map<std::string, std::uint64_t> at_first_frame; // whole rasters of each image then
     std::map<std::string, std::set<int>> drawings;       // of each image, told apart by sorting order
     std::set<std::string> old_scene_only;
-    int scene = -1, scenes = 0;
+    int scene = -1, scenes = 0, appeared = 0;
+    std::set<std::string> drawn, hidden;
     for (int frame = 0; frame < 60 * 90 && world.scene_index() != 3; ++frame) {
         child.tick();
         platform.fake_audio().advance(1.0 / 60);
         world.step(1.f / 60);
         engine::build_draw_list(world, list);
+        std::map<std::string, std::uint64_t> before;
+        for (const std::string& image : hidden) before[image] = cache.rasterised(image);
         screen.draw(list);
-        std::set<std::string> drawn;
+        const std::set<std::string> was_drawn = std::move(drawn);
+        drawn.clear();
         for (const engine::DrawItem& item : list.items)
             if (item.image) drawn.insert(*item.image);
+        for (const auto& [image, made] : before)
+            if (drawn.count(image) && !was_drawn.count(image) &&
+                (image == "ad_card.svg" || image == "loading_bg.svg")) {
+                EXPECT_EQ(cache.rasterised(image), made) << image << " appearing at frame " << frame;
+                ++appeared;
+            }
+        hidden.clear();
+        for (const engine::DrawItem& item : list.hidden) hidden.insert(*item.image);
         if (world.scene_index() != scene) {
             // Each drawing may get one raster for where its tween heads and one where it comes to
             // rest. The loading bar is the exception: the menu widens it every frame, no tween
@@ -57,7 +70,7 @@ TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
                           image == "bar_fill.svg" ? 10u : 2 * drawings[image].size())
                     << image << " in build index " << scene;
             for (const std::string& image : old_scene_only)
-                EXPECT_TRUE(drawn.count(image) || !cache.holds(image))
+                EXPECT_TRUE(drawn.count(image) || hidden.count(image) || !cache.holds(image))
                     << image << " after build index " << scene;
             scene = world.scene_index();
             ++scenes;
@@ -73,7 +86,8 @@ TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
         }
     }
     EXPECT_EQ(world.scene_index(), 3);
-    EXPECT_EQ(scenes, 4); // the menu, both parts of scene 1, and the arrival in scene 2
+    EXPECT_EQ(scenes, 4);   // the menu, both parts of scene 1, and the arrival in scene 2
+    EXPECT_GE(appeared, 2); // the loading screen, and the ad card as scene 1 begins
 }
 
 } // namespace
