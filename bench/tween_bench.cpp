@@ -33,8 +33,7 @@ std::vector<engine::Object*> populate(benchmark::State& state, engine::World& wo
         objects.push_back(&o);
     }
     // Creating objects allocates: if that went uncounted, a zero below would prove nothing.
-    if (bench::allocations() == before)
-        state.SkipWithError("allocations are not counted");
+    if (bench::allocations() == before) state.SkipWithError("allocations are not counted");
     return objects;
 }
 
@@ -49,8 +48,7 @@ template <class Frame> void report(benchmark::State& state, std::int64_t n, Fram
     constexpr int kSampled = 120;
     const std::uint64_t before = bench::allocations();
     for (int i = 0; i < kSampled; ++i) frame();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::allocations() - before) / kSampled;
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations() - before) / kSampled;
 }
 
 void engine_move_tweens(benchmark::State& state) {

@@ -2,6 +2,7 @@
 # assets packaged beside it. No tests or benchmarks here: the browser test drives the page itself.
 file(GLOB SDL_SOURCES CONFIGURE_DEPENDS platform/sdl/*.cpp)
 add_library(platform_sdl STATIC ${SDL_SOURCES})
+include_root(platform_sdl PUBLIC platform/sdl)
 target_link_libraries(platform_sdl PUBLIC engine SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
                       SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
 
@@ -11,6 +12,7 @@ file(WRITE "${web_js_funcs}" [=[-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=["$autoResume
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 add_executable(storygame ${APP_SOURCES})
+include_root(storygame PRIVATE app)
 target_link_libraries(storygame PRIVATE game platform_sdl platform_headless)
 set(web_page "${CMAKE_BINARY_DIR}/page")
 set_target_properties(storygame PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_page}")

@@ -37,11 +37,11 @@ constexpr long kMostFrames = 60L * 60 * 20; // the run takes under three minutes
 struct Scene {
     std::string layout;
     int visits = 0;
-    double first_ms = 0;             // the longest first frame over the visits
-    std::vector<double> frames_ms;   // every later frame
-    std::uint64_t new_rasters = 0;   // rasters and labels made after a first frame
-    std::uint64_t allocations = 0;   // in the later frames
-    long allocating_frames = 0;      // later frames that allocated at all
+    double first_ms = 0;           // the longest first frame over the visits
+    std::vector<double> frames_ms; // every later frame
+    std::uint64_t new_rasters = 0; // rasters and labels made after a first frame
+    std::uint64_t allocations = 0; // in the later frames
+    long allocating_frames = 0;    // later frames that allocated at all
     std::size_t most_raster_bytes = 0;
 };
 
@@ -144,10 +144,11 @@ int main(int argc, char** argv) {
     for (int index : order) {
         const Scene& s = by_index[index];
         const double mx = s.frames_ms.empty() ? 0 : *std::max_element(s.frames_ms.begin(), s.frames_ms.end());
-        const auto over = std::count_if(s.frames_ms.begin(), s.frames_ms.end(), [](double v) { return v > kBudgetMs; });
-        std::printf("%-5d %-12s %9.1f %8.2f %8.2f %8.2f %8ld %12llu %6llu in %3ld %9.1f\n", index, s.layout.c_str(),
-                    s.first_ms, percentile(s.frames_ms, 0.5), percentile(s.frames_ms, 0.99), mx,
-                    static_cast<long>(over), static_cast<unsigned long long>(s.new_rasters),
+        const auto over =
+            std::count_if(s.frames_ms.begin(), s.frames_ms.end(), [](double v) { return v > kBudgetMs; });
+        std::printf("%-5d %-12s %9.1f %8.2f %8.2f %8.2f %8ld %12llu %6llu in %3ld %9.1f\n", index,
+                    s.layout.c_str(), s.first_ms, percentile(s.frames_ms, 0.5), percentile(s.frames_ms, 0.99),
+                    mx, static_cast<long>(over), static_cast<unsigned long long>(s.new_rasters),
                     static_cast<unsigned long long>(s.allocations), s.allocating_frames,
                     static_cast<double>(s.most_raster_bytes) / (1 << 20));
         worst_first = std::max(worst_first, s.first_ms);

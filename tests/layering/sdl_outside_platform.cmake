@@ -1,0 +1,15 @@
+# cmake -DSOURCE_DIR=... -P: fails naming every engine or game file that includes an SDL or
+# browser header. The include roots cannot keep those out, as they sit among the system headers.
+file(GLOB_RECURSE files "${SOURCE_DIR}/engine/*.?pp" "${SOURCE_DIR}/game/*.?pp")
+set(found "")
+foreach(f IN LISTS files)
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|emscripten)")
+  if(lines)
+    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${f}")
+    list(APPEND found "${shown}")
+  endif()
+endforeach()
+if(found)
+  list(JOIN found ", " shown)
+  message(FATAL_ERROR "SDL or browser headers included outside platform/ and app/: ${shown}")
+endif()
