@@ -162,10 +162,7 @@ engine::Vec2 ScriptPlayer::where(const engine::World& world, const std::string& 
         throw UsageError(shown(file_) + ":" + std::to_string(e.line) + ": no object named " +
                          in_quotes(name) + " on the stage at " + at.str() + " s");
     }
-    engine::Vec3 p = o->transform().position();
-    // Overlay objects sit in view space: their stage point moves with the camera.
-    if (o->overlay())
-        if (const engine::Camera* cam = world.main_camera()) p = p + cam->transform().position();
+    const engine::Vec3 p = world.stage_point(*o);
     return {p.x, p.y};
 }
 

@@ -23,4 +23,9 @@ class Camera : public Component {
     Color background{0.55f, 0.8f, 0.95f, 1};
 };
 
+// Where the object is on the stage. An overlay object's position is in view space (it rides with
+// the camera), so its stage point is that position carried to where the camera looks; anything
+// that presses, aims at or bounds an object by its position must go through here.
+Vec3 stage_point(const Object& o, const Camera* camera);
+
 } // namespace engine

@@ -353,6 +353,10 @@ Camera* World::main_camera() const {
     return found;
 }
 
+Vec3 World::stage_point(const Object& o) const {
+    return engine::stage_point(o, main_camera());
+}
+
 Vec3 World::screen_to_world(Vec2 screen) const {
     if (Camera* cam = main_camera()) return cam->screen_to_world(screen, platform_.screen_size());
     const Vec2 size = platform_.screen_size();

@@ -126,6 +126,8 @@ class World {
     Camera* main_camera() const;
     Vec3 screen_to_world(Vec2 screen) const;
     Vec2 world_to_screen(Vec3 world) const;
+    // The object's point on the stage, an overlay's carried with the main camera (engine::stage_point).
+    Vec3 stage_point(const Object& o) const;
     // Half the view's width and height in world units, fitted to the screen as it is now.
     Vec2 view_half() const;
     Vec2 pointer_screen() const { return pointer_.screen(); }

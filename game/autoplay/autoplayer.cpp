@@ -61,12 +61,12 @@ void AutoPlayer::tick() {
         }
         const float k = std::min(1.f, static_cast<float>(drag_->frame) / kDragFrames);
         pointer(engine::InputEvent::Kind::PointerMove,
-                drag_->from + (place->transform().position() - drag_->from) * k);
+                drag_->from + (engine::stage_point(*place, camera_) - drag_->from) * k);
         return;
     }
     // A modal card freezes the world's clock: the close button is all there is to do.
     if (engine::Object* close = world_.find("ad_close"); close && world_.modal()) {
-        pointer(engine::InputEvent::Kind::PointerDown, close->transform().position());
+        pointer(engine::InputEvent::Kind::PointerDown, engine::stage_point(*close, camera_));
         releasing_ = true;
         return;
     }
@@ -88,7 +88,7 @@ bool AutoPlayer::drag_a_piece() {
             found = &o;
     });
     if (!found) return false;
-    const engine::Vec3 at = found->transform().position();
+    const engine::Vec3 at = engine::stage_point(*found, camera_);
     if (Settings::Instance().choices().tap_to_place) { // the grown-ups let the child tap instead
         pointer(engine::InputEvent::Kind::PointerDown, at);
         releasing_ = tapped_piece_ = true;
@@ -109,13 +109,13 @@ bool AutoPlayer::tap_a_button() {
         found = &o;
     });
     if (!found) return false;
-    pointer(engine::InputEvent::Kind::PointerDown, found->transform().position());
+    pointer(engine::InputEvent::Kind::PointerDown, engine::stage_point(*found, camera_));
     releasing_ = true;
     return true;
 }
 
 bool AutoPlayer::in_view(const engine::Object& o) const {
-    const engine::Vec2 p = to_screen(o.transform().position());
+    const engine::Vec2 p = to_screen(engine::stage_point(o, camera_));
     const engine::Vec2 size = world_.platform().screen_size();
     return p.x > 0 && p.y > 0 && p.x < size.x && p.y < size.y;
 }

@@ -322,7 +322,7 @@ TEST(AdsManager, TheCardsCloseButtonWorksWhereverTheCameraLooks) {
     ZevAdsManager::ShowVideoAd();
     ASSERT_NE(s.world.modal(), nullptr);
     // The card rides with the view: its button is where the view shows it.
-    s.press_at(camera.transform().position() + s.pos("ad_close"));
+    s.press_at(s.stage_pos("ad_close"));
     s.release();
     EXPECT_EQ(s.world.modal(), nullptr);
 }
@@ -338,7 +338,7 @@ TEST(AdsManager, TheCardCoversTheViewAndItsCloseButtonIsOnScreenAtEveryShape) {
         const engine::Vec2 card = s.obj("ad_card").require<engine::Sprite>().size;
         EXPECT_GE(card.x, 2 * half.x) << screen.x;
         EXPECT_GE(card.y, 2 * half.y) << screen.x;
-        const engine::Vec2 at = s.world.world_to_screen(s.pos("ad_close"));
+        const engine::Vec2 at = s.world.world_to_screen(s.stage_pos("ad_close"));
         EXPECT_TRUE(at.x > 0 && at.x < screen.x && at.y > 0 && at.y < screen.y) << screen.x;
     }
     s.tap("ad_close");

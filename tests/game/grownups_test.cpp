@@ -88,7 +88,7 @@ TEST(GrownUps, TheGateIsNotPassedByChance) {
          [](Menu& m) {
              m.press("gate_hold");
              m.run_for(1);
-             m.move_to(m.pos("gate_hold") + engine::Vec3{2, 0, 0});
+             m.move_to(m.stage_pos("gate_hold") + engine::Vec3{2, 0, 0});
              m.run_for(GrownUpsGate::kHoldSeconds);
              m.release();
          }},

@@ -39,9 +39,8 @@ struct Box {
 };
 
 // The collider's box on the stage; an overlay's box rides with the camera.
-Box stage_box(const engine::BoxCollider& c, engine::Vec3 camera) {
-    engine::Vec3 p = c.transform().position();
-    if (c.object().overlay()) p = p + engine::Vec3{camera.x, camera.y, 0};
+Box stage_box(const engine::BoxCollider& c, const engine::Camera* camera) {
+    const engine::Vec3 p = engine::stage_point(c.object(), camera);
     const engine::Vec3 s = c.transform().lossy_scale();
     const float cx = p.x + c.offset.x * s.x, cy = p.y + c.offset.y * s.y;
     const float hw = std::abs(c.size.x * s.x) / 2, hh = std::abs(c.size.y * s.y) / 2;
@@ -101,7 +100,7 @@ TEST(ScreenShapes, AtEveryShapeWhatAFingerCanUseIsInViewAndClearOfTheBannerAllRu
             const float floor = banner_top(f.world, at, at.y - half.y);
             f.world.for_each_object([&](engine::Object& o) {
                 if (!usable(f.world, o)) return;
-                const Box b = stage_box(*o.get<engine::BoxCollider>(), at);
+                const Box b = stage_box(*o.get<engine::BoxCollider>(), cam);
                 const engine::Vec3 p = o.transform().position();
                 const auto [was, first] = last_seen.try_emplace(&o, p);
                 const bool moving =

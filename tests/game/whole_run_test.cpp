@@ -1,12 +1,15 @@
 // The whole run played by the scripted child, headless: every hand-over of the scene table, the
 // counters at the end, and nothing left behind when the run is played again and again.
 #include "game/autoplay/autoplayer.hpp"
+#include "game/frame/ads_manager.hpp"
 #include "game/frame/game_manager.hpp"
 #include "game/frame/settings.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 using testing_support::Fixture;
@@ -80,4 +83,32 @@ TEST(WholeRun, PlayingItAgainAndAgainLeavesNothingBehind) {
     // The first menu has not yet made the ad layer and the kept music; from the second on, the
     // figures must stay put.
     for (std::size_t i = 0; i < at_menu.size(); ++i) EXPECT_EQ(at_menu[i], at_menu[1]) << "run " << i;
+}
+
+// Scene 2 opens with its camera over the street, away from the origin; a card that opens there
+// covers the view, and its close button is where the view shows it, not at its view-space point.
+TEST(WholeRun, TheChildAndTheFixtureCloseACardOpenedWhileTheCameraIsPanned) {
+    for (const bool video : {true, false})
+        for (const bool by_fixture : {false, true}) {
+            SCOPED_TRACE(std::string(video ? "video" : "interstitial") +
+                         (by_fixture ? ", fixture" : ", child"));
+            Fixture f;
+            f.load_scene(0); // the menu sets the ads up for the run
+            f.run_for(1);
+            f.load_scene(3);
+            f.run_for(1);
+            ASSERT_GT(std::abs(f.pos("camera").x), 1.f);
+            video ? game::ZevAdsManager::ShowVideoAd() : game::ZevAdsManager::ShowAdmobInterstitial();
+            ASSERT_NE(f.world.modal(), nullptr);
+            if (by_fixture) {
+                f.tap("ad_close");
+            } else {
+                game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
+                for (int frame = 0; frame < 60 && f.world.modal(); ++frame) {
+                    child.tick();
+                    f.step();
+                }
+            }
+            EXPECT_EQ(f.world.modal(), nullptr);
+        }
 }

@@ -61,7 +61,7 @@ void Fixture::press_at(engine::Vec3 p) {
 }
 
 void Fixture::press(const std::string& name) {
-    press_at(pos(name));
+    press_at(stage_pos(name));
 }
 
 void Fixture::move_to(engine::Vec3 p) {
@@ -76,7 +76,7 @@ void Fixture::drag_to(engine::Vec3 to, double seconds) {
 }
 
 void Fixture::drag_to(const std::string& name, double seconds) {
-    drag_to(pos(name), seconds);
+    drag_to(stage_pos(name), seconds);
 }
 
 void Fixture::release() {

@@ -42,6 +42,9 @@ class Fixture {
     // The object by name; fails the test (and throws engine::Missing) when it is not there.
     engine::Object& obj(const std::string& name);
     engine::Vec3 pos(const std::string& name) { return obj(name).transform().position(); }
+    // Where the object is on the stage: for an overlay object (an ad card's close button), its
+    // view-space position carried to where the camera looks. Presses by name aim here.
+    engine::Vec3 stage_pos(const std::string& name) { return world.stage_point(obj(name)); }
     double time() const { return world.time(); }
     // Whether the object carries a live drag-and-drop piece.
     bool draggable(const std::string& name);
