@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace app {
@@ -130,9 +131,9 @@ std::vector<ScriptEvent> read_script(const std::string& path) {
         throw UsageError("--input: " + in_quotes(path) +
                          (std::filesystem::exists(path, ec) ? " is not a file" : ": no such file"));
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (!(in && text << in.rdbuf())) throw UsageError("--input: cannot read " + in_quotes(path));
-    return parse_script(text.str(), path);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (!in.is_open() || in.bad()) throw UsageError("--input: cannot read " + in_quotes(path));
+    return parse_script(text, path);
 }
 
 void check_object_names(const std::vector<ScriptEvent>& events, const std::string& file,

@@ -187,6 +187,13 @@ TEST_F(Program, BadInputLinesAreNamedByFileAndLine) {
     }
 }
 
+TEST_F(Program, AnInputWithNoEventsPlaysToTheEnd) {
+    for (const std::string text : {"", "# nothing yet\n\n"}) {
+        const Outcome r = run({"--headless", "--seconds", "0.5", "--input", write("quiet.txt", text)});
+        EXPECT_EQ(r.status, 0) << (r.err.empty() ? text : r.err[0]);
+    }
+}
+
 TEST_F(Program, HelpListsEveryFlagAndInputLine) {
     for (const char* flag : {"--help", "-h"}) {
         const std::string out = file("help.txt");
