@@ -3,7 +3,6 @@
 
 #include "engine/dump.hpp"
 #include "engine/layout_reader.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/frame/settings.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
@@ -11,14 +10,6 @@
 #include <nlohmann/json.hpp>
 
 namespace app {
-
-namespace {
-// The game's own state for the dump, beside the engine's sections. The run's counters go here.
-nlohmann::json game_sections() {
-    const auto& gm = game::GameManager::Instance();
-    return {{"GameManager", {{"s1b", gm.s1b}, {"s2b", gm.s2b}, {"s3b", gm.s3b}, {"s4b", gm.s4b}}}};
-}
-} // namespace
 
 engine::BuildTable prepare_world(engine::World& world, const std::string& assets_root) {
     static const bool registered = (game::register_types(), true);
@@ -52,7 +43,7 @@ std::set<std::string> object_names(const engine::BuildTable& table, const std::s
 }
 
 std::string dump_text(const engine::World& world) {
-    return engine::dump_world(world, game_sections());
+    return engine::dump_world(world, game::dump_sections());
 }
 
 } // namespace app

@@ -13,6 +13,7 @@
 //    crisply, as a live window on the software renderer draws them (/0), and smoothly, as a
 //    screenshot does (/1).
 //  - SceneFrame/N: one frame of shipped build index N, 6 s into the scene, drawn as BusyFrame/0.
+#include "engine/build_table.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/layout.hpp"
 #include "engine/particles.hpp"
@@ -115,7 +116,15 @@ void SceneFrame(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(list.items.size());
 }
-BENCHMARK(SceneFrame)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
+// Every build index of the table.
+BENCHMARK(SceneFrame)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        std::error_code ec;
+        if (!std::filesystem::exists(kAssets + "/scenes/build.json", ec)) return;
+        const int n = engine::BuildTable::load(kAssets + "/scenes/build.json").size();
+        for (int i = 0; i < n; ++i) b->Arg(i);
+    })
+    ->Unit(benchmark::kMillisecond);
 
 // Build index 0 loaded into a fresh world and drawn once offscreen, as the program's first frame.
 struct MenuFrame {

@@ -61,6 +61,7 @@ std::string in_dir(const std::string& dir, const std::string& file) {
 
 World::SceneSource scene_source(BuildTable table, std::string scenes_dir) {
     return [table = std::move(table), dir = std::move(scenes_dir)](World& world, int index) {
+        if (world.scene_names().empty()) world.set_scene_names(table.layouts());
         load_layout(world, in_dir(dir, table.layout(index)));
     };
 }
@@ -70,6 +71,7 @@ World::SceneSource scene_source(std::string scenes_dir) {
     auto table = std::make_shared<std::optional<BuildTable>>();
     return [table, dir = std::move(scenes_dir)](World& world, int index) {
         if (!*table) *table = BuildTable::load(in_dir(dir, "build.json"));
+        if (world.scene_names().empty()) world.set_scene_names((*table)->layouts());
         load_layout(world, in_dir(dir, (*table)->layout(index)));
     };
 }

@@ -19,6 +19,7 @@ class BuildTable {
     // table has no such index.
     const std::string& layout(int index) const;
     int size() const { return static_cast<int>(layouts_.size()); }
+    const std::vector<std::string>& layouts() const { return layouts_; }
     const std::string& source() const { return source_; }
 
   private:
@@ -26,7 +27,8 @@ class BuildTable {
     std::vector<std::string> layouts_;
 };
 
-// Loads build index i from scenes_dir/table.layout(i).
+// Loads build index i from scenes_dir/table.layout(i), and tells the world the table's layouts
+// (World::scene_names) for the hand-overs.
 World::SceneSource scene_source(BuildTable table, std::string scenes_dir);
 // The same with scenes_dir/build.json, read when the first scene is loaded (and kept).
 World::SceneSource scene_source(std::string scenes_dir);

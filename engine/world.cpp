@@ -174,6 +174,17 @@ void World::load_scene_now(int build_index) {
     while (!pending_destroys_.empty() || !pending_removals_.empty()) end_of_frame();
 }
 
+int World::build_index_of(std::string_view layout) const {
+    for (std::size_t i = 0; i < scene_names_.size(); ++i)
+        if (scene_names_[i] == layout) return static_cast<int>(i);
+    return -1;
+}
+
+int World::next_scene_index() const {
+    const int next = scene_index_ + 1;
+    return scene_names_.empty() || next < static_cast<int>(scene_names_.size()) ? next : 0;
+}
+
 // --- the frame ---------------------------------------------------------------------------
 
 void World::step(float dt) {

@@ -101,6 +101,15 @@ class World {
     // Loads at once; for start-up and tests.
     void load_scene_now(int build_index);
     int scene_index() const { return scene_index_; }
+    // The layouts of the build table, by build index, as the scene source tells them; empty for
+    // a world that loads its layouts by hand.
+    const std::vector<std::string>& scene_names() const { return scene_names_; }
+    void set_scene_names(std::vector<std::string> layouts) { scene_names_ = std::move(layouts); }
+    // The build index of a layout of the table, or -1.
+    int build_index_of(std::string_view layout) const;
+    // Where a scene hands over to when its layout names no other: the next entry of the build
+    // table, and after the last the first.
+    int next_scene_index() const;
     // How many scenes have loaded so far: changes with every load, a reload of the same index too.
     std::uint32_t scene_loads() const { return scene_loads_; }
 
@@ -201,6 +210,7 @@ class World {
     std::vector<InputEvent> polled_;
     std::vector<InputEvent> events_; // this frame's input, and what was kept while suspended
     SceneSource scene_source_;
+    std::vector<std::string> scene_names_;
     std::optional<int> pending_scene_;
     int scene_index_ = -1;
     std::uint32_t scene_loads_ = 0;

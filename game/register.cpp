@@ -1,5 +1,6 @@
 // Registers every component class of the game with the engine's type registry.
 #include "game/register.hpp"
+#include "game/scenes/scene_types.hpp"
 
 namespace game {
 
@@ -7,7 +8,7 @@ void register_types() {
     register_frame_types();
     register_effect_types();
     register_interaction_types();
-    register_scene_types();
+    SceneTypes::register_all();
 }
 
 } // namespace game

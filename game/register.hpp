@@ -6,10 +6,9 @@ namespace game {
 // Registers every component class of the game; call once before loading a layout.
 void register_types();
 
-// Each area of the game registers its own classes.
+// Each area of the game registers its own classes; each scene folder its own (SceneTypes).
 void register_frame_types();
 void register_effect_types();
 void register_interaction_types();
-void register_scene_types();
 
 } // namespace game

@@ -14,6 +14,13 @@ void start_new_run() {
     reset_ad_services();
 }
 
+nlohmann::json dump_sections() {
+    const GameManager& gm = GameManager::Instance();
+    nlohmann::json counters = nlohmann::json::object();
+    for (const GameManager::Counter& c : GameManager::kCounters) counters[c.name] = gm.*c.value;
+    return {{"GameManager", std::move(counters)}};
+}
+
 std::vector<std::string> names_made_at_run_time() {
     return {ZevAdsManager::kAnchorName, AdStage::kLayerName, AdStage::kCardName,
             AdStage::kLabelName,        AdStage::kCloseName, AdStage::kBannerName};

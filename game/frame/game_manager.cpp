@@ -1,4 +1,3 @@
-// GameManager.
 #include "game/frame/game_manager.hpp"
 
 namespace game {
@@ -9,7 +8,7 @@ GameManager& GameManager::Instance() {
 }
 
 void GameManager::clear() {
-    s1b = s2b = s3b = s4b = 0;
+    for (const Counter& c : kCounters) this->*c.value = 0;
 }
 
 } // namespace game

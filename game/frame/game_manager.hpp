@@ -2,6 +2,7 @@
 // kept until the app ends, so the counts live across scene loads.
 #pragma once
 
+#include <array>
 #include <memory>
 
 namespace game {
@@ -17,6 +18,16 @@ class GameManager {
     int s2b = 0; // scene 2
     int s3b = 0; // scene 3
     int s4b = 0; // payment pieces of scene 4
+
+    // Every counter by name, the one list that clear() and the dump go through.
+    struct Counter {
+        const char* name;
+        int GameManager::*value;
+    };
+    static constexpr std::array<Counter, 4> kCounters{{{"s1b", &GameManager::s1b},
+                                                       {"s2b", &GameManager::s2b},
+                                                       {"s3b", &GameManager::s3b},
+                                                       {"s4b", &GameManager::s4b}}};
 
   private:
     static inline std::unique_ptr<GameManager> instance;

@@ -23,9 +23,11 @@ void SceneScript::play_end_of_scene() const {
     find("end").require<engine::ParticleSystem>().play();
 }
 
-void SceneScript::hand_over(int build_index) const {
+void SceneScript::hand_over_to(const std::string& layout) const {
+    const int index = layout.empty() ? world().next_scene_index() : world().build_index_of(layout);
+    if (index < 0) throw engine::Missing("no " + layout + " in the build table");
     play_sound("click");
-    world().load_scene(build_index);
+    world().load_scene(index);
 }
 
 } // namespace game

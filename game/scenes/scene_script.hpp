@@ -4,19 +4,33 @@
 #pragma once
 
 #include "engine/component.hpp"
+#include "engine/reflect.hpp"
+
+#include <string>
 
 namespace game {
 
 class SceneScript : public engine::Component {
+  public:
+    // The layout of the build table that Next leads to; empty: the table's next entry.
+    std::string next_scene;
+
   protected:
+    template <class T> static void describe_hand_over(engine::Reflect<T>& r) {
+        r.field("next_scene", &T::next_scene);
+    }
+
     void move_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
     void scale_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
     // A linear tween of `time` seconds after `delay` whose end calls `step` on this object.
     engine::TweenSpec then(float time, float delay, const char* step) const;
     engine::TweenSpec then(float time, const char* step) const { return then(time, 0, step); }
     void play_end_of_scene() const;
-    // Plays "click" and loads the build index at the end of the frame.
-    void hand_over(int build_index) const;
+    // Plays "click" and loads `next_scene` at the end of the frame.
+    void hand_over() const { hand_over_to(next_scene); }
+    // The same with a layout of the build table; empty: the table's next entry. A layout the
+    // table lacks stops the step.
+    void hand_over_to(const std::string& layout) const;
 };
 
 } // namespace game

@@ -43,13 +43,22 @@ std::vector<int> play_run(Fixture& f, long* moves = nullptr) {
     return scenes;
 }
 
+// Every build index of the table in order, then home.
+std::vector<int> every_scene_then_home(const Fixture& f) {
+    std::vector<int> order;
+    for (int i = 0; i < static_cast<int>(f.world.scene_names().size()); ++i) order.push_back(i);
+    order.push_back(0);
+    return order;
+}
+
 } // namespace
 
 TEST(WholeRun, TheChildPlaysEveryHandOverOfTheSceneTableAndComesHomeWithTheCountersClear) {
     Fixture f;
     f.load_scene(0);
     const std::vector<int> scenes = play_run(f);
-    EXPECT_EQ(scenes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0}));
+    EXPECT_EQ(scenes, every_scene_then_home(f));
+    EXPECT_EQ(f.traced("\"ev\":\"missing\""), 0) << "no step stopped for want of an object";
     const auto& gm = game::GameManager::Instance();
     EXPECT_EQ(gm.s1b, 0);
     EXPECT_EQ(gm.s2b, 0);
@@ -64,7 +73,7 @@ TEST(WholeRun, WithPlacingByTappingEveryPieceOfEverySceneIsTappedHome) {
     game::Settings::Instance().set(tapping, f.world);
     f.load_scene(0);
     long moves = 0;
-    EXPECT_EQ(play_run(f, &moves), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0}));
+    EXPECT_EQ(play_run(f, &moves), every_scene_then_home(f));
     EXPECT_EQ(moves, 0) << "nothing was dragged";
     EXPECT_GT(f.traced("\"ev\":\"sound\",\"object\":\"task\""), 10) << "pieces matched";
 }

@@ -6,7 +6,7 @@
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/libraries.hpp"
 #include "tests/platform/env.hpp"
-#include "tests/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

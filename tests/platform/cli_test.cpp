@@ -4,7 +4,7 @@
 // small assets folder beside it, which it prefers to the source tree's.
 #ifdef STORYGAME_HAVE_SDL
 
-#include "tests/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>

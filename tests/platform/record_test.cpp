@@ -2,7 +2,7 @@
 // resume) recorded, then the recording played back, gives the same trace line by line.
 #ifdef STORYGAME_HAVE_SDL
 
-#include "tests/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

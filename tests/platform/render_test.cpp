@@ -13,7 +13,7 @@
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/offscreen.hpp"
 #include "platform/sdl/svg_frame.hpp"
-#include "tests/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #ifdef STORYGAME_HAVE_SDL
 
 #include "platform/sdl/settings_store.hpp"
-#include "tests/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

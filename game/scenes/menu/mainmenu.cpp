@@ -95,7 +95,7 @@ void mainmenu::update(float dt) {
     if (bar.size.x < kFullBar)
         bar.size.x += dt * kBarSpeed;
     else
-        world().load_scene(1);
+        world().load_scene(world().next_scene_index());
 }
 
 void mainmenu::open_quit_dialog() {

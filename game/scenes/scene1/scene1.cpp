@@ -76,7 +76,7 @@ void Scene1Script::step6() {
 }
 
 void Scene1Script::gonext() {
-    hand_over(part_.next_scene);
+    hand_over();
 }
 
 void s1::make_draggable(engine::Object& piece) {

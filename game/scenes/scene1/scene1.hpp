@@ -14,11 +14,10 @@ struct Scene1Part {
     engine::Vec2 walk_in;    // the character's first stop
     bool step_up_after_bill; // the character steps up once the list is open
     engine::Vec2 walk_off;
-    int next_scene;
 };
 
-inline constexpr Scene1Part kScene1A{"s1", true, {0.28f, -0.921f}, true, {7.28f, -0.921f}, 2};
-inline constexpr Scene1Part kScene1B{"s11", false, {0.28f, 0}, false, {7.28f, 0.28f}, 3};
+inline constexpr Scene1Part kScene1A{"s1", true, {0.28f, -0.921f}, true, {7.28f, -0.921f}};
+inline constexpr Scene1Part kScene1B{"s11", false, {0.28f, 0}, false, {7.28f, 0.28f}};
 
 class Scene1Script : public SceneScript {
   public:
@@ -41,6 +40,7 @@ class Scene1Script : public SceneScript {
     virtual void make_draggable(engine::Object& piece) = 0;
 
     template <class T> static void describe_script(engine::Reflect<T>& r) {
+        describe_hand_over(r);
         r.field("amb", &T::amb)
             .field("chr", &T::chr)
             .field("chr2", &T::chr2)

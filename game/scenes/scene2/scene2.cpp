@@ -60,7 +60,7 @@ void Scene2Script::step5() {
 }
 
 void Scene2Script::gonext() {
-    hand_over(part_.next_scene);
+    hand_over();
 }
 
 void s2::make_draggable(engine::Object& piece) {

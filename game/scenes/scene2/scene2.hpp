@@ -15,11 +15,10 @@ struct Scene2Part {
     float next_x;             // where Next lands
     engine::Vec2 settle;      // where a placed piece comes to rest inside "ff3" (local)
     bool rock_on_after_match; // a placed piece's paused tweens run on
-    int next_scene;
 };
 
-inline constexpr Scene2Part kScene2A{"s2", -0.367f, 6.7f, {0, -0.23f}, true, 4};
-inline constexpr Scene2Part kScene2B{"s22", -1.87f, 6.f, {0, 0}, false, 5};
+inline constexpr Scene2Part kScene2A{"s2", -0.367f, 6.7f, {0, -0.23f}, true};
+inline constexpr Scene2Part kScene2B{"s22", -1.87f, 6.f, {0, 0}, false};
 
 class Scene2Script : public SceneScript {
   public:
@@ -42,6 +41,7 @@ class Scene2Script : public SceneScript {
     virtual void make_draggable(engine::Object& piece) = 0;
 
     template <class T> static void describe_script(engine::Reflect<T>& r) {
+        describe_hand_over(r);
         r.field("camera", &T::camera)
             .field("car", &T::car)
             .field("chr", &T::chr)

@@ -42,7 +42,7 @@ void Scene3Script::step3() {
 }
 
 void Scene3Script::gonext() {
-    hand_over(part_.next_scene);
+    hand_over();
 }
 
 void s3::make_draggable(engine::Object& piece) {

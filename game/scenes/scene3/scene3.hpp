@@ -14,11 +14,10 @@ struct Scene3Part {
     bool recount_at_start;  // the count left by the first part starts again from 0
     float walk_y;           // the character's line on both walks
     engine::Vec2 settle;    // where a placed piece comes to rest inside "ff3" (local)
-    int next_scene;
 };
 
-inline constexpr Scene3Part kScene3A{"s3", false, -0.367f, {0, -0.23f}, 6};
-inline constexpr Scene3Part kScene3B{"s33", true, -1.87f, {0, 0.21f}, 7};
+inline constexpr Scene3Part kScene3A{"s3", false, -0.367f, {0, -0.23f}};
+inline constexpr Scene3Part kScene3B{"s33", true, -1.87f, {0, 0.21f}};
 
 class Scene3Script : public SceneScript {
   public:
@@ -38,6 +37,7 @@ class Scene3Script : public SceneScript {
     virtual void make_draggable(engine::Object& piece) = 0;
 
     template <class T> static void describe_script(engine::Reflect<T>& r) {
+        describe_hand_over(r);
         r.field("camera", &T::camera)
             .field("car", &T::car)
             .field("chr", &T::chr)

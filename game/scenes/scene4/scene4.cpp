@@ -102,7 +102,7 @@ void Scene4Script::step4() {
 }
 
 void Scene4Script::gonext() {
-    hand_over(part_.next_scene);
+    hand_over();
 }
 
 void s4::make_item_draggable(engine::Object& item) {

@@ -26,7 +26,6 @@ struct Scene4Part {
     engine::Vec2 next_at;
     engine::Vec2 bagged_at;       // where a bagged item comes to rest inside the holder
     bool bagged_item_untouchable; // its collider goes with its drag piece
-    int next_scene;
 };
 
 inline constexpr Scene4Part kScene4A{.controller = "s4",
@@ -36,8 +35,7 @@ inline constexpr Scene4Part kScene4A{.controller = "s4",
                                      .video_ad_at_end = true,
                                      .next_at = {3.4f, -1.8f},
                                      .bagged_at = {0, -0.23f},
-                                     .bagged_item_untouchable = false,
-                                     .next_scene = 8};
+                                     .bagged_item_untouchable = false};
 inline constexpr Scene4Part kScene4B{.controller = "s44",
                                      .keys = {1, 0, 9, 2, 0, 9, 1, 0, 9, 7},
                                      .total = "40",
@@ -45,8 +43,7 @@ inline constexpr Scene4Part kScene4B{.controller = "s44",
                                      .video_ad_at_end = false,
                                      .next_at = {3.3f, -1.68f},
                                      .bagged_at = {0, 0.22f},
-                                     .bagged_item_untouchable = true,
-                                     .next_scene = 9};
+                                     .bagged_item_untouchable = true};
 
 class Scene4Script : public SceneScript {
   public:
@@ -84,6 +81,7 @@ class Scene4Script : public SceneScript {
     virtual void make_payment_draggable(engine::Object& piece) = 0;
 
     template <class T> static void describe_script(engine::Reflect<T>& r) {
+        describe_hand_over(r);
         r.field("chr", &T::chr)
             .field("belt", &T::belt)
             .field("cal", &T::cal)

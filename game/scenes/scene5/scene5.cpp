@@ -85,7 +85,7 @@ void s5::bring_in_end_controls() {
 }
 
 void s5::gonext() {
-    hand_over(10);
+    hand_over();
 }
 
 // --- the finale ------------------------------------------------------------------------------
@@ -111,16 +111,16 @@ void s55::step7() {
     home->add<ButtonEffect>();
 }
 
-void s55::leave_for(int build_index) {
+void s55::leave_for(const std::string& layout) {
     GameManager::Instance().clear();
-    hand_over(build_index);
+    hand_over_to(layout);
 }
 
 void s55::goh() {
-    leave_for(0);
+    leave_for(home_scene);
 }
 void s55::gor() {
-    leave_for(1);
+    leave_for(replay_scene);
 }
 
 void s55::rateus() {

@@ -71,6 +71,7 @@ class s5 : public Scene5Script {
     static void describe(engine::Reflect<s5>& r) {
         describe_objects(r);
         describe_steps(r);
+        describe_hand_over(r);
         r.method("gonext", &s5::gonext);
     }
     s5() : Scene5Script(kScene5A) {}
@@ -89,6 +90,7 @@ class s55 : public Scene5Script {
     static void describe(engine::Reflect<s55>& r) {
         describe_objects(r);
         r.field("home", &s55::home).field("replay", &s55::replay).field("rate", &s55::rate);
+        r.field("home_scene", &s55::home_scene).field("replay_scene", &s55::replay_scene);
         describe_steps(r);
         r.method("step7", &s55::step7)
             .method("goh", &s55::goh)
@@ -103,6 +105,8 @@ class s55 : public Scene5Script {
     void rateus();
 
     engine::Ref home, replay, rate;
+    // The layouts the home and replay buttons lead to; empty: the table's next entry.
+    std::string home_scene, replay_scene;
 
   protected:
     void make_toy_draggable(engine::Object& piece) override;
@@ -111,7 +115,7 @@ class s55 : public Scene5Script {
 
   private:
     // Home and replay start a fresh run: no counts left over from this one.
-    void leave_for(int build_index);
+    void leave_for(const std::string& layout);
 };
 
 } // namespace game
