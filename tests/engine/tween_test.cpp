@@ -272,6 +272,25 @@ const std::vector<Case>& cases() {
          {},
          {{30, R::Euler, {0, 0, 315}}, {60, R::Euler, {0, 0, 360}}}},
 
+        // Exactly half a turn away is not more than half a turn: the target stays as asked.
+        {"Rotate180From0GoesUpTo180",
+         {},
+         {{K::Rotate, {.z = 180}, {.time = 1}}},
+         {},
+         {{30, R::Euler, {0, 0, 90}}, {60, R::Euler, {0, 0, 180}}}},
+        {"RotateMinus180From0GoesDownToMinus180",
+         {},
+         {{K::Rotate, {.z = -180}, {.time = 1}}},
+         {},
+         {{30, R::Euler, {0, 0, -90}}, {60, R::Euler, {0, 0, -180}}}},
+        {"Rotate90From270GoesDownHalfATurn",
+         [](Stage& s) {
+             s.obj.transform().set_euler({0, 0, 270});
+         },
+         {{K::Rotate, {.z = 90}, {.time = 1}}},
+         {},
+         {{30, R::Euler, {0, 0, 180}}, {60, R::Euler, {0, 0, 90}}}},
+
         // --- duration, speed, delay -----------------------------------------------------------
         {"RotateBySpeedTakesAngleOverSpeed",
          {},
@@ -308,10 +327,7 @@ const std::vector<Case>& cases() {
         {"RotationTargetIsResolvedWhenTheDelayEnds",
          {},
          {{K::Rotate, {.z = 0}, {.time = 0.5f, .delay = 0.5f}}},
-         {{15,
-           [](Stage& s) {
-               s.obj.transform().set_euler({0, 0, 270});
-           }}},
+         {{15, [](Stage& s) { s.obj.transform().set_euler({0, 0, 270}); }}},
          {{60, R::Euler, {0, 0, 360}}}},
         {"ZeroDurationSetsTheTargetAtOnce",
          {},

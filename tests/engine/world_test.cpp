@@ -242,6 +242,43 @@ TEST_F(Stage, RoutinesResumeOnTheFirstFrameAfterTheirWaitAndEndWithTheirComponen
     EXPECT_EQ(world.routine_count(), 0u);
 }
 
+namespace {
+// Switches its object `other` on in its first update.
+struct Waker : Component {
+    static constexpr std::string_view type_name = "Waker";
+    Ref other;
+    bool woke = false;
+    void update(float) override {
+        if (!std::exchange(woke, true)) other->set_active(true);
+    }
+};
+} // namespace
+
+TEST_F(Stage, AnObjectSwitchedOnDuringAnotherUpdateStartsBeforeItsFirstUpdate) {
+    // One sleeper comes before the waker in the frame's order, one after it.
+    Object& before = world.create("before");
+    before.add<Probe>();
+    before.set_active(false);
+    Waker& waker = world.create("waker").add<Waker>();
+    Object& after = world.create("after");
+    after.add<Probe>();
+    after.set_active(false);
+    waker.other = before.ref();
+    step();
+    waker.woke = false;
+    waker.other = after.ref();
+    step();
+    for (int i = 0; i < 2; ++i) step();
+    // Each starts on the frame after it was switched on, then updates every frame.
+    for (const auto& [name, updates] : {std::pair<std::string, int>{"before", 3}, {"after", 2}}) {
+        const auto start = std::find(log.begin(), log.end(), name + ".start");
+        const auto update = std::find(log.begin(), log.end(), name + ".update");
+        ASSERT_NE(start, log.end()) << name << " never started";
+        EXPECT_LT(start, update) << name << " was updated before it started";
+        EXPECT_EQ(count(name + ".update"), updates) << name;
+    }
+}
+
 TEST_F(Stage, FindIsExactCaseSensitiveAndSkipsInactiveObjects) {
     Object& parent = world.create("parent");
     Object& child = world.create("Chr", &parent.transform());

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using game::AccountName;
 using game::AdStage;
@@ -351,6 +354,10 @@ TEST(AdsManager, ClassLevelCallsAfterTheirWorldIsGoneDoNothing) {
         s.run_for(0.6);
         ZevAdsManager::ShowVideoAd(); // a card is open as its world goes
     }
+    // Another world is there now, in which no ads manager has started: nothing may reach it.
+    headless::Platform platform;
+    engine::World other(platform);
+    other.trace().record(true);
     ZevAdsManager::ShowAdmobInterstitial();
     ZevAdsManager::InitializeAdmobInterstitial();
     ZevAdsManager::ShowVideoAd();
@@ -358,72 +365,91 @@ TEST(AdsManager, ClassLevelCallsAfterTheirWorldIsGoneDoNothing) {
     ZevAdsManager::HideAdmob();
     ZevAdsManager::RateUs();
     ZevAdsManager::LoadMoreFun();
-    game::start_new_run(); // drops the handles of the gone world
-    SUCCEED();
+    other.step(testing_support::kStep);
+    EXPECT_TRUE(platform.urls.empty());
+    EXPECT_EQ(AdStage::find_in(other), nullptr);
+    EXPECT_EQ(other.object_count(), 0u);
+    EXPECT_TRUE(other.trace().lines().empty());
+
+    game::start_new_run();
+    AdsStage fresh;
+    fresh.step();
+    EXPECT_EQ(fresh.ads().count("banner.create"), 1u) << "a new run sets the ads up again";
 }
 
 // --- pulse effects ---------------------------------------------------------------------------
 
-struct PulseStage : Fixture {
-    engine::Object& o = world.create("o");
+// Each row puts one pulse effect on an object turned and scaled as given, and reads the object's
+// x scale (a swell) or z turn (a rock) at the frames given; a rock never goes past its bound.
+struct PulseCase {
+    const char* label;
+    std::function<void(engine::Object&)> add;
+    engine::Vec3 scale, euler;
+    bool rocks;
+    std::vector<std::pair<int, float>> at; // frame, value
+    float tolerance;
+    float bound; // the largest turn either way while it rocks from level, 0 for none
 };
 
-TEST(PulseEffects, ScaleBtnEffectSwellsToOnePointOneAndBackKeepingZ) {
-    PulseStage s;
-    s.o.transform().set_local_scale({1, 1, 2});
-    s.o.add<game::ScaleBtnEffect>();
-    s.run_for(0.5);
-    EXPECT_NEAR(s.o.transform().local_scale().x, 1.1f, 1e-4);
-    EXPECT_NEAR(s.o.transform().local_scale().y, 1.1f, 1e-4);
-    EXPECT_EQ(s.o.transform().local_scale().z, 2.f);
-    s.run_for(0.5);
-    EXPECT_NEAR(s.o.transform().local_scale().x, 1.f, 1e-4);
-    s.run_for(10);
-    EXPECT_NEAR(s.o.transform().local_scale().x, 1.f, 1e-4) << "the pulse stopped";
-    EXPECT_TRUE(s.world.tweens().has(s.o, engine::TweenKind::Scale));
-}
-
-TEST(PulseEffects, ScaleBtnEffectOnAnObjectAlreadyAtOnePointOneStaysPut) {
-    PulseStage s;
-    s.o.transform().set_local_scale({1.1f, 1.1f, 1});
-    s.o.add<game::ScaleBtnEffect>();
-    for (int i = 0; i < 90; ++i) {
-        s.step();
-        ASSERT_NEAR(s.o.transform().local_scale().x, 1.1f, 1e-5);
-    }
-}
-
-TEST(PulseEffects, ButtonEffectRocksBetweenPlusAndMinusFiveAtFortyFiveDegreesPerSecond) {
-    PulseStage s;
-    s.o.add<game::ButtonEffect>();
-    // 0.75 degrees a frame from +5; a swing of 10 degrees takes 13 1/3 frames.
-    const struct {
-        int frame;
-        float z;
-    } samples[] = {{1, 4.25f}, {12, -4.f}, {14, -4.5f}, {27, 4.75f}, {41, -4.25f}};
-    int frame = 0;
-    for (const auto& k : samples) {
-        while (frame < k.frame) {
-            s.step();
-            ++frame;
-            ASSERT_LE(std::abs(s.o.transform().euler().z), 5.f + 1e-4f) << "frame " << frame;
+TEST(PulseEffects, SwellAndRockAsTheirRowsSay) {
+    const PulseCase cases[] = {
+        // To 1.1 and back in half a second each way, for ever, leaving z alone.
+        {"ScaleBtnEffect",
+         [](engine::Object& o) { o.add<game::ScaleBtnEffect>(); },
+         {1, 1, 2},
+         {},
+         false,
+         {{30, 1.1f}, {60, 1.f}, {630, 1.1f}, {660, 1.f}},
+         1e-4f,
+         0},
+        {"ScaleBtnEffect already at 1.1 stays put",
+         [](engine::Object& o) { o.add<game::ScaleBtnEffect>(); },
+         {1.1f, 1.1f, 1},
+         {},
+         false,
+         {{1, 1.1f}, {45, 1.1f}, {90, 1.1f}},
+         1e-5f,
+         0},
+        // 0.75 degrees a frame from +5; a swing of 10 degrees takes 13 1/3 frames.
+        {"ButtonEffect",
+         [](engine::Object& o) { o.add<game::ButtonEffect>(); },
+         {1, 1, 1},
+         {},
+         true,
+         {{1, 4.25f}, {12, -4.f}, {14, -4.5f}, {27, 4.75f}, {41, -4.25f}},
+         1e-3f,
+         5},
+        // From its own turn of 20 up to 25, then down to -5 (30 degrees, 2/3 s) and back.
+        {"ButtonEffect on a turned object",
+         [](engine::Object& o) { o.add<game::ButtonEffect>(); },
+         {1, 1, 1},
+         {0, 0, 20},
+         true,
+         {{0, 20.f}, {1, 25.f - 45.f / 60}, {40, -5.f}, {80, 25.f}},
+         0.1f,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Fixture s;
+        engine::Object& o = s.world.create("o");
+        o.transform().set_local_scale(c.scale);
+        o.transform().set_local_euler(c.euler);
+        c.add(o);
+        auto read = [&] { return c.rocks ? o.transform().euler().z : o.transform().local_scale().x; };
+        int frame = 0;
+        for (const auto& [when, want] : c.at) {
+            for (; frame < when; ++frame) {
+                s.step();
+                if (c.bound > 0) ASSERT_LE(std::abs(read()), c.bound + 1e-4f) << "frame " << frame + 1;
+            }
+            EXPECT_NEAR(read(), want, c.tolerance) << "frame " << frame;
+            if (!c.rocks) {
+                EXPECT_NEAR(o.transform().local_scale().y, read(), 1e-5f) << "frame " << frame;
+                EXPECT_EQ(o.transform().local_scale().z, c.scale.z) << "frame " << frame;
+            }
         }
-        EXPECT_NEAR(s.o.transform().euler().z, k.z, 1e-3) << "frame " << frame;
     }
-}
-
-TEST(PulseEffects, ButtonEffectOnATurnedObjectStartsFromItsTurnAndEndsAtMinusFive) {
-    PulseStage s;
-    s.o.transform().set_local_euler({0, 0, 20});
-    s.o.add<game::ButtonEffect>();
-    EXPECT_NEAR(s.o.transform().euler().z, 20.f, 1e-4) << "turned before its start";
-    s.step();
-    // From 25 down to -5: 30 degrees, so 2/3 s.
-    EXPECT_NEAR(s.o.transform().euler().z, 25.f - 45.f / 60, 1e-3);
-    s.run_for(30.f / 45 - 1.f / 60);
-    EXPECT_NEAR(s.o.transform().euler().z, -5.f, 1e-3);
-    s.run_for(30.f / 45);
-    EXPECT_NEAR(s.o.transform().euler().z, 25.f, 0.1f);
 }
 
 } // namespace

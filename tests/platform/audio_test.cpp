@@ -5,7 +5,7 @@
 
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/libraries.hpp"
-#include "tests/platform/env.hpp"
+#include "tests/support/env.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>

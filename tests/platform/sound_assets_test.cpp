@@ -6,7 +6,7 @@
 #include "platform/headless/clip_seconds.hpp"
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
-#include "tests/platform/env.hpp"
+#include "tests/support/env.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
