@@ -64,7 +64,9 @@ test('each file goes out as the best copy the browser takes, with its type', asy
   assert.equal(other.status, 200);
   assert.equal(other.body, 'gzip');
 
-  for (const path of ['/../secret.txt', '/%2e%2e/secret.txt', '/..%2fsecret.txt', '/missing.js', '/%zz'])
+  for (const path of ['/../secret.txt', '/%2e%2e/secret.txt', '/..%2fsecret.txt', '/missing.js', '/%zz', '//['])
     assert.equal((await get(port, path)).status, 404, path);
+  // A request it cannot make sense of costs that request only: the page is still served.
+  assert.equal((await get(port, '/index.html')).status, 200);
 });
 

@@ -53,7 +53,17 @@ export function servePage(dir, port = 0) {
   const root = resolve(dir);
   let closedBytes = 0;
   const sockets = new Set();
+  // A request it cannot read (a malformed path) or a file that goes while it is sent (a rebuild)
+  // fails that request alone, never the server.
   const server = createServer((req, res) => {
+    try {
+      answer(req, res);
+    } catch {
+      if (!res.headersSent) res.writeHead(404);
+      res.end();
+    }
+  });
+  const answer = (req, res) => {
     const file = fileFor(root, new URL(req.url, 'http://page').pathname);
     if (!file || (req.method !== 'GET' && req.method !== 'HEAD')) {
       res.writeHead(file ? 405 : 404).end();
@@ -75,7 +85,7 @@ export function servePage(dir, port = 0) {
     headers['Content-Length'] = size;
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : readFileSync(body));
-  });
+  };
   server.on('connection', (socket) => {
     sockets.add(socket);
     socket.on('close', () => {
