@@ -69,7 +69,9 @@ void InputRecorder::line(const std::string& what, const std::string& comment) {
     out_ << time << ' ' << what;
     if (!comment.empty()) out_ << "  # " << comment;
     out_ << '\n';
-    out_.flush(); // a run that crashes still leaves what led up to it
+    // A run that crashes leaves what led up to it in the temporary file (FILE.part-PID), which
+    // only a run that ends well renames to FILE.
+    out_.flush();
 }
 
 } // namespace app
