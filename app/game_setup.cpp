@@ -3,9 +3,9 @@
 
 #include "engine/dump.hpp"
 #include "engine/layout_reader.hpp"
-#include "game/frame/settings.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
+#include "game/shared/settings.hpp"
 
 #include <nlohmann/json.hpp>
 

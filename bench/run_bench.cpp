@@ -26,7 +26,7 @@ void WholeRunHeadless(benchmark::State& state) {
         for (frames = 0; frames < 60L * 60 * 20; ++frames) {
             child.tick();
             if (child.finished()) break;
-            platform.fake_audio().advance(1.0 / 60);
+            platform.recording_audio().advance(1.0 / 60);
             world.step(1.f / 60);
         }
         if (!child.finished()) state.SkipWithError("the run did not come home");

@@ -5,7 +5,7 @@
 namespace game {
 
 void register_types() {
-    register_frame_types();
+    register_shared_types();
     register_effect_types();
     register_interaction_types();
     SceneTypes::register_all();

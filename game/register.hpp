@@ -7,7 +7,7 @@ namespace game {
 void register_types();
 
 // Each area of the game registers its own classes; each scene folder its own (SceneTypes).
-void register_frame_types();
+void register_shared_types();
 void register_effect_types();
 void register_interaction_types();
 

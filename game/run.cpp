@@ -1,10 +1,10 @@
 // Clears every piece of class-level state the game keeps for a run.
 #include "game/run.hpp"
 
-#include "game/frame/ads_manager.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/services/ad_stage.hpp"
 #include "game/services/local_ads.hpp"
+#include "game/shared/ads_manager.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 

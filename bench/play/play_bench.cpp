@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         child.tick();
         if (child.finished()) break;
         const int before = world.scene_index();
-        platform.fake_audio().advance(kStep);
+        platform.recording_audio().advance(kStep);
         world.step(kStep);
         engine::build_draw_list(world, list);
         screen.draw(list);

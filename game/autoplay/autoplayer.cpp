@@ -4,8 +4,8 @@
 #include "engine/button.hpp"
 #include "engine/camera.hpp"
 #include "engine/sprite.hpp"
-#include "game/frame/settings.hpp"
 #include "game/interaction/piece.hpp"
+#include "game/shared/settings.hpp"
 
 #include <algorithm>
 #include <array>

@@ -37,7 +37,7 @@ void OutlinePiece::place_sprites(const std::string& first, const std::string& se
 
     // Gone at the end of this frame; the release that ends this press never reaches it.
     remove_self();
-    if (row_.star_and_chime) celebrate(target);
+    if (setup_.star_and_chime) celebrate(target);
     piece.require<engine::Sprite>().color = kHidden;
     place.require<engine::Sprite>().color = kShown;
     if (const char* parent = placed_under(piece)) piece.transform().set_parent(&find(parent).transform());

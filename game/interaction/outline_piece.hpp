@@ -7,8 +7,8 @@
 
 namespace game {
 
-// A scene's row of the family: who it reports to and how a match looks.
-struct OutlineRow {
+// What a scene sets for its outline pieces: who they report to and how a match looks.
+struct OutlinePieceSetup {
     const char* controller;     // the object named like the scene ("s1")
     bool star_and_chime = true; // the sparkle and the chime on a match
     const char* placed_under;   // a matched piece becomes a child of this object; null: stays put
@@ -17,7 +17,7 @@ struct OutlineRow {
 
 class OutlinePiece : public Piece {
   public:
-    explicit OutlinePiece(OutlineRow row) : row_(row) {}
+    explicit OutlinePiece(OutlinePieceSetup setup) : setup_(setup) {}
 
     void on_pointer_down() override;
     void on_pointer_drag() override;
@@ -31,13 +31,13 @@ class OutlinePiece : public Piece {
     void let_go() override;
     // What the match leads to in the scene, after the piece's own work.
     virtual void matched(engine::Object& /*piece*/) {}
-    virtual const char* placed_under(const engine::Object& /*piece*/) const { return row_.placed_under; }
-    virtual int order_after_match(const engine::Object& /*piece*/) const { return row_.order_after_match; }
-    const char* controller() const { return row_.controller; }
+    virtual const char* placed_under(const engine::Object& /*piece*/) const { return setup_.placed_under; }
+    virtual int order_after_match(const engine::Object& /*piece*/) const { return setup_.order_after_match; }
+    const char* controller() const { return setup_.controller; }
 
   private:
     std::string outline_name() const { return object().name() + "a"; }
-    OutlineRow row_;
+    OutlinePieceSetup setup_;
 };
 
 } // namespace game

@@ -5,7 +5,7 @@
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
-#include "game/frame/settings.hpp"
+#include "game/shared/settings.hpp"
 
 #include <algorithm>
 #include <cmath>

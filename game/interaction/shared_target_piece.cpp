@@ -43,7 +43,7 @@ void SharedTargetPiece::place_sprites(const std::string& first, const std::strin
 }
 
 void SharedTargetPiece::after_match(engine::Object& piece) {
-    piece.transform().set_parent(&find(row_.placed_under).transform());
+    piece.transform().set_parent(&find(setup_.placed_under).transform());
     piece.require<engine::Sprite>().order = sort;
 }
 

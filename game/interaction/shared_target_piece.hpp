@@ -6,14 +6,14 @@
 
 namespace game {
 
-struct SharedTargetRow {
+struct SharedTargetSetup {
     const char* controller;   // the object named like the scene ("s2")
     const char* placed_under; // the holder a matched piece goes into ("ff3", "fff")
 };
 
 class SharedTargetPiece : public Piece {
   public:
-    explicit SharedTargetPiece(SharedTargetRow row) : row_(row) {}
+    explicit SharedTargetPiece(SharedTargetSetup setup) : setup_(setup) {}
 
     void on_pointer_down() override;
     void on_pointer_drag() override;
@@ -30,10 +30,10 @@ class SharedTargetPiece : public Piece {
     virtual void after_removal(engine::Object& /*piece*/) {}
     // By default the piece goes into its holder keeping its rest sorting order.
     virtual void after_match(engine::Object& piece);
-    const SharedTargetRow& row() const { return row_; }
+    const SharedTargetSetup& setup() const { return setup_; }
 
   private:
-    SharedTargetRow row_;
+    SharedTargetSetup setup_;
 };
 
 } // namespace game

@@ -14,7 +14,7 @@ void SceneScript::scale_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec
     tween(o, engine::TweenKind::Scale, {.x = to.x, .y = to.y}, std::move(spec));
 }
 
-engine::TweenSpec SceneScript::then(float time, float delay, const char* step) const {
+engine::TweenSpec SceneScript::leading_to(float time, float delay, const char* step) const {
     return {.time = time, .delay = delay, .on_complete = step, .target = object().ref()};
 }
 

@@ -23,8 +23,8 @@ class SceneScript : public engine::Component {
     void move_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
     void scale_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
     // A linear tween of `time` seconds after `delay` whose end calls `step` on this object.
-    engine::TweenSpec then(float time, float delay, const char* step) const;
-    engine::TweenSpec then(float time, const char* step) const { return then(time, 0, step); }
+    engine::TweenSpec leading_to(float time, float delay, const char* step) const;
+    engine::TweenSpec leading_to(float time, const char* step) const { return leading_to(time, 0, step); }
     void play_end_of_scene() const;
     // Plays "click" and loads `next_scene` at the end of the frame.
     void hand_over() const { hand_over_to(next_scene); }

@@ -80,7 +80,7 @@ class Platform : public engine::Platform {
     void log(std::string_view line) override { logs.emplace_back(line); }
 
     void push(engine::InputEvent e) { queue_.push_back(e); }
-    Audio& fake_audio() { return audio_; }
+    Audio& recording_audio() { return audio_; }
 
     engine::Vec2 size{1280, 720};
     std::vector<std::string> urls;

@@ -4,7 +4,7 @@
 
 namespace headless {
 
-RunPlatform::RunPlatform(std::string sound_folder) : audio_(fake_audio(), std::move(sound_folder)) {}
+RunPlatform::RunPlatform(std::string sound_folder) : audio_(recording_audio(), std::move(sound_folder)) {}
 
 void RunPlatform::log(std::string_view line) {
     Platform::log(line);

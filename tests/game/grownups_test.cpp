@@ -3,9 +3,9 @@
 // screen shape.
 #include "engine/button.hpp"
 #include "engine/collider.hpp"
-#include "game/frame/grownups.hpp"
-#include "game/frame/settings.hpp"
 #include "game/scenes/menu/mainmenu.hpp"
+#include "game/shared/grownups.hpp"
+#include "game/shared/settings.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -46,7 +46,7 @@ struct Menu : Fixture {
     int video_asks() { return count("\"call\":\"ShowVideoAd\""); }
     int clicks() {
         int n = 0;
-        for (const auto& p : platform.fake_audio().played) n += p.clip.ends_with("click.ogg");
+        for (const auto& p : platform.recording_audio().played) n += p.clip.ends_with("click.ogg");
         return n;
     }
     // The menu's state as the state table has it: check, isOk, play, rate, "PrivacyPolicies".

@@ -17,7 +17,7 @@ TEST(Music, TheMenusTunePlaysOnThroughSceneLoadsAndIsNotDoubledWhenTheMenuComesB
     auto& tune = music->require<engine::AudioSource>();
     EXPECT_TRUE(tune.is_playing());
     const auto tunes = [&] {
-        const auto& played = f.platform.fake_audio().played;
+        const auto& played = f.platform.recording_audio().played;
         return std::count_if(played.begin(), played.end(),
                              [](const auto& p) { return p.clip.find("tune.ogg") != std::string::npos; });
     };

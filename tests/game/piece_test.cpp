@@ -60,7 +60,7 @@ struct PieceStage : ::testing::Test {
     Object& m1() { return *world.find("m1"); }
     Sprite& spr(const std::string& name) { return world.find(name)->require<Sprite>(); }
     void step() {
-        platform.fake_audio().advance(kDt);
+        platform.recording_audio().advance(kDt);
         world.step(kDt);
     }
     void pointer(InputEvent::Kind kind, Vec3 at) {
@@ -118,7 +118,7 @@ TEST_F(PieceStage, OutlinePieceSnapsDuringTheDragAndIgnoresTheRelease) {
     EXPECT_EQ(m1().transform().parent(), &world.find("draw")->transform());
     EXPECT_EQ(world.find("star")->transform().position(), (Vec3{2, 1, 0}));
     EXPECT_TRUE(world.find("star")->require<ParticleSystem>().is_playing());
-    EXPECT_EQ(platform.fake_audio().played.size(), 1u);
+    EXPECT_EQ(platform.recording_audio().played.size(), 1u);
 
     const Vec3 dropped = m1().transform().position();
     release();

@@ -2,8 +2,8 @@
 // pieces in either order, the banknote, the walk-off and Next.
 #include "engine/button.hpp"
 #include "engine/sprite.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/scenes/scene1/pieces.hpp"
+#include "game/shared/game_manager.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>

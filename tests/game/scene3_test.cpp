@@ -3,8 +3,8 @@
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/interaction/piece.hpp"
+#include "game/shared/game_manager.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "engine/collider.hpp"
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/interaction/piece.hpp"
 #include "game/scenes/scene4/scene4.hpp"
+#include "game/shared/game_manager.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ struct Scene4 : Fixture {
     bool armed_alone(const std::string& key) { return armed() == std::vector<std::string>{key}; }
     bool belt_running() { return obj("belt").require<engine::SpriteAnimator>().playing(); }
     std::size_t clicks() {
-        const auto& played = platform.fake_audio().played;
+        const auto& played = platform.recording_audio().played;
         return std::count_if(played.begin(), played.end(), [](const auto& p) { return p.clip == "tap.ogg"; });
     }
     long calls(const std::string& method) const { return traced("\"method\":\"" + method + "\""); }

@@ -6,11 +6,11 @@
 #include "engine/sprite.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/ads_manager.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/interaction/outline_piece.hpp"
 #include "game/interaction/shared_target_piece.hpp"
 #include "game/services/ad_stage.hpp"
+#include "game/shared/ads_manager.hpp"
+#include "game/shared/game_manager.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>

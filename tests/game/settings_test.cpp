@@ -1,7 +1,7 @@
 // The grown-ups' choices: their text, what a missing or broken one means, and the music and sounds
 // switches on the real menu, through a scene load.
 #include "engine/audio_source.hpp"
-#include "game/frame/settings.hpp"
+#include "game/shared/settings.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ struct Menu : Fixture {
 
 TEST(Settings, MusicOffHoldsTheTuneWhereItIsThroughASceneLoadAndOnGoesOnFromThere) {
     Menu m;
-    auto& audio = m.platform.fake_audio();
+    auto& audio = m.platform.recording_audio();
     ASSERT_NE(audio.played.at(0).clip.find("tune."), std::string::npos);
     m.set(false, true);
     const double at = audio.position(m.tune());
@@ -85,7 +85,7 @@ TEST(Settings, SoundsOffPlaysCuesUnheardAndLeavesTheMusicAlone) {
     Menu m;
     m.set(true, false);
     m.world.find("click")->require<engine::AudioSource>().play();
-    auto& audio = m.platform.fake_audio();
+    auto& audio = m.platform.recording_audio();
     EXPECT_EQ(audio.played.back().volume, 0);
     EXPECT_FALSE(audio.held(m.tune()));
     m.set(true, true);
@@ -100,6 +100,6 @@ TEST(Settings, MusicSwitchedOffBeforeTheMenuStartsBeginsHeld) {
     game::Settings::Instance().set(c, f.world);
     f.load_scene(0);
     f.run_for(1);
-    EXPECT_TRUE(f.platform.fake_audio().held(0));
-    EXPECT_EQ(f.platform.fake_audio().sounding(), 0u);
+    EXPECT_TRUE(f.platform.recording_audio().held(0));
+    EXPECT_EQ(f.platform.recording_audio().sounding(), 0u);
 }

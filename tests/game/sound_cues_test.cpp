@@ -2,9 +2,9 @@
 #include "engine/audio_source.hpp"
 #include "engine/layout.hpp"
 #include "engine/world.hpp"
-#include "game/frame/bg_sound_controller.hpp"
-#include "game/frame/sound_controller.hpp"
 #include "game/register.hpp"
+#include "game/shared/bg_sound_controller.hpp"
+#include "game/shared/sound_controller.hpp"
 #include "platform/headless/headless.hpp"
 
 #include <gtest/gtest.h>
@@ -31,11 +31,11 @@ struct SoundStage : ::testing::Test {
     }
     void advance(double seconds) {
         for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i) {
-            platform.fake_audio().advance(kDt);
+            platform.recording_audio().advance(kDt);
             world.step(kDt);
         }
     }
-    std::size_t plays() { return platform.fake_audio().played.size(); }
+    std::size_t plays() { return platform.recording_audio().played.size(); }
 };
 
 TEST_F(SoundStage, InstIsOneSharedInstanceOnNoObject) {
@@ -69,7 +69,7 @@ TEST_F(SoundStage, SoundPlayingStartsOnlyASilentSource) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        platform.fake_audio().played.clear();
+        platform.recording_audio().played.clear();
         AudioSource& bell = source("bell");
         c.before(*this);
         advance(0.25);
@@ -106,7 +106,7 @@ TEST_F(SoundStage, AMissingObjectOrSoundDoesNothing) {
 // carry the tune.
 struct MusicStage : SoundStage {
     MusicStage() {
-        game::register_frame_types();
+        game::register_shared_types();
         world.set_scene_source(
             [](World& w, int index) {
                 const std::string name = "scene " + std::to_string(index);

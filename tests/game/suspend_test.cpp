@@ -56,7 +56,7 @@ struct Pause {
 // Plays kPlayFrames steps of the world that is not put away; returns the trace with its frames.
 std::vector<Line> play(const std::vector<Pause>& pauses) {
     Fixture f;
-    headless::Audio& audio = f.platform.fake_audio();
+    headless::Audio& audio = f.platform.recording_audio();
     std::vector<Line> lines;
     long frame = 0;
     std::size_t next = 0;

@@ -2,9 +2,9 @@
 // follows is what follows a drop there; dragging still works; with the switch off a tap does
 // nothing, as the game always was.
 #include "engine/sprite.hpp"
-#include "game/frame/game_manager.hpp"
-#include "game/frame/settings.hpp"
 #include "game/interaction/piece.hpp"
+#include "game/shared/game_manager.hpp"
+#include "game/shared/settings.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The whole run played by the scripted child, headless: every hand-over of the scene table, the
 // counters at the end, and nothing left behind when the run is played again and again.
 #include "game/autoplay/autoplayer.hpp"
-#include "game/frame/ads_manager.hpp"
-#include "game/frame/game_manager.hpp"
-#include "game/frame/settings.hpp"
+#include "game/shared/ads_manager.hpp"
+#include "game/shared/game_manager.hpp"
+#include "game/shared/settings.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -43,7 +43,7 @@ TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
     std::set<std::string> drawn, hidden;
     for (int frame = 0; frame < 60 * 90 && world.scene_index() != 3; ++frame) {
         child.tick();
-        platform.fake_audio().advance(1.0 / 60);
+        platform.recording_audio().advance(1.0 / 60);
         world.step(1.f / 60);
         engine::build_draw_list(world, list);
         std::map<std::string, std::uint64_t> before;

@@ -3,10 +3,10 @@
 
 #include "engine/build_table.hpp"
 #include "engine/layout.hpp"
-#include "game/frame/settings.hpp"
 #include "game/interaction/piece.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
+#include "game/shared/settings.hpp"
 
 #include <algorithm>
 #include <cmath>

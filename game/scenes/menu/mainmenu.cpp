@@ -5,8 +5,8 @@
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/ads_manager.hpp"
-#include "game/frame/grownups.hpp"
+#include "game/shared/ads_manager.hpp"
+#include "game/shared/grownups.hpp"
 
 namespace game {
 

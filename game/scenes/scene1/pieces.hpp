@@ -2,9 +2,9 @@
 // counted; the second one closes the list, and "bill" sends the character off.
 #pragma once
 
-#include "game/frame/game_manager.hpp"
 #include "game/interaction/outline_piece.hpp"
 #include "game/scenes/scene1/scene1.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/ads_manager.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/scenes/scene1/pieces.hpp"
+#include "game/shared/ads_manager.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 
@@ -25,7 +25,7 @@ void Scene1Script::start() {
     GameManager::Instance().s1b = 0;
     move_to(*amb, {5.5f, 1.36f}, {.time = 2.5f, .loop = Loop::Repeat});
     move_to(*chr2, {6.28f, -0.69f}, {.time = 5, .delay = 2, .loop = Loop::Repeat});
-    move_to(*chr, part_.walk_in, then(2, 0.6f, "step1"));
+    move_to(*chr, part_.walk_in, leading_to(2, 0.6f, "step1"));
 }
 
 void Scene1Script::step1() {
@@ -40,7 +40,7 @@ void Scene1Script::t1p() {
     scale_to(*tm1, {1, 1}, {});
     scale_to(*tm2, {1, 1}, {});
     scale_to(*draw, {1, 1}, {.time = 0.5f});
-    scale_to(*bill, {1, 1}, then(1, 0.6f, "step2"));
+    scale_to(*bill, {1, 1}, leading_to(1, 0.6f, "step2"));
 }
 
 void Scene1Script::step2() {
@@ -55,7 +55,7 @@ void Scene1Script::step2() {
 
 void Scene1Script::step3() {
     GameManager::Instance().s1b = 0;
-    scale_to(*draw, {1, 0}, then(0.5f, 0, "step4"));
+    scale_to(*draw, {1, 0}, leading_to(0.5f, 0, "step4"));
     scale_to(*tm1, {0, 0}, {});
     scale_to(*tm2, {0, 0}, {});
     t1->require<engine::Sprite>().color = {1, 1, 1, 0};
@@ -67,7 +67,7 @@ void Scene1Script::step4() {
 }
 
 void Scene1Script::step5() {
-    move_to(*chr, part_.walk_off, then(2, 0.6f, "step6"));
+    move_to(*chr, part_.walk_off, leading_to(2, 0.6f, "step6"));
 }
 
 void Scene1Script::step6() {

@@ -5,9 +5,9 @@
 
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/interaction/shared_target_piece.hpp"
 #include "game/scenes/scene2/scene2.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 
@@ -21,7 +21,7 @@ template <class Controller> class Scene2Piece : public SharedTargetPiece {
     void after_match(engine::Object& piece) override {
         const Scene2Part& part = Controller::part;
         if (part.rock_on_after_match) world().tweens().resume(piece);
-        piece.transform().set_parent(&find(row().placed_under).transform());
+        piece.transform().set_parent(&find(setup().placed_under).transform());
         tween(piece, engine::TweenKind::Move, {.x = part.settle.x, .y = part.settle.y},
               {.time = 0.9f, .space = engine::Space::Local});
         // Replaces the rocking: the piece ends upright after one or two whole turns.
@@ -29,8 +29,8 @@ template <class Controller> class Scene2Piece : public SharedTargetPiece {
 
         auto& placed = GameManager::Instance().s2b;
         placed += 1;
-        if (placed == 2) find(row().controller).template require<Controller>().step2();
-        if (placed == 3) find(row().controller).template require<Controller>().step4();
+        if (placed == 2) find(setup().controller).template require<Controller>().step2();
+        if (placed == 3) find(setup().controller).template require<Controller>().step4();
         piece.require<engine::Sprite>().order = sort;
     }
 };

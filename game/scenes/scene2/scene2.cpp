@@ -3,8 +3,8 @@
 
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/scenes/scene2/pieces.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 
@@ -15,17 +15,17 @@ using engine::TweenSpec;
 
 // Every walk of the character takes 2 s after a 0.6 s pause, on this part's line.
 void Scene2Script::walk_to(float x, const char* step) {
-    move_to(*chr, {x, part_.walk_y}, then(2, 0.6f, step));
+    move_to(*chr, {x, part_.walk_y}, leading_to(2, 0.6f, step));
 }
 
 void Scene2Script::start() {
     move_to(*car, {11.4f, -0.85f}, {.time = 5, .loop = Loop::Repeat});
-    move_to(*d, {-5, 0}, then(1, 0, "step00"));
+    move_to(*d, {-5, 0}, leading_to(1, 0, "step00"));
     move_to(*car2, {11.4f, -0.85f}, {.time = 6, .loop = Loop::Repeat});
 }
 
 void Scene2Script::step00() {
-    move_to(*d, {55, 0}, then(1, 1.2f, "step0"));
+    move_to(*d, {55, 0}, leading_to(1, 1.2f, "step0"));
 }
 
 void Scene2Script::step0() {
@@ -41,7 +41,7 @@ void Scene2Script::step1() {
 
 void Scene2Script::step2() {
     walk_to(-0.84f, "");
-    move_to(*camera, {3.03f, 0}, then(2, 0.6f, "step3"));
+    move_to(*camera, {3.03f, 0}, leading_to(2, 0.6f, "step3"));
 }
 
 void Scene2Script::step3() {

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/sprite.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/interaction/shared_target_piece.hpp"
 #include "game/scenes/scene3/scene3.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 
@@ -19,14 +19,14 @@ template <class Controller> class Scene3Piece : public SharedTargetPiece {
     // The piece's rocking stays paused; the spin below replaces it anyway.
     void after_match(engine::Object& piece) override {
         const engine::Vec2 settle = Controller::part.settle;
-        piece.transform().set_parent(&find(row().placed_under).transform());
+        piece.transform().set_parent(&find(setup().placed_under).transform());
         tween(piece, engine::TweenKind::Move, {.x = settle.x, .y = settle.y},
               {.time = 0.9f, .space = engine::Space::Local});
         tween(piece, engine::TweenKind::Rotate, {.z = 1080.f}, {.time = 1});
 
         auto& placed = GameManager::Instance().s3b;
         placed += 1;
-        if (placed == 2) find(row().controller).template require<Controller>().step2();
+        if (placed == 2) find(setup().controller).template require<Controller>().step2();
         piece.require<engine::Sprite>().order = sort;
     }
 };

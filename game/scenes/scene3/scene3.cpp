@@ -3,8 +3,8 @@
 
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/scenes/scene3/pieces.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 
@@ -21,7 +21,7 @@ void Scene3Script::start() {
 }
 
 void Scene3Script::step0() {
-    move_to(*chr, {-8.68f, part_.walk_y}, then(2, 0, "step1"));
+    move_to(*chr, {-8.68f, part_.walk_y}, leading_to(2, 0, "step1"));
 }
 
 void Scene3Script::step1() {
@@ -32,8 +32,8 @@ void Scene3Script::step1() {
 }
 
 void Scene3Script::step2() {
-    move_to(*chr, {1.9f, part_.walk_y}, then(2, 0.6f, ""));
-    move_to(*camera, {4.36f, 0}, then(2, 0.6f, "step3"));
+    move_to(*chr, {1.9f, part_.walk_y}, leading_to(2, 0.6f, ""));
+    move_to(*camera, {4.36f, 0}, leading_to(2, 0.6f, "step3"));
 }
 
 void Scene3Script::step3() {

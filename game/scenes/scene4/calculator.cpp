@@ -17,7 +17,7 @@ std::string Scene4Script::key_name(int code) {
 int Scene4Script::code() const {
     // Only the armed key can be pressed, so this holds in play; a layout that calls the keys by
     // other means stops here rather than reading past the sequence.
-    if (j < 0 || j >= kKeyCount) throw engine::Missing("no key after the last of the sequence");
+    if (j < 0 || j >= kSequenceLength) throw engine::Missing("no key after the last of the sequence");
     return score[static_cast<std::size_t>(j)];
 }
 
@@ -83,7 +83,7 @@ void Scene4Script::bcp() {
     play_sound("click");
     disarm("bc");
     move_to(*cal, {-8.58f, 1.11f}, {.time = 1});
-    scale_to(*draw, {1, 1}, then(0.5f, "add"));
+    scale_to(*draw, {1, 1}, leading_to(0.5f, "add"));
     scale_to(*thank, {1, 1});
     scale_to(*ttt, {1, 1});
 }

@@ -7,10 +7,10 @@
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/interaction/outline_piece.hpp"
 #include "game/interaction/shared_target_piece.hpp"
 #include "game/scenes/scene4/scene4.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 
@@ -30,12 +30,12 @@ template <class Controller> class Scene4Item : public SharedTargetPiece {
     }
     void after_match(engine::Object& piece) override {
         using engine::TweenKind;
-        piece.transform().set_parent(&find(row().placed_under).transform());
+        piece.transform().set_parent(&find(setup().placed_under).transform());
         const engine::Vec2 at = Controller::kPart.bagged_at;
         tween(piece, TweenKind::Move, {.x = at.x, .y = at.y}, {.time = 0.9f, .space = engine::Space::Local});
         tween(piece, TweenKind::Rotate, {.z = 1080}, {.time = 1});
         // The next item sets off while this one is still sliding in.
-        find(row().controller).template require<Controller>().movei();
+        find(setup().controller).template require<Controller>().movei();
     }
 };
 

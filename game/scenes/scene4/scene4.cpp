@@ -7,8 +7,8 @@
 #include "engine/text.hpp"
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/ads_manager.hpp"
 #include "game/scenes/scene4/pieces.hpp"
+#include "game/shared/ads_manager.hpp"
 
 namespace game {
 
@@ -39,9 +39,9 @@ void Scene4Script::step0() {
     for (const char* name : kItems) world().tweens().pause(find(name));
     for (const char* key : kKeys) find(key).require<engine::Button>().set_enabled(false);
     score = part_.keys;
-    move_to(*chr, part_.walk_in, then(2, "step1"));
+    move_to(*chr, part_.walk_in, leading_to(2, "step1"));
     for (int k = 1; k <= kWalkers; ++k) {
-        TweenSpec walk = then(3, "step88");
+        TweenSpec walk = leading_to(3, "step88");
         walk.loop = Loop::PingPong;
         walk.space = engine::Space::Local;
         tween(find("f" + std::to_string(k)), TweenKind::Move, {.x = -0.53f}, std::move(walk));
@@ -68,13 +68,13 @@ void Scene4Script::movei() {
         return;
     }
     belt->require<engine::SpriteAnimator>().play();
-    move_to(item(), {-1.21f, -1.21f}, then(2, "cali"));
+    move_to(item(), {-1.21f, -1.21f}, leading_to(2, "cali"));
 }
 
 void Scene4Script::cali() {
     belt->require<engine::SpriteAnimator>().stop();
     // After the first item the calculator is already there: the tween only waits its second.
-    move_to(*cal, {-3.58f, -0.8f}, then(1, "order"));
+    move_to(*cal, {-3.58f, -0.8f}, leading_to(1, "order"));
 }
 
 void Scene4Script::add() {
@@ -92,7 +92,7 @@ void Scene4Script::step2() {
 
 void Scene4Script::step3() {
     find("m2a").require<engine::Sprite>().color = kHidden;
-    move_to(*chr, {7.08f, 0.77f}, then(2, "step4"));
+    move_to(*chr, {7.08f, 0.77f}, leading_to(2, "step4"));
 }
 
 void Scene4Script::step4() {

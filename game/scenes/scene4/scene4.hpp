@@ -12,15 +12,15 @@
 
 namespace game {
 
-inline constexpr int kKeyCount = 10;
+inline constexpr int kSequenceLength = 10;
 // Key codes in the sequence: these two stand for keys of their own, every other code for its digit.
 inline constexpr int kTotalCode = 7;
 inline constexpr int kPlusCode = 9;
 
 struct Scene4Part {
-    const char* controller;          // the object the pieces report to
-    std::array<int, kKeyCount> keys; // the key sequence that step0 puts into `score`
-    const char* total;               // what the total key shows: a fixed text, not a sum
+    const char* controller;                // the object the pieces report to
+    std::array<int, kSequenceLength> keys; // the key sequence that step0 puts into `score`
+    const char* total;                     // what the total key shows: a fixed text, not a sum
     engine::Vec2 walk_in;
     bool video_ad_at_end;
     engine::Vec2 next_at;
@@ -70,7 +70,7 @@ class Scene4Script : public SceneScript {
 
     engine::Ref chr, belt, cal, draw, m1;
     engine::Ref calp, thank, ttt; // labels: objects carrying a Text
-    std::array<int, kKeyCount> score{};
+    std::array<int, kSequenceLength> score{};
     int i = 0; // the item at the till; 4 once the third is bagged
     int j = 0; // the entry of `score` to key next
 

@@ -23,11 +23,11 @@ template <class Controller> class ToyPiece : public SharedTargetPiece {
     }
     // The toy keeps the held order, so it stays drawn above the backpack it fell into.
     void after_match(engine::Object& piece) override {
-        piece.transform().set_parent(&find(row().placed_under).transform());
+        piece.transform().set_parent(&find(setup().placed_under).transform());
         tween(piece, engine::TweenKind::Move, {.x = 0.f, .y = -0.23f},
               {.time = 0.9f, .space = engine::Space::Local});
         tween(piece, engine::TweenKind::Rotate, {.z = 1080.f}, {.time = 1});
-        find(row().controller).template require<Controller>().move();
+        find(setup().controller).template require<Controller>().move();
     }
 };
 

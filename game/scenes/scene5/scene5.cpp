@@ -3,9 +3,9 @@
 
 #include "engine/world.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/ads_manager.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/scenes/scene5/pieces.hpp"
+#include "game/shared/ads_manager.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 
@@ -27,17 +27,17 @@ void Scene5Script::start() {
     const TweenSpec sway{.time = part_.sway_time, .loop = Loop::PingPong, .space = Space::Local};
     tween(*d1, TweenKind::Move, {.x = -0.32f}, sway);
     tween(*d2, TweenKind::Move, {.x = 0.31f}, sway);
-    move_to(*chr, part_.walk_in, then(2, 0, "step1"));
+    move_to(*chr, part_.walk_in, leading_to(2, 0, "step1"));
 }
 
 void Scene5Script::step1() {
-    tween(*bg, TweenKind::Move, {.x = kPackStopX}, then(1, 0, "move"));
+    tween(*bg, TweenKind::Move, {.x = kPackStopX}, leading_to(1, 0, "move"));
 }
 
 void Scene5Script::move() {
     i += 1;
     const char* arrived = i <= kToyPieces ? "step2" : "step3";
-    tween(current_piece(), TweenKind::Move, {.x = kPieceStopX}, then(1, 0, arrived));
+    tween(current_piece(), TweenKind::Move, {.x = kPieceStopX}, leading_to(1, 0, arrived));
 }
 
 void Scene5Script::step2() {
@@ -59,7 +59,7 @@ void Scene5Script::step4() {
 }
 
 void Scene5Script::step5() {
-    move_to(*chr, kWalkOff, then(2, 0, "step6"));
+    move_to(*chr, kWalkOff, leading_to(2, 0, "step6"));
 }
 
 void Scene5Script::step6() {
@@ -100,7 +100,7 @@ void s55::make_outline_draggable(engine::Object& piece) {
 void s55::bring_in_end_controls() {
     move_to(*rate, {-0.36f, -1.44f}, {.time = 2.1f, .ease = Ease::OutBounce});
     move_to(*home, {-1.74f, -0.33f}, {.time = 2.1f, .delay = 0.5f, .ease = Ease::OutBounce});
-    TweenSpec last = then(2.1f, 1, "step7");
+    TweenSpec last = leading_to(2.1f, 1, "step7");
     last.ease = Ease::OutBounce;
     move_to(*replay, {1.54f, -0.33f}, std::move(last));
 }

@@ -1,5 +1,5 @@
 // BgSoundController.
-#include "game/frame/bg_sound_controller.hpp"
+#include "game/shared/bg_sound_controller.hpp"
 
 #include "engine/world.hpp"
 

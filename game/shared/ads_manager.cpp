@@ -1,9 +1,9 @@
 // ZevAdsManager: the set-up at the first start of the run and the class-level operations. Before
 // the set-up there are no handles and no world, so every operation does nothing.
-#include "game/frame/ads_manager.hpp"
+#include "game/shared/ads_manager.hpp"
 
-#include "game/frame/grownups.hpp"
-#include "game/frame/settings.hpp"
+#include "game/shared/grownups.hpp"
+#include "game/shared/settings.hpp"
 
 #include "engine/world.hpp"
 

@@ -1,5 +1,5 @@
 // Reading, writing and applying the grown-ups' choices.
-#include "game/frame/settings.hpp"
+#include "game/shared/settings.hpp"
 
 #include <sstream>
 

@@ -1,15 +1,15 @@
-// Registers the frame components with the engine's type registry.
-#include "game/frame/ads_manager.hpp"
-#include "game/frame/bg_sound_controller.hpp"
-#include "game/frame/grownups.hpp"
-#include "game/frame/sound_controller.hpp"
+// Registers the components shared by every scene with the engine's type registry.
 #include "game/register.hpp"
+#include "game/shared/ads_manager.hpp"
+#include "game/shared/bg_sound_controller.hpp"
+#include "game/shared/grownups.hpp"
+#include "game/shared/sound_controller.hpp"
 
 #include "engine/reflect.hpp"
 
 namespace game {
 
-void register_frame_types() {
+void register_shared_types() {
     engine::types().add<ZevAdsManager>();
     engine::types().add<SoundController>();
     engine::types().add<BgSoundController>();

@@ -1,5 +1,5 @@
 // The grown-ups' gate and panel, built by code on their own layer.
-#include "game/frame/grownups.hpp"
+#include "game/shared/grownups.hpp"
 
 #include "engine/audio_source.hpp"
 #include "engine/button.hpp"
@@ -7,7 +7,7 @@
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
 #include "engine/world.hpp"
-#include "game/frame/settings.hpp"
+#include "game/shared/settings.hpp"
 
 #include <cmath>
 

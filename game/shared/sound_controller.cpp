@@ -1,5 +1,5 @@
 // SoundController. A name that matches no object, or an object without a sound, does nothing.
-#include "game/frame/sound_controller.hpp"
+#include "game/shared/sound_controller.hpp"
 
 #include "engine/audio_source.hpp"
 #include "engine/world.hpp"

@@ -1,4 +1,4 @@
-#include "game/frame/game_manager.hpp"
+#include "game/shared/game_manager.hpp"
 
 namespace game {
 

@@ -1,14 +1,15 @@
-// The game frame: the run's counters, the ads manager with its local stand-ins, and the two pulse
-// effects. Small stages built in code, plus the real menu where the set-up across loads matters.
+// What every scene shares: the run's counters, the ads manager with its local stand-ins, and the
+// two pulse effects. Small stages built in code, plus the real menu where the set-up across loads
+// matters.
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
 #include "engine/sprite.hpp"
 #include "game/effects/pulse_effects.hpp"
-#include "game/frame/ads_manager.hpp"
-#include "game/frame/game_manager.hpp"
 #include "game/run.hpp"
 #include "game/services/ad_stage.hpp"
 #include "game/services/local_ads.hpp"
+#include "game/shared/ads_manager.hpp"
+#include "game/shared/game_manager.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>
