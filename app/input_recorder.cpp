@@ -3,6 +3,7 @@
 
 #include "app/usage_error.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 namespace app {
@@ -18,7 +19,13 @@ std::string point(engine::Vec3 p) {
 InputRecorder::InputRecorder(engine::World& world, const std::string& path)
     : world_(world), out_(path, std::ios::binary) {
     if (!out_) throw UsageError("--record: cannot write " + path);
-    out_ << "# recorded by storygame --record; play it back with --headless --input FILE\n";
+    // Where the ad cards, the banner and the other view-space layers sit follows the screen's
+    // shape, so a press on one lands on it again only on a screen of the same size.
+    const engine::Vec2 screen = world_.platform().screen_size();
+    const std::string size =
+        std::to_string(std::lround(screen.x)) + "x" + std::to_string(std::lround(screen.y));
+    out_ << "# recorded by storygame --record at " << size << "; play it back with --headless --size " << size
+         << " --input FILE\n";
     world_.set_input_listener([this](const engine::InputEvent& e) { note(e); });
 }
 

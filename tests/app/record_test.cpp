@@ -37,11 +37,20 @@ TEST(Record, ARecordedPlayReplaysToTheSameTrace) {
                                                      "9.5 press 1 1\n"
                                                      "9.6 move 2 1.2\n"
                                                      "9.7 release\n");
+    // Not 16:9, where the view-space layers sit elsewhere: played back at the size the recording
+    // names, it must play the same.
     const std::string common = "--headless --scene 1 --seconds 14 ";
-    ASSERT_EQ(run(common + "--input " + script + " --trace " + dir.file("first.jsonl") + " --record " +
-                  dir.file("rec.txt")),
+    ASSERT_EQ(run(common + "--size 1024x768 --input " + script + " --trace " + dir.file("first.jsonl") +
+                  " --record " + dir.file("rec.txt")),
               0);
-    ASSERT_EQ(run(common + "--input " + dir.file("rec.txt") + " --trace " + dir.file("again.jsonl")), 0);
+    const std::string header = lines_of(dir.file("rec.txt")).at(0);
+    const std::size_t size_at = header.find("--size ");
+    ASSERT_NE(size_at, std::string::npos) << header;
+    const std::string size = header.substr(size_at + 7, header.find(' ', size_at + 7) - size_at - 7);
+    EXPECT_EQ(size, "1024x768");
+    ASSERT_EQ(run(common + "--size " + size + " --input " + dir.file("rec.txt") + " --trace " +
+                  dir.file("again.jsonl")),
+              0);
 
     const auto first = lines_of(dir.file("first.jsonl")), again = lines_of(dir.file("again.jsonl"));
     ASSERT_GT(first.size(), 10u);
