@@ -1,4 +1,3 @@
-// Looking for the assets.
 #include "app/assets_root.hpp"
 
 #include "platform/sdl/assets.hpp"

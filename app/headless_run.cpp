@@ -1,4 +1,3 @@
-// Running the game headless.
 #include "app/headless_run.hpp"
 
 #include "app/assets_root.hpp"

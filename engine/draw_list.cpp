@@ -92,6 +92,8 @@ void collect(const Walk& w, const Object& o, const Transform::Placement& at, Vec
 // By sorting order, equal orders in the order collected. std::stable_sort takes a buffer from the
 // heap on every call; this sorts keys in lists that keep their capacity from frame to frame.
 void sort_by_order(std::vector<DrawItem>& items) {
+    // Kept from frame to frame for their capacity; thread_local rather than static, so that two
+    // threads drawing at once (tests, benchmarks) never share them.
     thread_local std::vector<std::uint64_t> keys;
     thread_local std::vector<DrawItem> sorted;
     keys.clear();
@@ -117,7 +119,7 @@ void build_draw_list(const World& world, DrawList& out) {
     }
     out.scene_loads = world.scene_loads();
     // The overlay is drawn in view space, so it rides with the camera, and above the stage.
-    thread_local std::vector<DrawItem> overlay;
+    thread_local std::vector<DrawItem> overlay; // kept for its capacity, as in sort_by_order
     overlay.clear();
     for (const Object* root : world.roots()) {
         const Transform::Placement at = root->transform().placement();

@@ -1,4 +1,3 @@
-// The world dump.
 #include "engine/dump.hpp"
 
 #include "engine/button.hpp"

@@ -1,4 +1,3 @@
-// The Penner easing curves.
 #include "engine/easing.hpp"
 
 #include <cmath>

@@ -1,4 +1,3 @@
-// Object and Transform.
 #include "engine/object.hpp"
 
 #include "engine/component.hpp"

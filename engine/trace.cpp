@@ -1,4 +1,6 @@
-// Trace lines, written as compact JSON without a JSON library on the hot path.
+// Trace lines as compact JSON, written by hand: with no one listening an event costs one test,
+// and the lines keep the key order in which they were given, so that two traces compare line by
+// line.
 #include "engine/trace.hpp"
 
 #include <cstdio>

@@ -1,4 +1,3 @@
-// The scripted child.
 #include "game/autoplay/autoplayer.hpp"
 
 #include "engine/button.hpp"

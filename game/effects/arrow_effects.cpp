@@ -1,4 +1,3 @@
-// The arrow effects' tweens.
 #include "game/effects/arrow_effects.hpp"
 
 namespace game {

@@ -1,4 +1,3 @@
-// The scrollers.
 #include "game/effects/scrollers.hpp"
 
 #include "engine/particles.hpp"

@@ -1,4 +1,3 @@
-// The slide routine.
 #include "game/effects/slide_effect.hpp"
 
 #include "engine/world.hpp"

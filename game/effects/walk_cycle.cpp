@@ -1,4 +1,3 @@
-// WalkCycle.
 #include "game/effects/walk_cycle.hpp"
 
 #include "engine/sprite.hpp"

@@ -42,6 +42,13 @@ void SharedTargetPiece::place_sprites(const std::string& first, const std::strin
     after_match(piece);
 }
 
+void SharedTargetPiece::settle_into_holder(engine::Object& piece, engine::Vec2 at) const {
+    piece.transform().set_parent(&find(setup_.placed_under).transform());
+    tween(piece, engine::TweenKind::Move, {.x = at.x, .y = at.y},
+          {.time = 0.9f, .space = engine::Space::Local});
+    tween(piece, engine::TweenKind::Rotate, {.z = 1080.f}, {.time = 1});
+}
+
 void SharedTargetPiece::after_match(engine::Object& piece) {
     piece.transform().set_parent(&find(setup_.placed_under).transform());
     piece.require<engine::Sprite>().order = sort;

@@ -31,6 +31,9 @@ class SharedTargetPiece : public Piece {
     // By default the piece goes into its holder keeping its rest sorting order.
     virtual void after_match(engine::Object& piece);
     const SharedTargetSetup& setup() const { return setup_; }
+    // Puts the matched piece into its holder and slides it to `at` there (the holder's own
+    // units) while it spins upright, replacing any rocking.
+    void settle_into_holder(engine::Object& piece, engine::Vec2 at) const;
 
   private:
     SharedTargetSetup setup_;

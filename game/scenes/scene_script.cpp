@@ -1,4 +1,3 @@
-// SceneScript.
 #include "game/scenes/scene_script.hpp"
 
 #include "engine/particles.hpp"
@@ -21,6 +20,10 @@ engine::TweenSpec SceneScript::leading_to(float time, float delay, const char* s
 void SceneScript::play_end_of_scene() const {
     play_sound("ends");
     find("end").require<engine::ParticleSystem>().play();
+}
+
+void SceneScript::bounce_in_next(engine::Vec2 to) const {
+    move_to(find("next"), to, {.time = 2.1f, .delay = 1, .ease = engine::Ease::OutBounce});
 }
 
 void SceneScript::hand_over_to(const std::string& layout) const {

@@ -26,6 +26,8 @@ class SceneScript : public engine::Component {
     engine::TweenSpec leading_to(float time, float delay, const char* step) const;
     engine::TweenSpec leading_to(float time, const char* step) const { return leading_to(time, 0, step); }
     void play_end_of_scene() const;
+    // Next bounces in to `to` a second after the end of the scene.
+    void bounce_in_next(engine::Vec2 to) const;
     // Plays "click" and loads `next_scene` at the end of the frame.
     void hand_over() const { hand_over_to(next_scene); }
     // The same with a layout of the build table; empty: the table's next entry. A layout the

@@ -1,4 +1,3 @@
-// BgSoundController.
 #include "game/shared/bg_sound_controller.hpp"
 
 #include "engine/world.hpp"

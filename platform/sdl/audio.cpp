@@ -1,4 +1,3 @@
-// The mixer-backed audio.
 #include "platform/sdl/audio.hpp"
 
 #include <algorithm>

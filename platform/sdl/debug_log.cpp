@@ -1,4 +1,3 @@
-// Debug lines through SDL_Log.
 #include "platform/sdl/debug_log.hpp"
 
 #include <SDL2/SDL.h>

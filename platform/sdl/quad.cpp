@@ -1,4 +1,3 @@
-// Screen placement of drawings.
 #include "platform/sdl/quad.hpp"
 
 #include "engine/view.hpp"

@@ -1,4 +1,3 @@
-// Drawing a frame.
 #include "platform/sdl/renderer.hpp"
 
 #include <algorithm>

@@ -1,4 +1,3 @@
-// The root element rewrite.
 #include "platform/sdl/svg_frame.hpp"
 
 #include <array>

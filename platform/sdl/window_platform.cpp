@@ -1,4 +1,3 @@
-// The window platform.
 #include "platform/sdl/window_platform.hpp"
 
 #include "platform/sdl/input.hpp"

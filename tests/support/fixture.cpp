@@ -1,4 +1,3 @@
-// The headless test fixture.
 #include "tests/support/fixture.hpp"
 
 #include "engine/build_table.hpp"

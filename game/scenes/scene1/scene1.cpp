@@ -72,7 +72,7 @@ void Scene1Script::step5() {
 
 void Scene1Script::step6() {
     play_end_of_scene();
-    move_to(find("next"), {3.9f, -2.1f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
+    bounce_in_next({3.9f, -2.1f});
 }
 
 void Scene1Script::gonext() {

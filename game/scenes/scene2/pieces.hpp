@@ -21,11 +21,8 @@ template <class Controller> class Scene2Piece : public SharedTargetPiece {
     void after_match(engine::Object& piece) override {
         const Scene2Part& part = Controller::part;
         if (part.rock_on_after_match) world().tweens().resume(piece);
-        piece.transform().set_parent(&find(setup().placed_under).transform());
-        tween(piece, engine::TweenKind::Move, {.x = part.settle.x, .y = part.settle.y},
-              {.time = 0.9f, .space = engine::Space::Local});
-        // Replaces the rocking: the piece ends upright after one or two whole turns.
-        tween(piece, engine::TweenKind::Rotate, {.z = 1080.f}, {.time = 1});
+        // The spin replaces the rocking: the piece ends upright after one or two whole turns.
+        settle_into_holder(piece, part.settle);
 
         auto& placed = GameManager::Instance().s2b;
         placed += 1;

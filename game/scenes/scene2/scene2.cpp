@@ -56,7 +56,7 @@ void Scene2Script::step4() {
 
 void Scene2Script::step5() {
     play_end_of_scene();
-    move_to(find("next"), {part_.next_x, -2.1f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
+    bounce_in_next({part_.next_x, -2.1f});
 }
 
 void Scene2Script::gonext() {

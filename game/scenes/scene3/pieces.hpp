@@ -18,11 +18,7 @@ template <class Controller> class Scene3Piece : public SharedTargetPiece {
 
     // The piece's rocking stays paused; the spin below replaces it anyway.
     void after_match(engine::Object& piece) override {
-        const engine::Vec2 settle = Controller::part.settle;
-        piece.transform().set_parent(&find(setup().placed_under).transform());
-        tween(piece, engine::TweenKind::Move, {.x = settle.x, .y = settle.y},
-              {.time = 0.9f, .space = engine::Space::Local});
-        tween(piece, engine::TweenKind::Rotate, {.z = 1080.f}, {.time = 1});
+        settle_into_holder(piece, Controller::part.settle);
 
         auto& placed = GameManager::Instance().s3b;
         placed += 1;

@@ -38,7 +38,7 @@ void Scene3Script::step2() {
 
 void Scene3Script::step3() {
     play_end_of_scene();
-    move_to(find("next"), {8.02f, -2.1f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
+    bounce_in_next({8.02f, -2.1f});
 }
 
 void Scene3Script::gonext() {

@@ -29,11 +29,7 @@ template <class Controller> class Scene4Item : public SharedTargetPiece {
         if (Controller::kPart.bagged_item_untouchable) world().remove(piece.require<engine::BoxCollider>());
     }
     void after_match(engine::Object& piece) override {
-        using engine::TweenKind;
-        piece.transform().set_parent(&find(setup().placed_under).transform());
-        const engine::Vec2 at = Controller::kPart.bagged_at;
-        tween(piece, TweenKind::Move, {.x = at.x, .y = at.y}, {.time = 0.9f, .space = engine::Space::Local});
-        tween(piece, TweenKind::Rotate, {.z = 1080}, {.time = 1});
+        settle_into_holder(piece, Controller::kPart.bagged_at);
         // The next item sets off while this one is still sliding in.
         find(setup().controller).template require<Controller>().movei();
     }

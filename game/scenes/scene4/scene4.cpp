@@ -98,7 +98,7 @@ void Scene4Script::step3() {
 void Scene4Script::step4() {
     if (part_.video_ad_at_end) ZevAdsManager::ShowVideoAd();
     play_end_of_scene();
-    move_to(find("next"), part_.next_at, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
+    bounce_in_next(part_.next_at);
 }
 
 void Scene4Script::gonext() {

@@ -111,8 +111,6 @@ class Scene4Script : public SceneScript {
     }
 
   private:
-    // Tween helpers: move and scale on x and y, and a spec whose end calls a step of this script.
-
     // The key for a code of the sequence, and the code to key now.
     static std::string key_name(int code);
     int code() const;

@@ -23,10 +23,7 @@ template <class Controller> class ToyPiece : public SharedTargetPiece {
     }
     // The toy keeps the held order, so it stays drawn above the backpack it fell into.
     void after_match(engine::Object& piece) override {
-        piece.transform().set_parent(&find(setup().placed_under).transform());
-        tween(piece, engine::TweenKind::Move, {.x = 0.f, .y = -0.23f},
-              {.time = 0.9f, .space = engine::Space::Local});
-        tween(piece, engine::TweenKind::Rotate, {.z = 1080.f}, {.time = 1});
+        settle_into_holder(piece, {0.f, -0.23f});
         find(setup().controller).template require<Controller>().move();
     }
 };

@@ -81,7 +81,7 @@ void s5::make_outline_draggable(engine::Object& piece) {
 }
 
 void s5::bring_in_end_controls() {
-    move_to(find("next"), {3.36f, -1.62f}, {.time = 2.1f, .delay = 1, .ease = Ease::OutBounce});
+    bounce_in_next({3.36f, -1.62f});
 }
 
 void s5::gonext() {
