@@ -442,7 +442,9 @@ TEST(PulseEffects, SwellAndRockAsTheirRowsSay) {
         for (const auto& [when, want] : c.at) {
             for (; frame < when; ++frame) {
                 s.step();
-                if (c.bound > 0) ASSERT_LE(std::abs(read()), c.bound + 1e-4f) << "frame " << frame + 1;
+                if (c.bound > 0) {
+                    ASSERT_LE(std::abs(read()), c.bound + 1e-4f) << "frame " << frame + 1;
+                }
             }
             EXPECT_NEAR(read(), want, c.tolerance) << "frame " << frame;
             if (!c.rocks) {
