@@ -47,6 +47,13 @@ constexpr Flag kFlags[] = {
      "writes every pointer event, Back, suspend and resume of the run (window or\n"
      "headless) as an input script: the run time, the world point, and the name\n"
      "of the object under each press as a comment"},
+    {"--check", "",
+     "checks every layout of the build table, the files they name and the\n"
+     "objects their scripts look up, and does nothing else: exit 0, or 2 with\n"
+     "one line per problem (every run checks the same before its first frame)"},
+    {"--open-links", "",
+     "store links (Rate, More games) go to the system's URL opener instead of a\n"
+     "local card showing the address"},
     {"--help", "", "this text (also -h)"},
 };
 
@@ -124,6 +131,7 @@ std::string usage_text() {
            "                                          short for --headless --scene INDEX\n"
            "                                          --seconds SECONDS --shot FILE.png\n"
            "  storygame --autoplay [--headless] [--shots DIR] [--trace FILE]\n"
+           "  storygame --check                       checks the layouts and their files, then exits\n"
            "\n"
            "Options:\n" +
            rows(flags) +
@@ -163,7 +171,10 @@ Options parse_command_line(const std::vector<std::string>& given) {
         if (!known) throw UsageError("unknown option " + in_quotes(flag) + " (storygame --help lists them)");
         if (!seen.insert(flag).second) throw UsageError(flag + " is given twice");
         if (known->value.empty()) {
-            (flag == "--headless" ? o.headless : o.autoplay) = true;
+            (flag == "--headless"   ? o.headless
+             : flag == "--autoplay" ? o.autoplay
+             : flag == "--check"    ? o.check
+                                    : o.open_links) = true;
             continue;
         }
         if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
@@ -195,6 +206,11 @@ Options parse_command_line(const std::vector<std::string>& given) {
             o.shot = value;
         }
     }
+    if (o.check) {
+        if (args.size() > 1) throw UsageError("--check goes alone");
+        return o;
+    }
+    seen.erase("--open-links"); // any run may hand store links to the system
     if (o.autoplay) {
         for (const char* flag : {"--scene", "--seconds", "--input", "--dump", "--shot", "--record"})
             if (seen.count(flag)) throw UsageError(std::string(flag) + " does not go with --autoplay");

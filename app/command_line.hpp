@@ -13,6 +13,8 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool autoplay = false;
+    bool check = false;
+    bool open_links = false;
     std::string shots; // --autoplay: a folder for one screenshot per scene
     int scene = 0;
     std::optional<double> seconds; // none: until the game quits

@@ -1,19 +1,38 @@
 // Preparing a world for the game, and the game's part of the dump.
 #include "app/game_setup.hpp"
 
+#include "engine/build_check.hpp"
 #include "engine/dump.hpp"
 #include "engine/layout_reader.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
 #include "game/shared/settings.hpp"
+#include "platform/sdl/asset_check.hpp"
 
 #include <nlohmann/json.hpp>
 
 namespace app {
 
-engine::BuildTable prepare_world(engine::World& world, const std::string& assets_root) {
+namespace {
+void register_once() {
     static const bool registered = (game::register_types(), true);
     (void)registered;
+}
+} // namespace
+
+int check_game(const std::string& assets_root) {
+    register_once();
+    const std::string scenes = assets_root + "/scenes";
+    const engine::BuildTable table = engine::BuildTable::load(scenes + "/build.json");
+    sdl::AssetCheck assets(sdl::AssetDirs::under(assets_root));
+    engine::check_build(table, scenes, [&](engine::AssetKind kind, const std::string& file) {
+        return assets.problem(kind, file);
+    });
+    return table.size();
+}
+
+engine::BuildTable prepare_world(engine::World& world, const std::string& assets_root) {
+    register_once();
     game::start_new_run();
     const std::string scenes = assets_root + "/scenes";
     engine::BuildTable table = engine::BuildTable::load(scenes + "/build.json");

@@ -11,6 +11,11 @@
 
 namespace app {
 
+// Checks every layout of the build table with the files it names and the objects its scripts
+// look up (see engine/build_check.hpp); throws engine::LayoutError naming every problem. Returns
+// how many layouts were checked.
+int check_game(const std::string& assets_root);
+
 // Reads the build table (throws engine::LayoutError when it is broken) and makes it the world's
 // scene source.
 engine::BuildTable prepare_world(engine::World& world, const std::string& assets_root);

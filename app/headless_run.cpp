@@ -127,6 +127,7 @@ int run_headless(const Options& o) {
     if (!o.record.empty()) record = OutputFile("--record", o.record);
     if (!o.shots.empty()) check_output_folder("--shots", o.shots);
     const std::string root = find_assets_root();
+    check_game(root); // a broken scene stops the start, not the child halfway through the run
 
     headless::RunPlatform platform(sdl::AssetDirs::under(root).sound);
     platform.size = {static_cast<float>(o.width), static_cast<float>(o.height)};

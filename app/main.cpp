@@ -1,5 +1,7 @@
 // storygame: the game in a window, or headless for tests, tools and reviews (storygame --help).
+#include "app/assets_root.hpp"
 #include "app/command_line.hpp"
+#include "app/game_setup.hpp"
 #include "app/headless_run.hpp"
 #include "app/output_file.hpp"
 #include "app/usage_error.hpp"
@@ -26,6 +28,13 @@ int main(int argc, char** argv) {
             std::fputs(app::usage_text().c_str(), stdout);
             return 0;
         }
+        if (options.check) {
+            const int layouts = app::check_game(app::find_assets_root());
+            std::printf("storygame: all %d layouts of the build table, the files they name and the objects "
+                        "their scripts look up are in order\n",
+                        layouts);
+            return 0;
+        }
         if (!options.settings.empty()) app::check_rewritable_place("--settings", options.settings);
         return options.headless ? app::run_headless(options) : app::run_window(options);
     } catch (const app::UsageError& e) {
@@ -34,7 +43,7 @@ int main(int argc, char** argv) {
     } catch (const engine::LayoutError& e) {
         for (const std::string& problem : e.problems())
             std::fprintf(stderr, "storygame: %s\n", problem.c_str());
-        return 1;
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "storygame: %s\n", e.what());
         return 1;

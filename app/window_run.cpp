@@ -23,9 +23,9 @@ struct WindowRun {
     explicit WindowRun(const Options& o)
         : trace_file(o.trace.empty() || o.trace == "-" ? OutputFile{} : OutputFile("--trace", o.trace)),
           record_file(o.record.empty() ? OutputFile{} : OutputFile("--record", o.record)),
-          root(find_assets_root()), platform(sdl::AssetDirs::under(root), o.width, o.height, "Shopping Day"),
-          world(platform), table(prepare_world(world, root)), loop(world),
-          store(sdl::device_store(o.settings)) {
+          root(find_assets_root()), layouts(check_game(root)),
+          platform(sdl::AssetDirs::under(root), o.width, o.height, "Shopping Day"), world(platform),
+          table(prepare_world(world, root)), loop(world), store(sdl::device_store(o.settings)) {
         take_settings(world, store.get());
         if (record_file.wanted()) recorder.emplace(world, record_file.temp_path());
         if (o.trace == "-")
@@ -61,6 +61,7 @@ struct WindowRun {
 
     OutputFile trace_file, record_file;
     std::string root;
+    int layouts; // checked before the window opens: a broken scene stops the start
     sdl::WindowPlatform platform;
     engine::World world;
     engine::BuildTable table;

@@ -11,7 +11,9 @@ class SpriteAnimator : public Component {
     static constexpr std::string_view type_name = "SpriteAnimator";
     static void describe(Reflect<SpriteAnimator>& r) {
         r.field("frames", &SpriteAnimator::frames)
+            .asset(AssetKind::Art)
             .field("fps", &SpriteAnimator::fps)
+            .within(limits::kCount)
             .field("play_on_start", &SpriteAnimator::play_on_start)
             .method("play", &SpriteAnimator::play)
             .method("stop", &SpriteAnimator::stop);

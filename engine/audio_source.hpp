@@ -12,8 +12,10 @@ class AudioSource : public Component {
     static constexpr std::string_view type_name = "AudioSource";
     static void describe(Reflect<AudioSource>& r) {
         r.field("clip", &AudioSource::clip)
+            .asset(AssetKind::Sound)
             .field("loop", &AudioSource::loop)
             .field("volume", &AudioSource::volume)
+            .within(limits::kFraction)
             .field("play_on_start", &AudioSource::play_on_start)
             .field("music", &AudioSource::music)
             .method("play", &AudioSource::play)

@@ -12,7 +12,9 @@ class Camera : public Component {
   public:
     static constexpr std::string_view type_name = "Camera";
     static void describe(Reflect<Camera>& r) {
-        r.field("half_height", &Camera::half_height).field("background", &Camera::background);
+        r.field("half_height", &Camera::half_height)
+            .within(limits::kHalfHeight)
+            .field("background", &Camera::background);
     }
     Vec3 screen_to_world(Vec2 screen, Vec2 screen_size) const;
     Vec2 world_to_screen(Vec3 world, Vec2 screen_size) const;

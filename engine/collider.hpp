@@ -12,7 +12,9 @@ class BoxCollider : public Component {
     static constexpr std::string_view type_name = "BoxCollider";
     static void describe(Reflect<BoxCollider>& r) {
         r.field("size", &BoxCollider::size)
+            .within(limits::kSize)
             .field("offset", &BoxCollider::offset)
+            .within(limits::kPosition)
             .field("enabled", &BoxCollider::enabled_flag);
     }
     void awake() override { set_enabled(enabled_flag); }

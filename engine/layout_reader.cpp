@@ -2,9 +2,11 @@
 // It reads on past a problem so that one run names everything wrong with a file.
 #include "engine/layout_reader.hpp"
 
+#include "engine/asset_path.hpp"
 #include "engine/button.hpp"
 #include "engine/layout_error.hpp"
 #include "engine/layout_values.hpp"
+#include "engine/limits.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
 namespace engine {
@@ -45,23 +46,14 @@ std::optional<std::string> read_text_file(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
+    // One byte past the limit is enough to refuse the file: the rest is never held in memory.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::string text(ec ? limits::kLayoutBytes + 1 : std::min<std::uintmax_t>(size, limits::kLayoutBytes + 1),
+                     '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) return std::nullopt;
-    return text.str();
-}
-
-json parse_layout_json(std::string_view text, const std::string& name) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep its line and column.
-        std::string what = e.what();
-        if (auto tag_end = what.find("] ");
-            what.starts_with("[json.exception") && tag_end != std::string::npos)
-            what.erase(0, tag_end + 2);
-        throw LayoutError({name + ": invalid JSON: " + what});
-    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
 }
 
 namespace {
@@ -84,7 +76,7 @@ class Reader {
                 problem("/objects", "expected an array of objects");
             else
                 for (std::size_t i = 0; i < it->size(); ++i)
-                    read_object((*it)[i], pointer_to("/objects", i), -1);
+                    read_object((*it)[i], pointer_to("/objects", i), -1, 1);
         }
         resolve_references();
         check_bindings();
@@ -111,9 +103,15 @@ class Reader {
         problems_.push_back(problem_line(name_, path, what));
     }
 
-    void read_object(const json& j, const std::string& path, int parent) {
+    void read_object(const json& j, const std::string& path, int parent, int depth) {
         if (!j.is_object()) {
             problem(path, "expected an object");
+            return;
+        }
+        if (plan_.objects.size() >= limits::kObjects) {
+            if (!too_many_)
+                problem(path, "more than " + std::to_string(limits::kObjects) + " objects in one layout");
+            too_many_ = true;
             return;
         }
         const int index = static_cast<int>(plan_.objects.size());
@@ -139,10 +137,14 @@ class Reader {
                     problem(at, "expected true or false");
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 Vec3& v = key == "position" ? o.position : key == "rotation" ? o.rotation : o.scale;
-                if (auto read = read_vec3(value))
+                const limits::Range& range = key == "position"   ? limits::kPosition
+                                             : key == "rotation" ? limits::kAngle
+                                                                 : limits::kScale;
+                std::string error;
+                if (auto read = read_vec3(value, range, error))
                     v = *read;
                 else
-                    problem(at, "expected [x, y, z] numbers");
+                    problem(at, error);
             } else if (key == "components") {
                 if (!value.is_array())
                     problem(at, "expected an array of components");
@@ -152,9 +154,11 @@ class Reader {
             } else if (key == "children") {
                 if (!value.is_array())
                     problem(at, "expected an array of objects");
+                else if (depth >= limits::kNesting && !value.empty())
+                    problem(at, "objects nested more than " + std::to_string(limits::kNesting) + " deep");
                 else
                     for (std::size_t i = 0; i < value.size(); ++i)
-                        read_object(value[i], pointer_to(at, i), index);
+                        read_object(value[i], pointer_to(at, i), index, depth + 1);
             } else {
                 problem(at,
                         "unknown key " + in_quotes(key) +
@@ -186,7 +190,7 @@ class Reader {
         }
         auto& components = plan_.objects[static_cast<std::size_t>(object)].components;
         const std::size_t component = components.size();
-        PlannedComponent planned{type, {}};
+        PlannedComponent planned{type, {}, path};
         std::optional<Binding> binding;
         if (is_button(*type)) binding = Binding{object, -1, {}, {}};
         for (const auto& [key, value] : j.items()) {
@@ -217,6 +221,7 @@ class Reader {
                 problem(at, error);
                 continue;
             }
+            if (field->asset != AssetKind::None) note_assets(*field, *v, at);
             if (binding && key == "method" && field->kind == FieldKind::Text) {
                 binding->method = std::get<std::string>(*v);
                 binding->path = at;
@@ -225,6 +230,20 @@ class Reader {
         }
         components.push_back(std::move(planned));
         if (binding && !binding->method.empty()) bindings_.push_back(std::move(*binding));
+    }
+
+    // Empty names no file: a sprite without an image draws nothing.
+    void note_assets(const FieldInfo& field, const FieldValue& v, const std::string& at) {
+        auto note = [&](const std::string& file, const std::string& path) {
+            if (file.empty()) return;
+            if (const std::string why = asset_path_problem(file); !why.empty())
+                problem(path, in_quotes(file) + ": " + why);
+            else
+                plan_.assets.push_back({field.asset, file, path});
+        };
+        if (const auto* one = std::get_if<std::string>(&v)) note(*one, at);
+        if (const auto* many = std::get_if<Strings>(&v))
+            for (std::size_t i = 0; i < many->size(); ++i) note((*many)[i], pointer_to(at, i));
     }
 
     void resolve_references() {
@@ -292,6 +311,7 @@ class Reader {
     std::vector<Reference> references_;
     std::vector<Binding> bindings_;
     std::unordered_map<const TypeInfo*, bool> is_button_;
+    bool too_many_ = false;
 };
 
 } // namespace

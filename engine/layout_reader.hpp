@@ -24,6 +24,14 @@ struct PlannedField {
 struct PlannedComponent {
     const TypeInfo* type;
     std::vector<PlannedField> fields;
+    std::string path; // its JSON pointer, for the messages of later checks
+};
+
+// A file the layout names, for the start-up check to find and decode.
+struct PlannedAsset {
+    AssetKind kind;
+    std::string file; // relative to the kind's folder, inside it
+    std::string path; // JSON pointer
 };
 
 struct PlannedObject {
@@ -36,14 +44,17 @@ struct PlannedObject {
 
 struct LayoutPlan {
     std::vector<PlannedObject> objects; // hierarchy order
+    std::vector<PlannedAsset> assets;
 };
 
 // Throws LayoutError with every problem found.
 LayoutPlan read_layout(std::string_view text, const std::string& name);
 
 // Helpers shared with the build table.
+// The file's text, cut one byte past the size a layout may have (which the parse then refuses).
 std::optional<std::string> read_text_file(const std::string& path);
-// Parses JSON text; a syntax error becomes a LayoutError naming the line and column.
+// Parses JSON text held to engine/limits.hpp (engine/json_text.cpp); a value past a limit becomes
+// a LayoutError naming its JSON path, a syntax error one naming the line and column.
 nlohmann::json parse_layout_json(std::string_view text, const std::string& name);
 // "file: /json/pointer: what", or "file: what" for the top level (an empty pointer).
 std::string problem_line(const std::string& name, const std::string& pointer, const std::string& what);

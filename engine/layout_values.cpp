@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <initializer_list>
 #include <limits>
 
 namespace engine {
@@ -42,6 +44,23 @@ template <std::size_t N> std::optional<std::array<float, N>> to_floats(const jso
     return out;
 }
 
+std::string number_text(double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", d);
+    return buf;
+}
+
+// Every number of the value within the range, or the error naming the first that is not.
+bool within(const limits::Range& r, std::initializer_list<double> values, std::string& error) {
+    for (double v : values)
+        if (!r.contains(v)) {
+            error = number_text(v) + " is out of range (" + (r.open_min ? "above " : "from ") +
+                    number_text(r.min) + (r.open_min ? " up to " : " to ") + number_text(r.max) + ")";
+            return false;
+        }
+    return true;
+}
+
 bool fits_int(const json& v) {
     if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<int>::max();
     const auto i = v.get<std::int64_t>();
@@ -55,6 +74,16 @@ std::optional<Vec3> read_vec3(const json& v) {
     return std::nullopt;
 }
 
+std::optional<Vec3> read_vec3(const json& v, const limits::Range& range, std::string& error) {
+    auto p = read_vec3(v);
+    if (!p) {
+        error = "expected [x, y, z] numbers";
+        return std::nullopt;
+    }
+    if (!within(range, {p->x, p->y, p->z}, error)) return std::nullopt;
+    return p;
+}
+
 std::optional<FieldValue> read_field_value(const FieldInfo& f, const json& v, std::string& error) {
     switch (f.kind) {
     case FieldKind::Bool:
@@ -62,12 +91,19 @@ std::optional<FieldValue> read_field_value(const FieldInfo& f, const json& v, st
         error = "expected true or false";
         break;
     case FieldKind::Int:
-        if (v.is_number_integer() && fits_int(v)) return static_cast<int>(v.get<std::int64_t>());
+        if (v.is_number_integer() && fits_int(v)) {
+            const int i = static_cast<int>(v.get<std::int64_t>());
+            if (within(f.range, {static_cast<double>(i)}, error)) return i;
+            break;
+        }
         error = v.is_number_integer() ? "the number is out of range" : "expected a whole number";
         break;
     case FieldKind::Float: {
         float x = 0;
-        if (to_float(v, x)) return x;
+        if (to_float(v, x)) {
+            if (within(f.range, {x}, error)) return x;
+            break;
+        }
         error = v.is_number() ? "the number is out of range" : "expected a number";
         break;
     }
@@ -76,12 +112,14 @@ std::optional<FieldValue> read_field_value(const FieldInfo& f, const json& v, st
         error = "expected a string";
         break;
     case FieldKind::Vec2:
-        if (auto a = to_floats<2>(v)) return Vec2{(*a)[0], (*a)[1]};
+        if (auto a = to_floats<2>(v)) {
+            if (within(f.range, {(*a)[0], (*a)[1]}, error)) return Vec2{(*a)[0], (*a)[1]};
+            break;
+        }
         error = "expected [x, y] numbers";
         break;
     case FieldKind::Vec3:
-        if (auto p = read_vec3(v)) return *p;
-        error = "expected [x, y, z] numbers";
+        if (auto p = read_vec3(v, f.range, error)) return *p;
         break;
     case FieldKind::Color:
         // Alpha is never implied: the game hides and shows things by it.

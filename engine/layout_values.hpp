@@ -18,6 +18,8 @@ namespace engine {
 std::optional<FieldValue> read_field_value(const FieldInfo& f, const nlohmann::json& v, std::string& error);
 // [x, y, z] numbers, as transforms give them.
 std::optional<Vec3> read_vec3(const nlohmann::json& v);
+// The same within a range; nullopt with `error` set otherwise.
+std::optional<Vec3> read_vec3(const nlohmann::json& v, const limits::Range& range, std::string& error);
 
 std::string in_quotes(std::string_view s);
 std::string joined(const std::vector<std::string>& parts);

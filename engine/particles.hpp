@@ -13,13 +13,20 @@ class ParticleSystem : public Component {
     static constexpr std::string_view type_name = "ParticleSystem";
     static void describe(Reflect<ParticleSystem>& r) {
         r.field("image", &ParticleSystem::image)
+            .asset(AssetKind::Art)
             .field("count", &ParticleSystem::count)
+            .within(limits::kCount)
             .field("speed", &ParticleSystem::speed)
+            .within(limits::kSpeed)
             .field("lifetime", &ParticleSystem::lifetime)
+            .within(limits::kSeconds)
             .field("gravity", &ParticleSystem::gravity)
+            .within(limits::kPosition)
             .field("size", &ParticleSystem::size)
+            .within(limits::kSize)
             .field("color", &ParticleSystem::color)
             .field("order", &ParticleSystem::order)
+            .within(limits::kOrder)
             .method("play", &ParticleSystem::play);
     }
     void update(float dt) override;

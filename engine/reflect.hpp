@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/handle.hpp"
+#include "engine/limits.hpp"
 #include "engine/math.hpp"
 
 #include <functional>
@@ -22,6 +23,9 @@ class Component;
 
 enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Object, Enum, Strings };
 
+// A text field that names a file under the assets' art or sound folder.
+enum class AssetKind { None, Art, Sound };
+
 using Strings = std::vector<std::string>;
 using FieldValue = std::variant<bool, int, float, std::string, Vec2, Vec3, Color, Ref, Strings>;
 
@@ -31,6 +35,14 @@ struct FieldInfo {
     std::function<void(Component&, const FieldValue&)> set;
     std::function<FieldValue(const Component&)> get;
     std::vector<std::pair<std::string, int>> enum_values; // Enum only: name -> value
+    limits::Range range = limits::kNumber;                // numbers, and each number of a vector
+    AssetKind asset = AssetKind::None;                    // Text and Strings
+};
+
+// An object a component looks up by name while it plays, with the components it uses on it.
+struct Lookup {
+    std::string name;
+    std::vector<std::string> components;
 };
 
 struct TypeInfo {
@@ -38,6 +50,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, std::function<void(Component&)>> methods;
+    // What a scene that holds the component must hold too; checked before the scene can play.
+    std::vector<Lookup> finds;
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -99,6 +113,22 @@ template <class T> class Reflect {
                                     return static_cast<int>(static_cast<const T&>(c).*member);
                                 },
                                 std::move(values)});
+        return *this;
+    }
+
+    // Bounds the last field's numbers (see engine/limits.hpp).
+    Reflect& within(limits::Range range) {
+        info_.fields.back().range = range;
+        return *this;
+    }
+    // The last field names files of the assets' art or sound folder.
+    Reflect& asset(AssetKind kind) {
+        info_.fields.back().asset = kind;
+        return *this;
+    }
+    // While it plays the component looks up the object of this name, using these components on it.
+    Reflect& finds(std::string name, std::vector<std::string> components = {}) {
+        info_.finds.push_back({std::move(name), std::move(components)});
         return *this;
     }
 

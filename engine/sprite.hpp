@@ -17,10 +17,14 @@ class Sprite : public Component {
     static constexpr std::string_view type_name = "Sprite";
     static void describe(Reflect<Sprite>& r) {
         r.field("image", &Sprite::image)
+            .asset(AssetKind::Art)
             .field("color", &Sprite::color)
             .field("order", &Sprite::order)
+            .within(limits::kOrder)
             .field("size", &Sprite::size)
+            .within(limits::kSize)
             .field("pivot", &Sprite::pivot)
+            .within(limits::kScale)
             .field("material", &Sprite::material_name);
     }
     void awake() override;

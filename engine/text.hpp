@@ -12,8 +12,10 @@ class Text : public Component {
     static void describe(Reflect<Text>& r) {
         r.field("text", &Text::text)
             .field("size", &Text::size)
+            .within(limits::kSize)
             .field("color", &Text::color)
-            .field("order", &Text::order);
+            .field("order", &Text::order)
+            .within(limits::kOrder);
     }
     std::string text;
     float size = 0.5f; // letter height in world units

@@ -30,7 +30,11 @@ class Done_BGScroller : public engine::Component {
 class bgScrollling : public engine::Component {
   public:
     static constexpr std::string_view type_name = "bgScrollling";
-    static void describe(engine::Reflect<bgScrollling>& r) { r.field("speed", &bgScrollling::speed); }
+    static void describe(engine::Reflect<bgScrollling>& r) {
+        r.field("speed", &bgScrollling::speed)
+            .finds("collision", {"ParticleSystem"})
+            .finds("partical1", {"ParticleSystem"});
+    }
     void start() override;
     void update(float dt) override;
     void on_disable() override;

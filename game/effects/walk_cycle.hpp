@@ -13,8 +13,11 @@ class WalkCycle : public engine::Component {
     static constexpr std::string_view type_name = "WalkCycle";
     static void describe(engine::Reflect<WalkCycle>& r) {
         r.field("stand", &WalkCycle::stand)
+            .asset(engine::AssetKind::Art)
             .field("steps", &WalkCycle::steps)
-            .field("stride", &WalkCycle::stride);
+            .asset(engine::AssetKind::Art)
+            .field("stride", &WalkCycle::stride)
+            .within(engine::limits::kPosition);
     }
     void start() override;
     void update(float dt) override;

@@ -81,7 +81,10 @@ class Piece : public engine::Component {
 // Subscribing to a hook from a layout makes no sense, so the hooks are not reflected; the rest
 // state is, so that dumps show it.
 template <class T> void describe_piece(engine::Reflect<T>& r) {
-    r.field("Pos", &T::Pos).field("sort", &T::sort);
+    r.field("Pos", &T::Pos)
+        .within(engine::limits::kPosition)
+        .field("sort", &T::sort)
+        .within(engine::limits::kOrder);
 }
 
 } // namespace game

@@ -20,6 +20,13 @@ class SceneScript : public engine::Component {
         r.field("next_scene", &T::next_scene);
     }
 
+    // What every story scene's layout must hold for the end of the scene and the hand-over; all
+    // but the finale bounce "next" in.
+    template <class T> static void describe_scene(engine::Reflect<T>& r, bool has_next = true) {
+        r.finds("click", {"AudioSource"}).finds("ends", {"AudioSource"}).finds("end", {"ParticleSystem"});
+        if (has_next) r.finds("next");
+    }
+
     void move_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
     void scale_to(engine::Object& o, engine::Vec2 to, engine::TweenSpec spec = {}) const;
     // A linear tween of `time` seconds after `delay` whose end calls `step` on this object.

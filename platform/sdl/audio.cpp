@@ -1,5 +1,7 @@
 #include "platform/sdl/audio.hpp"
 
+#include "engine/asset_path.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,6 +54,11 @@ Audio::~Audio() {
 Audio::Clip Audio::load(const std::string& path) {
     if (!open_) return -1;
     if (auto it = by_path_.find(path); it != by_path_.end()) return it->second;
+    if (const std::string why = engine::asset_path_problem(path); !why.empty()) {
+        log_("refusing sound " + path + ": " + why);
+        by_path_.emplace(path, -1);
+        return -1;
+    }
     const std::string file = sound_dir_ + "/" + path;
     Sound sound = open(file);
     Clip id = -1;

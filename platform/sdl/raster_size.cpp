@@ -24,12 +24,17 @@ long area(RasterSize r) {
 }
 } // namespace
 
+// The float is clamped before it becomes an int: a drawn size past int's range (or not finite)
+// would overflow the conversion.
 int raster_side(float pixels, int largest) {
-    return std::clamp(static_cast<int>(std::ceil(std::abs(pixels) - 0.01f)), 1, largest);
+    const float wanted = std::ceil(std::abs(pixels) - 0.01f);
+    if (!(wanted >= 1)) return 1; // also NaN
+    return wanted >= static_cast<float>(largest) ? largest : static_cast<int>(wanted);
 }
 
 int bucket_side(float needed) {
     if (!(needed > 1)) return 1;
+    needed = std::min(needed, 1e6f); // far past any raster; keeps the power within int
     const float k = std::ceil(std::log(needed) / std::log(kStep) - 1e-4f);
     return static_cast<int>(std::ceil(std::pow(kStep, k) - 1e-3f));
 }

@@ -1,6 +1,7 @@
 // Loading, rasterising, tiling, mirroring and retiring sprite textures.
 #include "platform/sdl/textures.hpp"
 
+#include "engine/asset_path.hpp"
 #include "platform/sdl/svg_frame.hpp"
 
 #include <SDL2/SDL_image.h>
@@ -48,6 +49,12 @@ int usable_cpus() {
 
 // Runs work(i) for i in [0, n) on up to `most` threads, this one among them. The only pool: the
 // work itself starts no threads.
+// A worker's SDL error text lives in SDL's storage for that thread, which SDL frees only for
+// threads it made itself; ours hand it back before they end.
+struct WorkerErrors {
+    ~WorkerErrors() { SDL_TLSCleanup(); }
+};
+
 template <class F> void side_by_side(std::size_t n, int most, F&& work) {
     const std::size_t workers = std::min<std::size_t>(n, static_cast<std::size_t>(std::clamp(most, 1, 8)));
     std::atomic<std::size_t> next{0};
@@ -59,7 +66,11 @@ template <class F> void side_by_side(std::size_t n, int most, F&& work) {
     run();
 #else
     std::vector<std::jthread> pool;
-    for (std::size_t i = 1; i < workers; ++i) pool.emplace_back(run);
+    for (std::size_t i = 1; i < workers; ++i)
+        pool.emplace_back([&run] {
+            const WorkerErrors on_exit;
+            run();
+        });
     run();
 #endif
 }
@@ -137,10 +148,16 @@ TextureCache::Image& TextureCache::image(const std::string& name) {
     auto [it, fresh] = images_.try_emplace(name);
     if (!fresh) return it->second;
     Image& img = it->second;
+    img.svg = ends_with(name, ".svg");
+    // Layouts are checked at start; a name made at run time is held to the same folder.
+    if (const std::string why = engine::asset_path_problem(name); !why.empty()) {
+        img.failed = true;
+        log_("refusing image " + name + ": " + why);
+        return img;
+    }
     const std::string path = art_dir_ + "/" + name;
     std::ifstream in(path, std::ios::binary);
     img.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    img.svg = ends_with(name, ".svg");
     if (!in || img.bytes.empty()) {
         img.failed = true;
         log_("cannot read image " + path);

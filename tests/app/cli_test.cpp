@@ -306,6 +306,56 @@ TEST_F(Program, AScreenshotNeedsNoDisplayAndHasTheAskedSize) {
     }
 }
 
+TEST_F(Program, CheckPassesTheseAssetsAndTakesNoOtherOption) {
+    EXPECT_EQ(run({"--check"}).status, 0);
+    const Outcome r = run({"--check", "--headless"});
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(r.err.size(), 1u);
+    EXPECT_NE(r.err[0].find("--check goes alone"), std::string::npos) << r.err[0];
+}
+
+// A second scene that is broken, with its own assets beside its own copy of the program.
+TEST(ProgramStart, ABrokenLaterSceneStopsTheStartAndCheckNamesEveryProblem) {
+    testing_support::TempDir dir("storygame_broken");
+    dir.write("assets/scenes/build.json", R"({"scenes": ["one.json", "two.json", "three.json"]})");
+    dir.write("assets/scenes/one.json", kLayout);
+    dir.write("assets/scenes/two.json", R"({"objects": [{"name": "a", "position": "x"},
+        {"name": "b", "components": [{"type": "Sprite", "image": "../../../../etc/passwd"}]}]})");
+    dir.write("assets/scenes/three.json",
+              R"({"objects": [{"name": "c", "components": [{"type": "Sprite", "image": "gone.svg"}]}]})");
+    dir.write("assets/art/red.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+    std::filesystem::create_directories(dir.path() / "bin");
+    std::filesystem::copy_file(STORYGAME_BINARY, dir.path() / "bin" / "storygame");
+    auto run = [&](const std::string& args) {
+        const std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY ./bin/storygame " +
+                                std::string(args) + " 2>err.txt >/dev/null";
+        const int raw = std::system(cmd.c_str());
+        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
+        std::ifstream in(dir.file("err.txt"));
+        for (std::string line; std::getline(in, line);) r.err.push_back(line);
+        return r;
+    };
+    const std::string two = "assets/scenes/two.json: ";
+    for (const char* args : {"--check", "--headless --seconds 1 --trace trace.jsonl"}) {
+        SCOPED_TRACE(args);
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 2);
+        ASSERT_EQ(r.err.size(), 3u);
+        EXPECT_NE(r.err[0].find(two + "/objects/0/position: expected [x, y, z] numbers"), std::string::npos)
+            << r.err[0];
+        EXPECT_NE(r.err[1].find(two +
+                                "/objects/1/components/0/image: '../../../../etc/passwd': the path leads "
+                                "out of its folder"),
+                  std::string::npos)
+            << r.err[1];
+        EXPECT_NE(r.err[2].find(
+                      "assets/scenes/three.json: /objects/0/components/0/image: 'gone.svg': no such file"),
+                  std::string::npos)
+            << r.err[2];
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("trace.jsonl"))) << "nothing ran";
+}
+
 } // namespace
 
 #endif

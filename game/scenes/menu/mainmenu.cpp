@@ -36,6 +36,11 @@ void mainmenu::describe(engine::Reflect<mainmenu>& r) {
         .field("CloseBtns", &mainmenu::CloseBtns)
         .field("FillingBar", &mainmenu::FillingBar)
         .field("LoadingBg", &mainmenu::LoadingBg);
+    r.finds("click", {"AudioSource"})
+        .finds("play", {"Button"})
+        .finds("rate", {"Button"})
+        .finds("PrivacyPolicies", {"UiButton"})
+        .finds("d");
     r.method("step1", &mainmenu::step1)
         .method("step2", &mainmenu::step2)
         .method("step3", &mainmenu::step3)

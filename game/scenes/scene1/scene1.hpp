@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/reflect.hpp"
+#include "game/interaction/lookups.hpp"
 #include "game/scenes/scene_script.hpp"
 
 namespace game {
@@ -59,6 +60,8 @@ class Scene1Script : public SceneScript {
             .method("step5", &T::step5)
             .method("step6", &T::step6)
             .method("gonext", &T::gonext);
+        describe_scene(r);
+        outline_pieces_find(r, T::type_name.data(), {"m1", "m2", "bill"}, "draw");
     }
 
   private:

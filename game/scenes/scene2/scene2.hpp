@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/reflect.hpp"
+#include "game/interaction/lookups.hpp"
 #include "game/scenes/scene_script.hpp"
 
 namespace game {
@@ -55,6 +56,8 @@ class Scene2Script : public SceneScript {
             .method("step4", &T::step4)
             .method("step5", &T::step5)
             .method("gonext", &T::gonext);
+        describe_scene(r);
+        shared_target_pieces_find(r, T::type_name.data(), {"med1", "med2", "med3"}, "ff3");
     }
 
   private:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/reflect.hpp"
+#include "game/interaction/lookups.hpp"
 #include "game/scenes/scene_script.hpp"
 
 namespace game {
@@ -38,6 +39,8 @@ class Scene3Script : public SceneScript {
 
     template <class T> static void describe_script(engine::Reflect<T>& r) {
         describe_hand_over(r);
+        describe_scene(r);
+        shared_target_pieces_find(r, T::type_name.data(), {"med1", "med2"}, "ff3");
         r.field("camera", &T::camera)
             .field("car", &T::car)
             .field("chr", &T::chr)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/reflect.hpp"
+#include "game/interaction/lookups.hpp"
 #include "game/scenes/scene_script.hpp"
 
 #include <array>
@@ -82,6 +83,12 @@ class Scene4Script : public SceneScript {
 
     template <class T> static void describe_script(engine::Reflect<T>& r) {
         describe_hand_over(r);
+        describe_scene(r);
+        for (const char* key : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "bp", "bc", "bt"})
+            r.finds(key, {"Button"});
+        for (const char* walker : {"f1", "f2", "f3", "f4", "f5"}) r.finds(walker);
+        shared_target_pieces_find(r, T::type_name.data(), {"t1", "t2", "t3"}, "ff3");
+        outline_pieces_find(r, T::type_name.data(), {"m1", "m2"}, "draw");
         r.field("chr", &T::chr)
             .field("belt", &T::belt)
             .field("cal", &T::cal)

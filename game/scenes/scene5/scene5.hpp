@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/reflect.hpp"
+#include "game/interaction/lookups.hpp"
 #include "game/scenes/scene_script.hpp"
 
 #include <string>
@@ -47,6 +48,10 @@ class Scene5Script : public SceneScript {
     virtual void bring_in_end_controls() = 0;
 
     template <class T> static void describe_objects(engine::Reflect<T>& r) {
+        describe_scene(r, T::type_name != "s55");
+        shared_target_pieces_find(r, T::type_name.data(), {"t1", "t2", "t3"}, "fff");
+        outline_pieces_find(r, T::type_name.data(), {"t4"}, nullptr);
+        r.finds("t4", {"BoxCollider"}).finds("chr").finds("sami", {"BoxCollider"});
         r.field("d1", &T::d1).field("d2", &T::d2).field("bg", &T::bg).field("chr", &T::chr);
     }
     template <class T> static void describe_steps(engine::Reflect<T>& r) {

@@ -1,0 +1,77 @@
+// Checking asset files.
+#include "platform/sdl/asset_check.hpp"
+
+#include "platform/sdl/sdl_ptr.hpp"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <cctype>
+#include <filesystem>
+
+namespace sdl {
+
+namespace {
+bool is_svg(const std::string& path) {
+    std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".svg";
+}
+} // namespace
+
+AssetCheck::AssetCheck(AssetDirs dirs) : dirs_(std::move(dirs)) {
+    // A hint rather than the environment: a driver the user chose for playing stays theirs.
+    audio_was_up_ = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    if (!audio_was_up_) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    mixer_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+             Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 256) ==
+                 0; // a short buffer: the silent driver sleeps a buffer at a time, and closing waits for it
+    if (!audio_was_up_) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (mixer_ && !audio_was_up_) Mix_Init(MIX_INIT_OGG);
+}
+
+AssetCheck::~AssetCheck() {
+    if (mixer_) {
+        Mix_CloseAudio();
+        if (!audio_was_up_) Mix_Quit(); // the decoders stay for a mixer that was already playing
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string AssetCheck::problem(engine::AssetKind kind, const std::string& file) {
+    auto [it, fresh] = known_.try_emplace({kind, file});
+    if (!fresh) return it->second;
+    const std::string& dir = kind == engine::AssetKind::Sound ? dirs_.sound : dirs_.art;
+    const std::string path = dir + "/" + file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        it->second = "no such file in " + dir;
+    else
+        it->second = kind == engine::AssetKind::Sound ? decode_sound(path) : decode_art(path);
+    SDL_ClearError();
+    return it->second;
+}
+
+std::string AssetCheck::decode_art(const std::string& path) const {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return std::string("cannot open it: ") + SDL_GetError();
+    // A drawing is read at a small size: the check is whether it parses, not how it looks.
+    SurfacePtr s(is_svg(path) ? IMG_LoadSizedSVG_RW(rw, 16, 0) : IMG_Load_RW(rw, 0));
+    SDL_RWclose(rw);
+    if (!s || s->w <= 0 || s->h <= 0)
+        return std::string("not a picture SDL_image reads") + (s ? "" : std::string(": ") + IMG_GetError());
+    return "";
+}
+
+std::string AssetCheck::decode_sound(const std::string& path) const {
+    if (!mixer_) return ""; // nothing to decode with; the game will play silent anyway
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return std::string("cannot open it: ") + SDL_GetError();
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    SDL_RWclose(rw);
+    if (!chunk) return std::string("not a sound SDL_mixer reads: ") + Mix_GetError();
+    Mix_FreeChunk(chunk);
+    return "";
+}
+
+} // namespace sdl
