@@ -24,10 +24,16 @@ int check_game(const std::string& assets_root) {
     register_once();
     const std::string scenes = assets_root + "/scenes";
     const engine::BuildTable table = engine::BuildTable::load(scenes + "/build.json");
+#ifdef __EMSCRIPTEN__
+    // The page carries the very files the desktop build checks; decoding them all again would
+    // only delay its first frame.
+    engine::check_build(table, scenes, nullptr);
+#else
     sdl::AssetCheck assets(sdl::AssetDirs::under(assets_root));
     engine::check_build(table, scenes, [&](engine::AssetKind kind, const std::string& file) {
         return assets.problem(kind, file);
     });
+#endif
     return table.size();
 }
 

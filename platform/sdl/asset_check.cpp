@@ -2,12 +2,15 @@
 #include "platform/sdl/asset_check.hpp"
 
 #include "platform/sdl/sdl_ptr.hpp"
+#include "platform/sdl/svg_frame.hpp"
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_mixer.h>
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace sdl {
 
@@ -53,6 +56,11 @@ std::string AssetCheck::problem(engine::AssetKind kind, const std::string& file)
 }
 
 std::string AssetCheck::decode_art(const std::string& path) const {
+    if (is_svg(path)) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!svg_has_picture(text)) return "not a picture SDL_image reads: no drawing in it";
+    }
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return std::string("cannot open it: ") + SDL_GetError();
     // A drawing is read at a small size: the check is whether it parses, not how it looks.
@@ -67,11 +75,13 @@ std::string AssetCheck::decode_sound(const std::string& path) const {
     if (!mixer_) return ""; // nothing to decode with; the game will play silent anyway
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) return std::string("cannot open it: ") + SDL_GetError();
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+    // Opened as music, which reads the header and leaves the decoding to playing: a minute of tune
+    // would otherwise be decoded whole at every start.
+    Mix_Music* music = Mix_LoadMUS_RW(rw, 0);
+    const std::string why = music ? "" : std::string("not a sound SDL_mixer reads: ") + Mix_GetError();
+    if (music) Mix_FreeMusic(music); // before the file it reads from goes
     SDL_RWclose(rw);
-    if (!chunk) return std::string("not a sound SDL_mixer reads: ") + Mix_GetError();
-    Mix_FreeChunk(chunk);
-    return "";
+    return why;
 }
 
 } // namespace sdl

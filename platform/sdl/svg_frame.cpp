@@ -113,4 +113,18 @@ std::optional<std::string> reframe_svg(std::string_view svg, int width, int heig
     return out;
 }
 
+bool svg_has_picture(std::string_view svg) {
+    const std::size_t root = svg.find("<svg");
+    if (root == std::string_view::npos) return false;
+    const std::string_view tag = svg.substr(root, svg.find('>', root) - root);
+    const auto has = [&](std::string_view attribute) {
+        return tag.find(attribute) != std::string_view::npos;
+    };
+    if ((has(" width=") && has(" height=")) || has(" viewBox=") || reframe_svg(svg, 1, 1, 0, 0, 1, 1))
+        return true;
+    for (const char* shape : {"<path", "<rect", "<circle", "<ellipse", "<polygon", "<polyline", "<line"})
+        if (svg.find(shape) != std::string_view::npos) return true;
+    return false;
+}
+
 } // namespace sdl

@@ -16,4 +16,9 @@ namespace sdl {
 std::optional<std::string> reframe_svg(std::string_view svg, int width, int height, int x, int y, int part_w,
                                        int part_h);
 
+// Whether SDL_image can make a picture of the text at all: an <svg> root with a size the reframe
+// understands, or shapes to take a size from. SDL_image leaks what it parsed when it cannot, so
+// text that fails this is never handed to it.
+bool svg_has_picture(std::string_view svg);
+
 } // namespace sdl

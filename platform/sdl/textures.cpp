@@ -92,6 +92,10 @@ void mirror(SDL_Surface* s, bool flip_x, bool flip_y) {
 }
 
 SurfacePtr decode(std::string_view bytes, bool svg, int width) {
+    if (svg && !svg_has_picture(bytes)) {
+        SDL_SetError("not a drawing");
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     SurfacePtr s(svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0));
