@@ -7,6 +7,7 @@
 #include "app/usage_error.hpp"
 #include "app/window_run.hpp"
 #include "engine/layout_error.hpp"
+#include "game/services/store_links.hpp"
 
 #include <cstdio>
 #include <exception>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
             std::fputs(app::usage_text().c_str(), stdout);
             return 0;
         }
+        if (options.open_links) game::store_links() = game::StoreLinks::System;
         if (options.check) {
             const int layouts = app::check_game(app::find_assets_root());
             std::printf("storygame: all %d layouts of the build table, the files they name and the objects "

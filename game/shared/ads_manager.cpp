@@ -6,6 +6,7 @@
 #include "game/shared/settings.hpp"
 
 #include "engine/world.hpp"
+#include "game/services/store_links.hpp"
 
 #include <array>
 #include <string_view>
@@ -175,10 +176,10 @@ void ZevAdsManager::LoadMoreFun() {
 // Every way out to the store passes here: when the grown-ups asked for it, the gate goes first.
 void ZevAdsManager::open_link(engine::World& world, const std::string& url) {
     if (!Settings::Instance().choices().link_gate) {
-        world.open_url(url);
+        open_store_link(world, url);
         return;
     }
-    GrownUpsGate::ask(world, [&world, url] { world.open_url(url); });
+    GrownUpsGate::ask(world, [&world, url] { open_store_link(world, url); });
 }
 
 void ZevAdsManager::forget_run() {

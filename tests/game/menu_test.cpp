@@ -201,7 +201,7 @@ TEST(MainMenu, PrivacyPanelOpensClosesAndMutesBack) {
     f.tap("play");
     f.tap("rate");
     EXPECT_FALSE(f.menu().loading());
-    EXPECT_TRUE(f.platform.urls.empty());
+    EXPECT_TRUE(f.links().empty());
 
     f.tap("close");
     EXPECT_EQ(f.world.find("Policy"), nullptr);
@@ -216,7 +216,7 @@ TEST(MainMenu, RateClicksAndOpensTheGamesStorePage) {
     f.run_for(3.5);
     f.tap("rate");
     EXPECT_EQ(f.clicks(), 1);
-    EXPECT_EQ(f.platform.urls, std::vector<std::string>{"market://details?id=com.brightday.shoppingday"});
+    EXPECT_EQ(f.links(), std::vector<std::string>{"market://details?id=com.brightday.shoppingday"});
     EXPECT_EQ(f.state(), kMenuState);
 }
 

@@ -275,8 +275,8 @@ TEST(Scene5, TheFinaleCoversItsEndWithAnAdThenBringsInItsButtons) {
     s.tap("rate");
     EXPECT_EQ(s.sounds("click"), 1);
     ASSERT_FALSE(game::ZevAdsManager::GooglePackageLoc.empty());
-    ASSERT_FALSE(s.platform.urls.empty());
-    EXPECT_EQ(s.platform.urls.back(), "market://details?id=" + game::ZevAdsManager::GooglePackageLoc);
+    ASSERT_FALSE(s.links().empty());
+    EXPECT_EQ(s.links().back(), "market://details?id=" + game::ZevAdsManager::GooglePackageLoc);
     EXPECT_EQ(s.traced("\"ev\":\"load\""), loads) << "rating leaves the finale on screen";
 }
 

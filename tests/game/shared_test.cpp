@@ -4,10 +4,13 @@
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
 #include "engine/sprite.hpp"
+#include "engine/text.hpp"
 #include "game/effects/pulse_effects.hpp"
 #include "game/run.hpp"
+#include "game/services/ad_card.hpp"
 #include "game/services/ad_stage.hpp"
 #include "game/services/local_ads.hpp"
+#include "game/services/store_links.hpp"
 #include "game/shared/ads_manager.hpp"
 #include "game/shared/game_manager.hpp"
 #include "tests/support/fixture.hpp"
@@ -121,7 +124,7 @@ TEST(AdsManager, LaterStartsInTheRunDoNothingWhateverTheirSettings) {
     EXPECT_EQ(s.ads().count("banner.create"), 1u);
     EXPECT_EQ(s.ads().count("interstitial.create"), 1u);
     ZevAdsManager::RateUs();
-    EXPECT_EQ(s.platform.urls, std::vector<std::string>{"market://details?id=com.example.game"});
+    EXPECT_EQ(s.links(), std::vector<std::string>{"market://details?id=com.example.game"});
 }
 
 TEST(AdsManager, TheMenuLoadedTwiceSetsTheAdsUpOnce) {
@@ -195,9 +198,9 @@ TEST(AdsManager, LoadMoreFunOpensThePublishersPageForEveryAccountAndNothingForAn
         s.step();
         ZevAdsManager::LoadMoreFun();
         if (c.url)
-            EXPECT_EQ(s.platform.urls, std::vector<std::string>{c.url});
+            EXPECT_EQ(s.links(), std::vector<std::string>{c.url});
         else
-            EXPECT_TRUE(s.platform.urls.empty());
+            EXPECT_TRUE(s.links().empty());
         game::start_new_run();
     }
     // A name that the enumeration does not spell, however it got there.
@@ -205,18 +208,37 @@ TEST(AdsManager, LoadMoreFunOpensThePublishersPageForEveryAccountAndNothingForAn
     s.step();
     ZevAdsManager::AccountNameLoc = "wendrup";
     ZevAdsManager::LoadMoreFun();
-    EXPECT_TRUE(s.platform.urls.empty());
+    EXPECT_TRUE(s.links().empty());
 }
 
 TEST(AdsManager, RateUsOpensTheGamesPageEvenWithAnEmptyPackage) {
     AdsStage s(AMPosition::Bottom, AccountName::Wendrup, "");
     s.step();
     s.world.send(s.manager.object(), "RateUs"); // as a button bound in a layout calls it
-    EXPECT_EQ(s.platform.urls, std::vector<std::string>{"market://details?id="});
-    bool traced = false;
-    for (const auto& line : s.world.trace().lines())
-        traced |= line.find("\"ev\":\"url\"") != std::string::npos;
-    EXPECT_TRUE(traced);
+    EXPECT_EQ(s.links(), std::vector<std::string>{"market://details?id="});
+}
+
+TEST(AdsManager, StoreLinksShowALocalCardUnlessTheSystemIsToOpenThem) {
+    for (const game::StoreLinks policy : {game::StoreLinks::LocalCard, game::StoreLinks::System}) {
+        SCOPED_TRACE(policy == game::StoreLinks::System ? "system" : "local card");
+        game::store_links() = policy;
+        AdsStage s;
+        s.step();
+        ZevAdsManager::RateUs();
+        s.step();
+        EXPECT_EQ(s.links(), std::vector<std::string>{"market://details?id=com.example.game"})
+            << "traced either way";
+        const bool card = policy == game::StoreLinks::LocalCard;
+        EXPECT_EQ(s.platform.urls.size(), card ? 0u : 1u) << "a card opens no connection";
+        EXPECT_EQ(s.ads().card_open(), card);
+        if (card) {
+            EXPECT_NE(s.ads().card().require<game::AdCard>().label->require<engine::Text>().text.find(
+                          "market://details?id=com.example.game"),
+                      std::string::npos);
+        }
+        game::start_new_run();
+    }
+    game::store_links() = game::StoreLinks::LocalCard;
 }
 
 TEST(AdsManager, OperationsBeforeAnySetUpDoNothing) {
@@ -228,7 +250,7 @@ TEST(AdsManager, OperationsBeforeAnySetUpDoNothing) {
     ZevAdsManager::RateUs();
     ZevAdsManager::LoadMoreFun();
     ZevAdsManager::InitializeAdmobInterstitial();
-    EXPECT_TRUE(f.platform.urls.empty());
+    EXPECT_TRUE(f.links().empty());
     EXPECT_FALSE(ZevAdsManager::interstitial);
     EXPECT_EQ(AdStage::find_in(f.world), nullptr);
 }

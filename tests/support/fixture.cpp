@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace testing_support {
 
@@ -112,6 +113,15 @@ long Fixture::traced(const std::string& text) const {
     const auto& lines = world.trace().lines();
     return std::count_if(lines.begin(), lines.end(),
                          [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+std::vector<std::string> Fixture::links() const {
+    std::vector<std::string> out;
+    for (const std::string& l : world.trace().lines()) {
+        const auto j = nlohmann::json::parse(l);
+        if (j.value("ev", "") == "url") out.push_back(j.value("url", ""));
+    }
+    return out;
 }
 
 } // namespace testing_support

@@ -50,6 +50,9 @@ class Fixture {
     bool draggable(const std::string& name);
     // How many trace lines contain the text.
     long traced(const std::string& text) const;
+    // The store links opened so far, shown on a local card or handed to the platform: the trace's
+    // url lines.
+    std::vector<std::string> links() const;
 
   private:
     void push(engine::InputEvent::Kind kind, engine::Vec3 world_point);
