@@ -4,6 +4,7 @@
 #include "engine/button.hpp"
 #include "engine/collider.hpp"
 #include "game/scenes/menu/mainmenu.hpp"
+#include "game/services/ad_stage.hpp"
 #include "game/shared/grownups.hpp"
 #include "game/shared/settings.hpp"
 #include "tests/support/fixture.hpp"
@@ -130,19 +131,22 @@ TEST(GrownUps, WithTheGateBeforeLinksRateOpensTheStoreOnlyOnceTheGateIsPassed) {
     {
         Menu m(true);
         m.tap("rate");
-        EXPECT_TRUE(m.platform.urls.empty());
+        EXPECT_TRUE(m.links().empty());
         ASSERT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Holding);
         m.tap("gate_close");
-        EXPECT_TRUE(m.platform.urls.empty()) << "closed: nothing opens";
+        EXPECT_TRUE(m.links().empty()) << "closed: nothing opens";
         m.tap("rate");
         m.pass_gate();
-        EXPECT_EQ(m.platform.urls, std::vector<std::string>{"market://details?id=com.brightday.shoppingday"});
+        EXPECT_EQ(m.links(), std::vector<std::string>{"market://details?id=com.brightday.shoppingday"});
         EXPECT_FALSE(m.panel_shown()) << "the link, not the panel";
+        EXPECT_TRUE(m.platform.urls.empty()) << "on the desktop the link shows on a local card";
+        ASSERT_NE(game::AdStage::find_in(m.world), nullptr);
+        EXPECT_TRUE(game::AdStage::find_in(m.world)->card_open());
     }
     {
         Menu m(false);
         m.tap("rate");
-        EXPECT_EQ(m.platform.urls.size(), 1u) << "no gate asked for: at once, as ever";
+        EXPECT_EQ(m.links().size(), 1u) << "no gate asked for: at once, as ever";
         EXPECT_EQ(GrownUpsGate::find_in(m.world), nullptr);
     }
 }
