@@ -74,7 +74,17 @@ void AutoPlayer::tick() {
 }
 
 bool AutoPlayer::act() {
-    return drag_a_piece() || tap_a_button();
+    return answer_no() || drag_a_piece() || tap_a_button();
+}
+
+// The quit dialog (Back in the menu) is answered "no": the child wants to play on.
+bool AutoPlayer::answer_no() {
+    engine::Object* no = world_.find("no");
+    const auto* button = no ? no->get<engine::Button>() : nullptr;
+    if (!button || !button->live() || !visible(*no) || !in_view(*no)) return false;
+    pointer(engine::InputEvent::Kind::PointerDown, no->transform().position());
+    releasing_ = true;
+    return true;
 }
 
 bool AutoPlayer::drag_a_piece() {

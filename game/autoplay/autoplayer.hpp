@@ -36,6 +36,7 @@ class AutoPlayer {
         int frame = 0;
     };
     bool act();
+    bool answer_no();
     bool drag_a_piece();
     bool tap_a_button();
     bool in_view(const engine::Object& o) const;
