@@ -5,7 +5,7 @@
 #include "engine/layout.hpp"
 #include "game/register.hpp"
 #include "platform/headless/headless.hpp"
-#include "tests/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
