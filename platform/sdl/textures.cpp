@@ -29,8 +29,8 @@ constexpr int kLargestRaster = 8192;
 constexpr std::uint64_t kKeepFrames = 300; // about five seconds at 60 frames a second
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr std::size_t kPrefetchSizesPerImage = 4; // a burst of particles asks for many sizes
-// Small enough that a view holds little more than it shows, large enough that a strip of them is
-// one quick rasterisation as the camera pans (each rasterisation parses the whole file).
+// About the side of a tile: small enough that a strip of them is a quick rasterisation as the
+// camera pans, large enough that each rasterisation (which parses the whole file) covers a lot.
 constexpr int kTile = 256;
 constexpr std::size_t kMarginRun = 2; // tiles made ahead of a pan in one frame
 
@@ -130,15 +130,17 @@ SurfacePtr rasterise_part(const std::vector<char>& bytes, int width, int height,
     return s && s->w == part.w && s->h == part.h ? std::move(s) : nullptr;
 }
 
-// The tile grid: column c spans [origin + (c - 1) * kTile, origin + c * kTile) clipped to the
-// drawing, so column 0 is the sliver before the origin (empty when the origin is 0).
-int cell_of(int pixel, int origin) {
-    return (pixel - origin + kTile) / kTile;
-}
-std::pair<int, int> cell_span(int cell, int origin, int side) {
-    return {std::max(0, origin + (cell - 1) * kTile), std::min(side, origin + cell * kTile)};
-}
 } // namespace
+
+TextureCache::Grid TextureCache::Grid::for_view(int start, int length) {
+    const int tiles = std::max(1, (length + kTile - 1) / kTile);
+    const int tile = std::max(1, (length + tiles - 1) / tiles);
+    return {(start % tile + tile) % tile, tile};
+}
+
+std::pair<int, int> TextureCache::Grid::span(int cell, int side) const {
+    return {std::max(0, origin + (cell - 1) * tile), std::min(side, origin + cell * tile)};
+}
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log)
     : renderer_(renderer), art_dir_(std::move(art_dir)), log_(std::move(log)) {
@@ -288,8 +290,8 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
         img.tile_sets.push_back({{width, height},
                                  flip_x,
                                  flip_y,
-                                 (visible.x % kTile + kTile) % kTile,
-                                 (visible.y % kTile + kTile) % kTile,
+                                 Grid::for_view(visible.x, visible.w),
+                                 Grid::for_view(visible.y, visible.h),
                                  {},
                                  visible});
         set = img.tile_sets.end() - 1;
@@ -302,8 +304,7 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
         const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
         const int x1 = std::min(width, r.x + r.w), y1 = std::min(height, r.y + r.h);
         if (x0 >= x1 || y0 >= y1) return std::nullopt;
-        return Cells{cell_of(x0, set->origin_x), cell_of(x1 - 1, set->origin_x), cell_of(y0, set->origin_y),
-                     cell_of(y1 - 1, set->origin_y)};
+        return Cells{set->x.cell_of(x0), set->x.cell_of(x1 - 1), set->y.cell_of(y0), set->y.cell_of(y1 - 1)};
     };
     const auto find = [&](int c, int r) {
         return std::find_if(set->tiles.begin(), set->tiles.end(),
@@ -367,10 +368,10 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
         SurfacePtr surface;
     };
     const auto rect_of = [&](int c0, int c1, int r0, int r1) {
-        const auto [x0, xe] = cell_span(c0, set.origin_x, set.size.w);
-        const auto [x1, x1e] = cell_span(c1, set.origin_x, set.size.w);
-        const auto [y0, ye] = cell_span(r0, set.origin_y, set.size.h);
-        const auto [y1, y1e] = cell_span(r1, set.origin_y, set.size.h);
+        const auto [x0, xe] = set.x.span(c0, set.size.w);
+        const auto [x1, x1e] = set.x.span(c1, set.size.w);
+        const auto [y0, ye] = set.y.span(r0, set.size.h);
+        const auto [y1, y1e] = set.y.span(r1, set.size.h);
         (void)xe, (void)ye;
         return SDL_Rect{x0, y0, x1e - x0, y1e - y0};
     };
@@ -410,8 +411,8 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
         if (!part.surface) return false;
         SDL_Surface* s = part.surface.get();
         for (const auto& [c, r] : missing) {
-            const auto [x0, x1] = cell_span(c, set.origin_x, set.size.w);
-            const auto [y0, y1] = cell_span(r, set.origin_y, set.size.h);
+            const auto [x0, x1] = set.x.span(c, set.size.w);
+            const auto [y0, y1] = set.y.span(r, set.size.h);
             const SDL_Rect at{x0, y0, x1 - x0, y1 - y0};
             if (at.w <= 0 || at.h <= 0 || at.x < part.rect.x || at.y < part.rect.y ||
                 at.x + at.w > part.rect.x + part.rect.w || at.y + at.h > part.rect.y + part.rect.h)

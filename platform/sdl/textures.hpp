@@ -94,12 +94,21 @@ class TextureCache {
         bool opaque;
         std::uint64_t last_used;
     };
-    // The tiles of one drawn size. The grid starts where the first view of it started, so that
-    // view is covered by as few tiles as can cover it.
+    // One axis of a tile grid: cell c spans [origin + (c - 1) * tile, origin + c * tile), clipped
+    // to the drawing, so cell 0 is the sliver before the origin (empty when the origin is 0).
+    struct Grid {
+        int origin, tile;
+        int cell_of(int pixel) const { return (pixel - origin + tile) / tile; }
+        std::pair<int, int> span(int cell, int side) const;
+        // For a view `length` long from `start`: tiles of about 256 that divide it evenly.
+        static Grid for_view(int start, int length);
+    };
+    // The tiles of one drawn size. The grid starts where the first view of it started and its
+    // tiles divide that view evenly, so the view is covered by exactly its own pixels.
     struct TileSet {
         RasterSize size;
         bool flip_x, flip_y;
-        int origin_x, origin_y;
+        Grid x, y;
         std::vector<TileEntry> tiles;
         SDL_Rect last_view{}; // a view that moves is a pan: the margin ahead of it is made
     };
