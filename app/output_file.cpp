@@ -24,6 +24,17 @@ int create_new(const std::string& path) {
     return 0;
 }
 
+// A file is written under a temporary name and renamed over its own: over a pipe, a device or a
+// socket (--trace /dev/stdout, --settings /dev/null) that rename would put a plain file in its
+// place, and reading one could wait for ever. Only a plain file, or nothing yet, may be named.
+void refuse_special(const std::string& flag, const std::string& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::is_directory(st)) throw UsageError(flag + ": " + in_quotes(path) + " is a folder");
+    if (fs::exists(st) && !fs::is_regular_file(st))
+        throw UsageError(flag + ": " + in_quotes(path) + " is not a plain file (a pipe or a device?)");
+}
+
 std::string cannot_write(const std::string& flag, const std::string& path, int err) {
     const fs::path dir = fs::path(path).parent_path();
     std::error_code ec;
@@ -34,8 +45,7 @@ std::string cannot_write(const std::string& flag, const std::string& path, int e
 } // namespace
 
 OutputFile::OutputFile(const std::string& flag, const std::string& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw UsageError(flag + ": " + in_quotes(path) + " is a folder");
+    refuse_special(flag, path);
     const std::string temp = path + ".part-" + std::to_string(::getpid());
     if (const int err = create_new(temp)) throw UsageError(cannot_write(flag, path, err));
     path_ = path;
@@ -75,8 +85,8 @@ std::string OutputFile::keep() {
 }
 
 void check_rewritable_place(const std::string& flag, const std::string& path) {
+    refuse_special(flag, path);
     std::error_code ec;
-    if (fs::is_directory(path, ec)) throw UsageError(flag + ": " + in_quotes(path) + " is a folder");
     const fs::path dir = fs::path(path).parent_path();
     if (!fs::exists(dir.empty() ? "." : dir, ec)) return;
     if (!fs::is_directory(dir.empty() ? "." : dir, ec))

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -124,6 +125,9 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
         {{"--headless", "--settings", "out"}, "--settings: 'out' is a folder"},
         {{"--headless", "--settings", "ghost.txt/s"}, "--settings: 'ghost.txt' is not a folder"},
         {{"--headless", "--trace", "out"}, "--trace: 'out' is a folder"},
+        // Renamed over, a pipe would become a plain file; read, it would wait for ever.
+        {{"--headless", "--seconds", "0.1", "--trace", "pipe"}, "--trace: 'pipe' is not a plain file"},
+        {{"--headless", "--seconds", "0.1", "--settings", "pipe"}, "--settings: 'pipe' is not a plain file"},
         {{"--autoplay", "--headless", "--shots", "ghost.txt"}, "--shots: cannot make the folder 'ghost.txt'"},
         // Output places are checked before the first frame: the script's error would come later.
         {{"--headless", "--seconds", "1", "--input", "hidden.txt", "--shot", "no-such-dir/s.png"},
@@ -141,6 +145,8 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
          "hidden.txt:1: no object named 'hidden' on the stage at 0.1 s"},
     };
     std::filesystem::create_directories(file("out"));
+    std::filesystem::remove(file("pipe"));
+    ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
     for (const Case& c : cases) {
         const Outcome r = run(c.args);
         std::string shown;
@@ -151,6 +157,7 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
         EXPECT_LE(r.err[0].size(), 200u) << shown;
         EXPECT_TRUE(std::filesystem::is_empty(file("out"))) << shown << "left a file behind";
     }
+    EXPECT_TRUE(std::filesystem::is_fifo(file("pipe"))) << "the pipe is still a pipe";
 }
 
 TEST_F(Program, BadInputLinesAreNamedByFileAndLine) {
