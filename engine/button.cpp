@@ -17,7 +17,10 @@ void Button::on_pointer_up() {
         if (const Camera* cam = world().main_camera()) at = at - cam->transform().position();
     if (box && !box->contains({at.x, at.y})) return; // released off the button
     Object& to = target ? *target : object();
-    world().send(to, method);
+    if (argument.empty())
+        world().send(to, method);
+    else
+        world().send(to, method, argument);
 }
 
 } // namespace engine

@@ -13,6 +13,7 @@ class Button : public Component {
     static void describe(Reflect<Button>& r) {
         r.field("target", &Button::target)
             .field("method", &Button::method)
+            .field("argument", &Button::argument)
             .field("enabled", &Button::enabled_flag);
     }
     void awake() override { set_enabled(enabled_flag); }
@@ -21,6 +22,8 @@ class Button : public Component {
 
     Ref target; // empty means the button's own object
     std::string method;
+    // Given, the method is one that takes a text argument and gets this one.
+    std::string argument;
     bool enabled_flag = true;
 
   protected:
@@ -36,6 +39,7 @@ class UiButton : public Button {
     static void describe(Reflect<UiButton>& r) {
         r.field("target", &UiButton::target)
             .field("method", &UiButton::method)
+            .field("argument", &UiButton::argument)
             .field("interactable", &UiButton::interactable);
     }
     bool interactable = true;

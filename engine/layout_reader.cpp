@@ -97,6 +97,7 @@ class Reader {
         int object;
         int target_reference; // index in references_, -1: the button's own object
         std::string method, path;
+        bool with_argument = false; // the method takes the binding's text argument
     };
 
     void problem(const std::string& path, const std::string& what) {
@@ -226,6 +227,8 @@ class Reader {
                 binding->method = std::get<std::string>(*v);
                 binding->path = at;
             }
+            if (binding && key == "argument" && field->kind == FieldKind::Text)
+                binding->with_argument = !std::get<std::string>(*v).empty();
             planned.fields.push_back({field, std::move(*v), -1});
         }
         components.push_back(std::move(planned));
@@ -282,13 +285,20 @@ class Reader {
             std::vector<std::string> offered;
             bool found = false;
             for (const PlannedComponent& c : o.components) {
-                found = found || c.type->method(b.method);
-                for (const auto& [name, fn] : c.type->methods) offered.push_back(name);
+                if (b.with_argument) {
+                    found = found || c.type->text_method(b.method);
+                    for (const auto& [name, fn] : c.type->text_methods) offered.push_back(name);
+                } else {
+                    found = found || c.type->method(b.method);
+                    for (const auto& [name, fn] : c.type->methods) offered.push_back(name);
+                }
             }
             if (found) continue;
             std::sort(offered.begin(), offered.end());
             offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
-            problem(b.path, "no method " + in_quotes(b.method) + " on the object " + in_quotes(o.name) +
+            const char* takes = b.with_argument ? " taking a text argument" : "";
+            problem(b.path, "no method " + in_quotes(b.method) + takes + " on the object " +
+                                in_quotes(o.name) +
                                 (offered.empty() ? " (it has none)" : " (it has: " + joined(offered) + ")"));
         }
     }

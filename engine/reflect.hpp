@@ -52,6 +52,9 @@ struct TypeInfo {
     std::unordered_map<std::string, std::function<void(Component&)>> methods;
     // What a scene that holds the component must hold too; checked before the scene can play.
     std::vector<Lookup> finds;
+    // Methods taking one text argument, which a button binding gives (Button::argument).
+    using TextMethod = std::function<void(Component&, const std::string&)>;
+    std::unordered_map<std::string, TextMethod> text_methods;
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -61,6 +64,10 @@ struct TypeInfo {
     const std::function<void(Component&)>* method(const std::string& n) const {
         auto it = methods.find(n);
         return it == methods.end() ? nullptr : &it->second;
+    }
+    const TextMethod* text_method(const std::string& n) const {
+        auto it = text_methods.find(n);
+        return it == text_methods.end() ? nullptr : &it->second;
     }
 };
 
@@ -134,6 +141,12 @@ template <class T> class Reflect {
 
     template <class B> Reflect& method(std::string name, void (B::*fn)()) {
         info_.methods[std::move(name)] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+    template <class B> Reflect& method(std::string name, void (B::*fn)(const std::string&)) {
+        info_.text_methods[std::move(name)] = [fn](Component& c, const std::string& text) {
+            (static_cast<T&>(c).*fn)(text);
+        };
         return *this;
     }
 

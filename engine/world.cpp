@@ -134,15 +134,26 @@ void World::set_active_recursive(Object& object, bool was, bool now) {
 
 // --- by-name calls, timers, routines -----------------------------------------------------
 
-bool World::send(Object& object, const std::string& method) {
+namespace {
+// Calls `call` on every component of the object that is not removed; whether any had the method.
+template <class Call> bool send_to_each(Object& object, const std::string& method, Call call) {
     if (method.empty()) return false;
     bool called = false;
     // Index loop: a call may add components to this object.
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Component& c = *object.components_[i];
-        if (!c.removed_) called = call(c, method) || called;
+    for (std::size_t i = 0; i < object.components().size(); ++i) {
+        Component& c = *object.components()[i];
+        if (!c.removed()) called = call(c) || called;
     }
     return called;
+}
+} // namespace
+
+bool World::send(Object& object, const std::string& method) {
+    return send_to_each(object, method, [&](Component& c) { return call(c, method); });
+}
+
+bool World::send(Object& object, const std::string& method, const std::string& argument) {
+    return send_to_each(object, method, [&](Component& c) { return call(c, method, argument); });
 }
 
 bool World::call(Component& c, const std::string& method) {
@@ -151,6 +162,15 @@ bool World::call(Component& c, const std::string& method) {
     if (!fn) return false;
     trace_.event("call").str("object", c.object().name()).str("method", method);
     guarded(method.c_str(), [&] { (*fn)(c); });
+    return true;
+}
+
+bool World::call(Component& c, const std::string& method, const std::string& argument) {
+    const TypeInfo* info = types().find(typeid(c));
+    const auto* fn = info ? info->text_method(method) : nullptr;
+    if (!fn) return false;
+    trace_.event("call").str("object", c.object().name()).str("method", method).str("arg", argument);
+    guarded(method.c_str(), [&] { (*fn)(c, argument); });
     return true;
 }
 

@@ -74,8 +74,11 @@ class World {
     // Calls `method` on every live component of the object that has it; an empty or unknown
     // name calls nothing. Returns whether anything was called.
     bool send(Object& object, const std::string& method);
+    // The same with one text argument, for the methods that take one (a button's binding).
+    bool send(Object& object, const std::string& method, const std::string& argument);
     // Calls `method` on this one component, if its type has it; returns whether it has.
     bool call(Component& component, const std::string& method);
+    bool call(Component& component, const std::string& method, const std::string& argument);
     void invoke(Component& component, const std::string& method, float delay) {
         scheduler_.invoke(component, method, delay);
     }

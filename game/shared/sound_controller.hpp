@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/component.hpp"
+#include "engine/reflect.hpp"
 
 #include <memory>
 #include <string>
@@ -12,6 +13,12 @@ namespace game {
 class SoundController : public engine::Component {
   public:
     static constexpr std::string_view type_name = "SoundController";
+    // On an object, a button of the layout can play or stop a sound with it by name:
+    // {"type": "Button", "target": "sounds", "method": "SoundPlaying", "argument": "bell"}.
+    static void describe(engine::Reflect<SoundController>& r) {
+        r.method("SoundPlaying", &SoundController::play_named)
+            .method("SoundStop", &SoundController::stop_named);
+    }
 
     // The shared instance; a plain one, on no object, made on first use. It keeps no state, so it
     // serves every world: the world to look in is given with each call.
@@ -23,6 +30,8 @@ class SoundController : public engine::Component {
     void SoundStop(engine::World& world, const std::string& SName) const;
 
   private:
+    void play_named(const std::string& name) { SoundPlaying(world(), name); }
+    void stop_named(const std::string& name) { SoundStop(world(), name); }
     static inline std::unique_ptr<SoundController> inst;
 };
 

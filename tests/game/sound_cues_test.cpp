@@ -1,6 +1,7 @@
 // The sound helpers: playing by name without restarting, and the music keeper across scene loads.
 #include "engine/audio_source.hpp"
 #include "engine/layout.hpp"
+#include "engine/layout_error.hpp"
 #include "engine/world.hpp"
 #include "game/register.hpp"
 #include "game/shared/bg_sound_controller.hpp"
@@ -183,3 +184,66 @@ TEST(MusicWorlds, AKeeperDoesNotOutliveItsWorld) {
 }
 
 } // namespace
+
+namespace {
+// A layout whose two buttons play and stop "bell" through a SoundController, bound with the
+// method and argument given.
+std::string sound_buttons(const std::string& play_binding, const std::string& stop_binding) {
+    return R"({"objects": [
+      {"name": "camera", "components": [{"type": "Camera"}]},
+      {"name": "sounds", "components": [{"type": "SoundController"}]},
+      {"name": "bell", "components": [{"type": "AudioSource", "clip": "bell.wav", "loop": true}]},
+      {"name": "play", "position": [-2, 0, 0], "components": [{"type": "BoxCollider", "size": [1, 1]},
+        {"type": "Button", "target": "sounds", )" +
+           play_binding + R"(}]},
+      {"name": "stop", "position": [2, 0, 0], "components": [{"type": "BoxCollider", "size": [1, 1]},
+        {"type": "UiButton", "target": "sounds", )" +
+           stop_binding + R"(}]}]})";
+}
+} // namespace
+
+TEST_F(SoundStage, ALayoutsButtonsPlayAndStopASoundByName) {
+    game::register_types();
+    load_layout_text(world,
+                     sound_buttons(R"("method": "SoundPlaying", "argument": "bell")",
+                                   R"("method": "SoundStop", "argument": "bell")"),
+                     "buttons");
+    auto tap = [&](const std::string& name) {
+        const Vec2 at = world.world_to_screen(world.find(name)->transform().position());
+        platform.push({InputEvent::Kind::PointerDown, at, -1});
+        advance(1.f / 60);
+        platform.push({InputEvent::Kind::PointerUp, at, -1});
+        advance(1.f / 60);
+    };
+    AudioSource& bell = *world.find("bell")->get<AudioSource>();
+    tap("play");
+    EXPECT_TRUE(bell.is_playing());
+    tap("play");
+    EXPECT_EQ(plays(), 1u) << "playing already: not restarted";
+    tap("stop");
+    EXPECT_FALSE(bell.is_playing());
+}
+
+TEST_F(SoundStage, ABindingMustMatchWhetherItsMethodTakesAnArgument) {
+    game::register_types();
+    const struct {
+        const char* play_binding;
+        const char* refusal;
+    } cases[] = {
+        {R"("method": "SoundPlaying")", "no method 'SoundPlaying' on the object 'sounds' (it has none)"},
+        {R"("method": "Nothing", "argument": "bell")", "no method 'Nothing' taking a text argument on the "
+                                                       "object 'sounds' (it has: SoundPlaying, SoundStop)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.play_binding);
+        try {
+            load_layout_text(world,
+                             sound_buttons(c.play_binding, R"("method": "SoundStop", "argument": "bell")"),
+                             "buttons");
+            ADD_FAILURE() << "the layout was taken";
+        } catch (const LayoutError& e) {
+            ASSERT_EQ(e.problems().size(), 1u);
+            EXPECT_NE(e.problems()[0].find(c.refusal), std::string::npos) << e.problems()[0];
+        }
+    }
+}
