@@ -59,10 +59,18 @@ void check_build(const BuildTable& table, const std::string& scenes_dir, const A
             if (!text) throw LayoutError({path + ": cannot read the file"});
             const LayoutPlan plan = read_layout(*text, path);
             take(lookup_problems(plan, path));
-            if (asset_problem)
-                for (const PlannedAsset& a : plan.assets)
-                    if (const std::string why = asset_problem(a.kind, a.file); !why.empty())
-                        problems.push_back(problem_line(path, a.path, in_quotes(a.file) + ": " + why));
+            for (const PlannedAsset& a : plan.assets) {
+                std::string why;
+                if (a.kind == AssetKind::Layout) {
+                    bool listed = false;
+                    for (int k = 0; k < table.size(); ++k) listed = listed || table.layout(k) == a.file;
+                    if (!listed) why = "no such layout in the build table " + table.source();
+                } else if (asset_problem) {
+                    why = asset_problem(a.kind, a.file);
+                }
+                if (!why.empty())
+                    problems.push_back(problem_line(path, a.path, in_quotes(a.file) + ": " + why));
+            }
         } catch (const LayoutError& e) {
             take(e.problems());
         }

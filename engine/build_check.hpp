@@ -13,7 +13,8 @@
 
 namespace engine {
 
-// Why the file (relative to its kind's folder) cannot be used, "" when it can.
+// Why the art or sound file (relative to its kind's folder) cannot be used, "" when it can. A
+// layout a layout names is checked against the build table itself.
 using AssetProblem = std::function<std::string(AssetKind, const std::string& file)>;
 
 // Throws LayoutError naming every problem of every layout, each with its file and JSON path.

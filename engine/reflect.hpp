@@ -23,8 +23,9 @@ class Component;
 
 enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Object, Enum, Strings };
 
-// A text field that names a file under the assets' art or sound folder.
-enum class AssetKind { None, Art, Sound };
+// A text field that names a file under the assets' art or sound folder, or a layout of the build
+// table.
+enum class AssetKind { None, Art, Sound, Layout };
 
 using Strings = std::vector<std::string>;
 using FieldValue = std::variant<bool, int, float, std::string, Vec2, Vec3, Color, Ref, Strings>;

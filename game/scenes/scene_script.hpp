@@ -17,7 +17,7 @@ class SceneScript : public engine::Component {
 
   protected:
     template <class T> static void describe_hand_over(engine::Reflect<T>& r) {
-        r.field("next_scene", &T::next_scene);
+        r.field("next_scene", &T::next_scene).asset(engine::AssetKind::Layout);
     }
 
     // What every story scene's layout must hold for the end of the scene and the hand-over; all

@@ -230,6 +230,22 @@ TEST_F(HostileLayouts, EveryFileALayoutNamesIsAskedAboutAndItsProblemNamed) {
                                           ": /objects/0/components/1/clip: 'pour.wav': not a sound"});
 }
 
+TEST_F(HostileLayouts, ASceneHandsOverOnlyToALayoutOfTheBuildTable) {
+    std::string layout = scene1();
+    const std::string controller = R"({"type": "s1"})";
+    layout.replace(layout.find(controller), controller.size(),
+                   R"({"type": "s1", "next_scene": "scene9.json"})");
+    BuildOnDisk build({layout, scene1()});
+    EXPECT_EQ(build.problems(),
+              std::vector<std::string>{build.file(0) +
+                                       ": /objects/0/components/0/next_scene: 'scene9.json': no such "
+                                       "layout in the build table " +
+                                       build.dir.file("build.json")});
+    layout.replace(layout.find("scene9.json"), 11, "scene1.json");
+    BuildOnDisk fine({layout, scene1()});
+    EXPECT_EQ(fine.problems(), std::vector<std::string>{});
+}
+
 TEST_F(HostileLayouts, ABuildTableEntryOutOfTheScenesFolderIsRefused) {
     BuildOnDisk build({objects("")});
     build.dir.write("build.json", R"({"scenes": ["scene0.json", "../../etc/passwd"]})");
