@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (frame == 5) platform.push({Kind::PointerMove, {at(2), at(3)}, -1});
         if (frame == 8) platform.push({Kind::PointerUp, {at(2), at(3)}, -1});
         if (frame == 10) platform.push({Kind::BackUp, {}, -1});
-        platform.fake_audio().advance(kStep);
+        platform.recording_audio().advance(kStep);
         world.step(kStep);
         engine::build_draw_list(world, list);
     }

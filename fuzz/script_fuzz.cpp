@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         for (int frame = 0; frame < kFrames && !world.quit_requested() && !player.done(); ++frame) {
             player.before_frame(world, platform, frame * static_cast<double>(kStep));
-            platform.fake_audio().advance(kStep);
+            platform.recording_audio().advance(kStep);
             world.step(kStep);
         }
     } catch (const app::UsageError&) {

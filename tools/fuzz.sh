@@ -14,10 +14,14 @@ if [ "${1:-}" = --time ]; then
   layout_budget=(-max_total_time="${2:?--time needs SECONDS}")
   script_budget=("${layout_budget[@]}")
 fi
-build_tree build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSTORYGAME_FUZZ=ON \
-  -DSTORYGAME_WERROR=ON >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+if ! build_tree build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSTORYGAME_FUZZ=ON \
+  -DSTORYGAME_WERROR=ON >"$scratch/build.log" 2>&1; then
+  tail -n 40 "$scratch/build.log"
+  echo "fuzz: the fuzz targets did not build"
+  exit 1
+fi
 mkdir -p "$scratch/layout" "$scratch/script" build-fuzz/artifacts
 cp fuzz/seeds/layout/* "$scratch/layout/" 2>/dev/null || true
 for f in assets/scenes/*.json tests/data/layouts/*.json; do cp "$f" "$scratch/layout/$(echo "$f" | tr / _)"; done
