@@ -8,6 +8,9 @@
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
 
 using namespace engine;
 
@@ -252,4 +255,46 @@ TEST_F(HostileLayouts, ABuildTableEntryOutOfTheScenesFolderIsRefused) {
     EXPECT_EQ(build.problems(),
               std::vector<std::string>{build.dir.file("build.json") +
                                        ": /scenes/1: '../../etc/passwd': the path leads out of its folder"});
+}
+
+namespace {
+// A shipped layout with every object of the name taken out, wherever it sits in the tree.
+std::string shipped_without(const std::string& file, const std::string& name) {
+    const std::string path = STORYGAME_SOURCE_DIR "/assets/scenes/" + file;
+    nlohmann::json layout = nlohmann::json::parse(*read_text_file(path));
+    std::function<void(nlohmann::json&)> prune = [&](nlohmann::json& objects) {
+        for (auto it = objects.begin(); it != objects.end();) {
+            if (it->value("name", "") == name) {
+                it = objects.erase(it);
+                continue;
+            }
+            if (it->contains("children")) prune((*it)["children"]);
+            ++it;
+        }
+    };
+    prune(layout["objects"]);
+    return layout.dump();
+}
+} // namespace
+
+TEST_F(HostileLayouts, AShippedSceneWithoutAnObjectItsScriptLooksUpIsNamedAtStart) {
+    struct Case {
+        const char* file;
+        const char* remove;
+        const char* says;
+    };
+    // The menu without its click makes Play dead; scene 1 without its end sound has no Next.
+    for (const Case& c : {Case{"menu.json", "click", "'mainmenu' looks up 'click'"},
+                          Case{"scene1a.json", "ends", "'s1' looks up 'ends'"},
+                          Case{"scene1a.json", "next", "'s1' looks up 'next'"},
+                          Case{"scene2a.json", "sami", "'s2' looks up 'sami'"},
+                          Case{"scene4a.json", "b7", "'s4' looks up 'b7'"},
+                          Case{"scene5b.json", "t4a", "'s55' looks up 't4a'"}}) {
+        SCOPED_TRACE(std::string(c.file) + " without " + c.remove);
+        BuildOnDisk build({shipped_without(c.file, c.remove)});
+        const std::vector<std::string> p = build.problems();
+        ASSERT_FALSE(p.empty());
+        EXPECT_EQ(p[0].rfind(build.file(0) + ": /objects/", 0), 0u) << p[0];
+        EXPECT_NE(p[0].find(c.says), std::string::npos) << p[0];
+    }
 }
