@@ -8,6 +8,10 @@ namespace game {
 
 namespace {
 constexpr float kBleed = 1.06f;
+// The picture and the "AD": 8.1 x 2.98 world units of art, a little above the middle, drawn at
+// that size on every screen, since the design frame is always in view.
+constexpr engine::Vec2 kContentSize{8.1f, 2.98f};
+constexpr float kContentY = 0.15f;
 } // namespace
 
 void AdCard::fit() {
@@ -17,6 +21,10 @@ void AdCard::fit() {
     if (engine::Object* close = close_button.get())
         close->transform().set_local_position({half.x - 0.6f, half.y - 0.6f, 0});
     if (engine::Object* text = label.get()) text->transform().set_local_position({0, -half.y + 1.1f, 0});
+    if (engine::Object* art = content.get()) {
+        art->require<engine::Sprite>().size = kContentSize;
+        art->transform().set_local_position({0, kContentY, 0});
+    }
 }
 
 void AdCard::close() {

@@ -22,7 +22,8 @@ class AdCard : public engine::Component {
     }
     void update(float) override { fit(); }
 
-    // Stretches the card over the view and puts the close button in its top-right corner.
+    // Stretches the card's backdrop over the view, keeps its picture at its own shape, and puts
+    // the close button in its top-right corner.
     void fit();
     void close();
 
@@ -30,6 +31,7 @@ class AdCard : public engine::Component {
     std::function<void()> on_close;
     engine::Ref label;
     engine::Ref close_button;
+    engine::Ref content; // the picture, at its own shape over the stretched backdrop
 };
 
 } // namespace game

@@ -51,6 +51,13 @@ void AdStage::awake() {
     art.image = "ad_card.svg";
     art.order = kCardOrder;
 
+    // The picture and the "AD" keep their own shape on the stretched backdrop; drawn after it at
+    // the same order, as its child.
+    engine::Object& content = w.create(kContentName, &card.transform());
+    auto& picture = content.add<engine::Sprite>();
+    picture.image = "ad_content.svg";
+    picture.order = kCardOrder;
+
     engine::Object& label = w.create(kLabelName, &card.transform());
     auto& text = label.add<engine::Text>();
     text.size = 0.45f;
@@ -69,6 +76,7 @@ void AdStage::awake() {
     auto& c = card.add<AdCard>();
     c.label = label.ref();
     c.close_button = close.ref();
+    c.content = content.ref();
     card_ = card.ref();
 }
 

@@ -26,7 +26,7 @@ class AdStage : public engine::Component {
     static constexpr const char* kLayerName = "ad_layer";
     // The objects the stage makes on its layer.
     static constexpr const char *kCardName = "ad_card", *kLabelName = "ad_label", *kCloseName = "ad_close",
-                                *kBannerName = "ad_banner";
+                                *kContentName = "ad_content", *kBannerName = "ad_banner";
 
     // The stage of this world's ad layer, made on first use.
     static AdStage& in(engine::World& world);

@@ -353,6 +353,8 @@ TEST(AdsManager, TheCardsCloseButtonWorksWhereverTheCameraLooks) {
     EXPECT_EQ(s.world.modal(), nullptr);
 }
 
+// The card's backdrop stretches to the screen; its picture keeps its own shape (the art's
+// viewBox, 810 x 298) and stays inside the view.
 TEST(AdsManager, TheCardCoversTheViewAndItsCloseButtonIsOnScreenAtEveryShape) {
     AdsStage s;
     s.run_for(0.6);
@@ -366,6 +368,10 @@ TEST(AdsManager, TheCardCoversTheViewAndItsCloseButtonIsOnScreenAtEveryShape) {
         EXPECT_GE(card.y, 2 * half.y) << screen.x;
         const engine::Vec2 at = s.world.world_to_screen(s.stage_pos("ad_close"));
         EXPECT_TRUE(at.x > 0 && at.x < screen.x && at.y > 0 && at.y < screen.y) << screen.x;
+        const engine::Vec2 picture = s.obj("ad_content").require<engine::Sprite>().size;
+        EXPECT_NEAR(picture.x / picture.y, 810.f / 298.f, 0.01f) << screen.x;
+        EXPECT_LT(picture.x, 2 * half.x) << screen.x;
+        EXPECT_LT(picture.y, 2 * half.y) << screen.x;
     }
     s.tap("ad_close");
     EXPECT_EQ(s.world.modal(), nullptr);
