@@ -296,7 +296,7 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
                                  visible});
         set = img.tile_sets.end() - 1;
     }
-    // The cells of the rectangle grown by `grow`, clipped to the drawing; empty when it misses.
+    // The cells a rectangle meets, clipped to the drawing; none when it misses the drawing.
     struct Cells {
         int c0, c1, r0, r1;
     };
