@@ -33,8 +33,9 @@ InputRecorder::~InputRecorder() {
     world_.set_input_listener(nullptr);
 }
 
-// Only what the world acts on is written: the first finger down is the pointer until it lifts,
-// and a Back key counts once, when pressed (a script's "back" presses and releases it).
+// Only what the world acts on is written: the first finger down is the pointer until it lifts.
+// Back is written as pressed and as released, each when it came: the game acts on the release,
+// and a key held in a window must not play back as if let go at once.
 void InputRecorder::note(const engine::InputEvent& e) {
     using Kind = engine::InputEvent::Kind;
     const engine::Vec3 at = world_.screen_to_world(e.screen);
@@ -56,7 +57,10 @@ void InputRecorder::note(const engine::InputEvent& e) {
         line("release");
         break;
     case Kind::BackDown:
-        line("back");
+        line("back-down");
+        break;
+    case Kind::BackUp:
+        line("back-up");
         break;
     case Kind::Suspend:
         line("suspend");
@@ -64,7 +68,6 @@ void InputRecorder::note(const engine::InputEvent& e) {
     case Kind::Resume:
         line("resume");
         break;
-    case Kind::BackUp:
     case Kind::Quit:
         break;
     }

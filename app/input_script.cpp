@@ -46,6 +46,9 @@ constexpr Form kForms[] = {
     {"move", Verb::Move, 2, "TIME move X Y", "6.1 move 0.3 0.4", "pointer moves to the world point"},
     {"release", Verb::Release, 0, "TIME release", "6.5 release", "pointer up where it is"},
     {"back", Verb::Back, 0, "TIME back", "8.0 back", "Back key pressed, released the next frame"},
+    {"back-down", Verb::BackDown, 0, "TIME back-down", "9.0 back-down", "Back key pressed and held"},
+    {"back-up", Verb::BackUp, 0, "TIME back-up", "9.5 back-up",
+     "Back key released: the game acts on it then"},
     {"suspend", Verb::Suspend, 0, "TIME suspend", "12.0 suspend",
      "the game is put away (minimised, hidden): the world stands still"},
     {"resume", Verb::Resume, 0, "TIME resume", "20.0 resume", "and comes back"},
@@ -116,6 +119,8 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
             break;
         case Verb::Release:
         case Verb::Back:
+        case Verb::BackDown:
+        case Verb::BackUp:
         case Verb::Suspend:
         case Verb::Resume:
             break;
@@ -196,6 +201,12 @@ void ScriptPlayer::begin(const ScriptEvent& e, const engine::World& world) {
         break;
     case Verb::Back:
         frames_.push_back({Kind::BackDown, false, {}});
+        frames_.push_back({Kind::BackUp, false, {}});
+        break;
+    case Verb::BackDown:
+        frames_.push_back({Kind::BackDown, false, {}});
+        break;
+    case Verb::BackUp:
         frames_.push_back({Kind::BackUp, false, {}});
         break;
     case Verb::Suspend:

@@ -20,7 +20,7 @@
 namespace app {
 
 struct ScriptEvent {
-    enum class Verb { Tap, Drag, Press, Move, Release, Back, Suspend, Resume };
+    enum class Verb { Tap, Drag, Press, Move, Release, Back, BackDown, BackUp, Suspend, Resume };
     double time = 0;
     Verb verb = Verb::Tap;
     std::string object, target; // tap / drag

@@ -66,8 +66,25 @@ TEST(Record, ARecordedPlayReplaysToTheSameTrace) {
     EXPECT_TRUE(has("press 3.7")) << "by world point";
     EXPECT_TRUE(has("# t1")) << "the object under the press";
     EXPECT_TRUE(has("# m1"));
-    for (const char* verb : {" move ", " release", " back", " suspend", " resume"})
+    for (const char* verb : {" move ", " release", " back-down", " back-up", " suspend", " resume"})
         EXPECT_TRUE(has(verb)) << verb;
+}
+
+// The menu acts on Back when it is let go (it opens the quit dialog): a Back held for a second
+// must play back as held, not as pressed and released at once.
+TEST(Record, AHeldBackReplaysWhenItWasLetGo) {
+    testing_support::TempDir dir("storygame_record_back");
+    const std::string script = dir.write("hold.txt", "1.0 back-down\n2.0 back-up\n");
+    const std::string common = "--headless --scene 0 --seconds 3 --size 1280x720 ";
+    ASSERT_EQ(run(common + "--input " + script + " --trace " + dir.file("first.jsonl") + " --record " +
+                  dir.file("rec.txt")),
+              0);
+    ASSERT_EQ(run(common + "--input " + dir.file("rec.txt") + " --trace " + dir.file("again.jsonl")), 0);
+    const auto first = lines_of(dir.file("first.jsonl")), again = lines_of(dir.file("again.jsonl"));
+    ASSERT_EQ(run(common + "--trace " + dir.file("untouched.jsonl")), 0);
+    ASSERT_NE(first, lines_of(dir.file("untouched.jsonl"))) << "the Back did nothing to show";
+    ASSERT_EQ(first.size(), again.size());
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], again[i]) << "line " << i + 1;
 }
 
 #endif
