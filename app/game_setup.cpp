@@ -60,7 +60,7 @@ std::set<std::string> object_names(const engine::BuildTable& table, const std::s
     for (const std::string& name : game::names_made_at_run_time()) names.insert(name);
     for (int i = 0; i < table.size(); ++i) {
         const std::string path = assets_root + "/scenes/" + table.layout(i);
-        const std::optional<std::string> text = engine::read_text_file(path);
+        const std::optional<std::string> text = engine::read_layout_file(path);
         if (!text) throw engine::LayoutError({path + ": cannot read the layout"});
         for (const engine::PlannedObject& o : engine::read_layout(*text, path).objects) names.insert(o.name);
     }

@@ -55,7 +55,7 @@ void check_build(const BuildTable& table, const std::string& scenes_dir, const A
         }
         const std::string path = (std::filesystem::path(scenes_dir) / file).string();
         try {
-            const auto text = read_text_file(path);
+            const auto text = read_layout_file(path);
             if (!text) throw LayoutError({path + ": cannot read the file"});
             const LayoutPlan plan = read_layout(*text, path);
             take(lookup_problems(plan, path));

@@ -13,7 +13,7 @@
 namespace engine {
 
 BuildTable BuildTable::load(const std::string& path) {
-    const auto text = read_text_file(path);
+    const auto text = read_layout_file(path);
     if (!text) throw LayoutError({path + ": cannot read the file"});
     const nlohmann::json root = parse_layout_json(*text, path);
     std::vector<std::string> problems;

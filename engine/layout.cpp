@@ -16,7 +16,7 @@ std::string lines(const std::vector<std::string>& problems) {
 }
 
 LayoutPlan read_file(const std::string& path) {
-    const auto text = read_text_file(path);
+    const auto text = read_layout_file(path);
     if (!text) throw LayoutError({path + ": cannot read the file"});
     return read_layout(*text, path);
 }

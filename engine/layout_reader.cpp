@@ -11,8 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <unordered_map>
 
@@ -39,21 +37,6 @@ std::string pointer_to(const std::string& parent, std::string_view key) {
 
 std::string pointer_to(const std::string& parent, std::size_t index) {
     return parent + "/" + std::to_string(index);
-}
-
-std::optional<std::string> read_text_file(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    // One byte past the limit is enough to refuse the file: the rest is never held in memory.
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::string text(ec ? limits::kLayoutBytes + 1 : std::min<std::uintmax_t>(size, limits::kLayoutBytes + 1),
-                     '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text;
 }
 
 namespace {

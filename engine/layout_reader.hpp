@@ -3,8 +3,10 @@
 // world; layout.cpp makes the plan real.
 #pragma once
 
+#include "engine/limits.hpp"
 #include "engine/math.hpp"
 #include "engine/reflect.hpp"
+#include "engine/text_file.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -52,7 +54,9 @@ LayoutPlan read_layout(std::string_view text, const std::string& name);
 
 // Helpers shared with the build table.
 // The file's text, cut one byte past the size a layout may have (which the parse then refuses).
-std::optional<std::string> read_text_file(const std::string& path);
+inline std::optional<std::string> read_layout_file(const std::string& path) {
+    return read_text_file(path, limits::kLayoutBytes);
+}
 // Parses JSON text held to engine/limits.hpp (engine/json_text.cpp); a value past a limit becomes
 // a LayoutError naming its JSON path, a syntax error one naming the line and column.
 nlohmann::json parse_layout_json(std::string_view text, const std::string& name);

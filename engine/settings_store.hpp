@@ -3,10 +3,15 @@
 // only (tests, headless runs that name no file).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace engine {
+
+// A few short lines are all a store keeps: a text past this is not one the game wrote, and one
+// read from outside is cut here rather than read whole.
+inline constexpr std::size_t kSettingsBytes = 4096;
 
 class SettingsStore {
   public:

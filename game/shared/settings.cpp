@@ -52,10 +52,11 @@ void Settings::attach(engine::SettingsStore& store, Log log) {
     choices_ = {};
     const std::optional<std::string> text = store.read();
     if (!text) {
-        log_("no settings kept in " + store.where() + " yet: the defaults");
+        log_("no settings read from " + store.where() + ": the defaults");
         return;
     }
-    if (const std::optional<Choices> c = from_text(*text))
+    const std::optional<Choices> c = text->size() <= engine::kSettingsBytes ? from_text(*text) : std::nullopt;
+    if (c)
         choices_ = *c;
     else
         log_("the settings in " + store.where() + " cannot be read: the defaults");

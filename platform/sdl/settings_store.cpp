@@ -1,12 +1,12 @@
 // The settings stores of the desktop and the browser.
 #include "platform/sdl/settings_store.hpp"
 
+#include "engine/text_file.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -17,12 +17,7 @@
 namespace sdl {
 
 std::optional<std::string> FileStore::read() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    return engine::read_text_file(path_.string(), engine::kSettingsBytes);
 }
 
 std::string FileStore::write(const std::string& text) {

@@ -261,7 +261,7 @@ namespace {
 // A shipped layout with every object of the name taken out, wherever it sits in the tree.
 std::string shipped_without(const std::string& file, const std::string& name) {
     const std::string path = STORYGAME_SOURCE_DIR "/assets/scenes/" + file;
-    nlohmann::json layout = nlohmann::json::parse(*read_text_file(path));
+    nlohmann::json layout = nlohmann::json::parse(*read_layout_file(path));
     std::function<void(nlohmann::json&)> prune = [&](nlohmann::json& objects) {
         for (auto it = objects.begin(); it != objects.end();) {
             if (it->value("name", "") == name) {

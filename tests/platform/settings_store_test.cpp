@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 TEST(SettingsFile, WritesReplaceTheFileAsAWholeAndLeaveNothingBeside) {
     testing_support::TempDir dir("storygame_settings");
     sdl::FileStore store(dir.path() / "deep" / "folder" / "settings");
@@ -34,6 +36,23 @@ TEST(SettingsFile, AFailedWriteSaysWhyAndKeepsTheOldText) {
     sdl::FileStore store(path);
     EXPECT_NE(store.write("music on\n"), "");
     EXPECT_EQ(store.read(), "music off\n");
+}
+
+// What sits at the path is outside input: a pipe must not hang the start, nor a huge file be read
+// whole. A file past the bound comes back cut just past it, which the game refuses.
+TEST(SettingsFile, ReadingIsBoundedAndTakesOnlyAPlainFile) {
+    testing_support::TempDir dir("storygame_settings");
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.path() / "folder");
+    const std::string sparse = dir.file("sparse");
+    { std::ofstream{sparse}; }
+    std::filesystem::resize_file(sparse, std::uintmax_t{8} << 30); // 8 GB of holes
+    for (const std::string& p : {fifo, dir.file("folder"), dir.file("missing")})
+        EXPECT_FALSE(sdl::FileStore(p).read()) << p;
+    const auto cut = sdl::FileStore(sparse).read();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), engine::kSettingsBytes + 1);
 }
 
 TEST(SettingsFile, TheDefaultPlaceFollowsTheConfigurationFolder) {
@@ -83,6 +102,16 @@ TEST(SettingsFile, TheGameTakesItsChoicesFromTheFileAndABrokenOneMeansTheDefault
     EXPECT_NE(err.find("cannot be read: the defaults"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(text_of(broken), "music loud\n\x7f\n") << "left as it was until a choice is made";
+
+    // Every line a choice the game knows, but far more of them than it ever writes.
+    std::string lines;
+    while (lines.size() <= engine::kSettingsBytes) lines += "tap_to_place on\n";
+    const std::string huge = dir.write("huge", lines);
+    ASSERT_EQ(run_game("--autoplay --headless --settings " + huge, dir), 0);
+    const std::string huge_err = text_of(dir.file("err"));
+    EXPECT_NE(huge_err.find("cannot be read: the defaults"), std::string::npos) << huge_err;
+    EXPECT_EQ(std::count(huge_err.begin(), huge_err.end(), '\n'), 1) << huge_err;
+    EXPECT_EQ(text_of(dir.file("out")), dragged) << "the defaults: the pieces dragged home";
 }
 
 #endif
