@@ -20,11 +20,26 @@ std::optional<std::string> FileStore::read() {
     return engine::read_text_file(path_.string(), engine::kSettingsBytes);
 }
 
-std::string FileStore::write(const std::string& text) {
+namespace {
+// The file a path names, through any links to it. The rename must replace that file, not the
+// link: a user who keeps the settings elsewhere and links them here keeps the link.
+std::filesystem::path through_links(std::filesystem::path at) {
     std::error_code ec;
-    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-    if (ec) return "cannot make the folder " + path_.parent_path().string() + ": " + ec.message();
-    std::filesystem::path temp = path_;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(at, ec); ++hops) {
+        const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+        if (ec) break;
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return at;
+}
+} // namespace
+
+std::string FileStore::write(const std::string& text) {
+    const std::filesystem::path file = through_links(path_);
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return "cannot make the folder " + file.parent_path().string() + ": " + ec.message();
+    std::filesystem::path temp = file;
     temp += ".new";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return "cannot write " + temp.string() + ": " + std::strerror(errno);
@@ -38,10 +53,10 @@ std::string FileStore::write(const std::string& text) {
         std::filesystem::remove(temp, ec);
         return "cannot write " + temp.string() + ": " + std::strerror(err);
     }
-    std::filesystem::rename(temp, path_, ec);
+    std::filesystem::rename(temp, file, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
-        return "cannot replace " + path_.string() + ": " + ec.message();
+        return "cannot replace " + file.string() + ": " + ec.message();
     }
     return {};
 }

@@ -11,7 +11,8 @@
 namespace sdl {
 
 // A file replaced as a whole on every write (a temporary file beside it, then a rename), so that
-// a crash or a full disk leaves the old choices or the new ones, never half of each.
+// a crash or a full disk leaves the old choices or the new ones, never half of each. A path that
+// is a link is written through to the file it links to.
 class FileStore : public engine::SettingsStore {
   public:
     explicit FileStore(std::filesystem::path path) : path_(std::move(path)) {}

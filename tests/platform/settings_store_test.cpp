@@ -11,8 +11,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <sys/stat.h>
+
+namespace {
+// The game with the shipped assets and no display; returns the exit status, stdout and stderr.
+int run_game(const std::string& args, const testing_support::TempDir& dir) {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(STORYGAME_BINARY) + "' " +
+                            args + " >'" + dir.file("out") + "' 2>'" + dir.file("err") + "'";
+    return std::system(cmd.c_str());
+}
+std::string text_of(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+} // namespace
 
 TEST(SettingsFile, WritesReplaceTheFileAsAWholeAndLeaveNothingBeside) {
     testing_support::TempDir dir("storygame_settings");
@@ -36,6 +50,32 @@ TEST(SettingsFile, AFailedWriteSaysWhyAndKeepsTheOldText) {
     sdl::FileStore store(path);
     EXPECT_NE(store.write("music on\n"), "");
     EXPECT_EQ(store.read(), "music off\n");
+}
+
+// The link stays a link and the file it names takes the new text, the temporary file beside it.
+TEST(SettingsFile, AWriteGoesThroughALinkToTheFileItNames) {
+    testing_support::TempDir dir("storygame_settings");
+    std::filesystem::create_directories(dir.path() / "kept" / "here");
+    const std::string old_target = dir.write("kept/here/old", "music off\n");
+    struct Case {
+        std::string link, to, target; // `to` as written in the link; empty: the file itself
+    };
+    const std::vector<Case> cases = {
+        {"absolute", old_target, old_target},
+        {"relative", "kept/here/old", old_target},
+        {"chained", "absolute", old_target},
+        {"dangling", "kept/here/new", dir.file("kept/here/new")},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path link = dir.path() / c.link;
+        std::filesystem::create_symlink(c.to, link);
+        const std::string text = "sounds off # " + c.link + "\n";
+        EXPECT_EQ(sdl::FileStore(link).write(text), "") << c.link;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.link;
+        EXPECT_EQ(text_of(c.target), text) << c.link;
+        EXPECT_EQ(sdl::FileStore(link).read(), text) << c.link;
+        EXPECT_FALSE(std::filesystem::exists(c.target + ".new")) << c.link;
+    }
 }
 
 // What sits at the path is outside input: a pipe must not hang the start, nor a huge file be read
@@ -71,19 +111,6 @@ TEST(SettingsFile, TheDefaultPlaceFollowsTheConfigurationFolder) {
     else
         ::unsetenv("XDG_CONFIG_HOME");
 }
-
-namespace {
-// The game with the shipped assets and no display; returns the exit status, stdout and stderr.
-int run_game(const std::string& args, const testing_support::TempDir& dir) {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(STORYGAME_BINARY) + "' " +
-                            args + " >'" + dir.file("out") + "' 2>'" + dir.file("err") + "'";
-    return std::system(cmd.c_str());
-}
-std::string text_of(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-} // namespace
 
 TEST(SettingsFile, TheGameTakesItsChoicesFromTheFileAndABrokenOneMeansTheDefaults) {
     testing_support::TempDir dir("storygame_settings");
