@@ -55,6 +55,15 @@ std::optional<engine::InputEvent> translate(const SDL_Event& e, engine::Vec2 win
     }
 }
 
+// The pixels a point holds stay as they were: a resize changes the size, not the screen.
+void WindowSize::see(const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    const engine::Vec2 points{static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+    const float sx = window.x > 0 ? drawable.x / window.x : 1, sy = window.y > 0 ? drawable.y / window.y : 1;
+    window = points;
+    drawable = {points.x * sx, points.y * sy};
+}
+
 std::optional<engine::InputEvent> Presence::see(const SDL_Event& e) {
     const bool was = away();
     if (e.type == SDL_WINDOWEVENT) {

@@ -16,6 +16,15 @@ namespace sdl {
 std::optional<engine::InputEvent> translate(const SDL_Event& event, engine::Vec2 window,
                                             engine::Vec2 drawable);
 
+// The window's size as it stands at each event of a batch. The sizes SDL reports are those after
+// every event it has taken in, so a batch that holds a resize is read from the size before it,
+// and the resize takes effect in its place: a touch before it is placed at the old size, one after
+// it at the new.
+struct WindowSize {
+    engine::Vec2 window, drawable;
+    void see(const SDL_Event& event);
+};
+
 // Whether the game is in front of the player. It is put away while its window is minimised,
 // hidden or out of focus, or the app is in the background, and back when none of these holds;
 // only the changes are reported, as Suspend and Resume.

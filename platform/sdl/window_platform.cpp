@@ -164,11 +164,11 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
 void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_.get(), &ww, &wh);
-    const engine::Vec2 window{static_cast<float>(ww), static_cast<float>(wh)};
-    const engine::Vec2 drawable = screen_size();
+    WindowSize size{{static_cast<float>(ww), static_cast<float>(wh)}, screen_size()};
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (auto ev = translate(e, window, drawable)) out.push_back(*ev);
+        size.see(e);
+        if (auto ev = translate(e, size.window, size.drawable)) out.push_back(*ev);
         if (auto ev = presence_.see(e)) out.push_back(*ev);
     }
     out.insert(out.end(), injected_.begin(), injected_.end());

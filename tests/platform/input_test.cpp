@@ -4,9 +4,11 @@
 #ifdef STORYGAME_HAVE_SDL
 
 #include "platform/sdl/input.hpp"
+#include "platform/sdl/window_platform.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -131,6 +133,30 @@ TEST(SdlInput, TheWindowPutAwayAndBackSuspendsAndResumesOnce) {
         const auto got = presence.see(steps[i].event);
         EXPECT_EQ(got ? std::optional<Kind>(got->kind) : std::nullopt, steps[i].report) << "step " << i;
     }
+}
+
+// SDL takes in a batch of events at once: a touch, the window made smaller, a touch. The one
+// before the resize is placed at the old size, the one after it at the new.
+TEST(SdlInput, ATouchIsPlacedAtTheSizeTheWindowHadWhenItCame) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl::WindowPlatform platform({"art", "sound", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+                                 800, 600, "resize");
+    std::vector<engine::InputEvent> events;
+    platform.poll(events); // what opening the window brought
+    ASSERT_EQ(platform.screen_size().x, 800);
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 400;
+    resize.window.data2 = 300;
+    for (SDL_Event e : {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f), resize, finger(SDL_FINGERUP, 1, 0.5f, 0.5f)})
+        SDL_PushEvent(&e);
+    events.clear();
+    platform.poll(events);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].screen, (engine::Vec2{400, 300}));
+    EXPECT_EQ(events[1].screen, (engine::Vec2{200, 150}));
 }
 
 } // namespace
