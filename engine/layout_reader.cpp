@@ -81,6 +81,7 @@ class Reader {
         int target_reference; // index in references_, -1: the button's own object
         std::string method, path;
         bool with_argument = false; // the method takes the binding's text argument
+        std::string argument, argument_path;
     };
 
     void problem(const std::string& path, const std::string& what) {
@@ -176,7 +177,7 @@ class Reader {
         const std::size_t component = components.size();
         PlannedComponent planned{type, {}, path};
         std::optional<Binding> binding;
-        if (is_button(*type)) binding = Binding{object, -1, {}, {}};
+        if (is_button(*type)) binding = Binding{object, -1, {}, {}, false, {}, {}};
         for (const auto& [key, value] : j.items()) {
             if (key == "type") continue;
             const std::string at = pointer_to(path, key);
@@ -210,8 +211,11 @@ class Reader {
                 binding->method = std::get<std::string>(*v);
                 binding->path = at;
             }
-            if (binding && key == "argument" && field->kind == FieldKind::Text)
-                binding->with_argument = !std::get<std::string>(*v).empty();
+            if (binding && key == "argument" && field->kind == FieldKind::Text) {
+                binding->argument = std::get<std::string>(*v);
+                binding->argument_path = at;
+                binding->with_argument = !binding->argument.empty();
+            }
             planned.fields.push_back({field, std::move(*v), -1});
         }
         components.push_back(std::move(planned));
@@ -269,6 +273,7 @@ class Reader {
             bool found = false;
             for (const PlannedComponent& c : o.components) {
                 if (b.with_argument) {
+                    if (c.type->text_method(b.method) && !found) check_argument(b, *c.type);
                     found = found || c.type->text_method(b.method);
                     for (const auto& [name, fn] : c.type->text_methods) offered.push_back(name);
                 } else {
@@ -283,6 +288,28 @@ class Reader {
             problem(b.path, "no method " + in_quotes(b.method) + takes + " on the object " +
                                 in_quotes(o.name) +
                                 (offered.empty() ? " (it has none)" : " (it has: " + joined(offered) + ")"));
+        }
+    }
+
+    // A binding whose method looks up the object its argument names: that object must be in the
+    // layout, once, with the components the method uses on it.
+    void check_argument(const Binding& b, const TypeInfo& type) {
+        auto finds = type.argument_finds.find(b.method);
+        if (finds == type.argument_finds.end()) return;
+        const std::string who = in_quotes(b.method) + " looks up " + in_quotes(b.argument);
+        auto it = by_name_.find(b.argument);
+        if (it == by_name_.end()) {
+            problem(b.argument_path, who + ", an object this layout lacks");
+            return;
+        }
+        for (const std::string& component : finds->second) {
+            bool has = false;
+            for (int i : it->second)
+                for (const PlannedComponent& c : plan_.objects[static_cast<std::size_t>(i)].components)
+                    has = has || c.type->name == component;
+            if (!has)
+                problem(b.argument_path, who + " for its " + in_quotes(component) +
+                                             ", which no object of that name in this layout has");
         }
     }
 

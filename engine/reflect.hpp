@@ -56,6 +56,9 @@ struct TypeInfo {
     // Methods taking one text argument, which a button binding gives (Button::argument).
     using TextMethod = std::function<void(Component&, const std::string&)>;
     std::unordered_map<std::string, TextMethod> text_methods;
+    // Text methods whose argument names an object of the layout, with the components used on it;
+    // a binding that names a missing one is refused like a missing method.
+    std::unordered_map<std::string, std::vector<std::string>> argument_finds;
 
     const FieldInfo* field(std::string_view n) const {
         for (auto& f : fields)
@@ -137,6 +140,12 @@ template <class T> class Reflect {
     // While it plays the component looks up the object of this name, using these components on it.
     Reflect& finds(std::string name, std::vector<std::string> components = {}) {
         info_.finds.push_back({std::move(name), std::move(components)});
+        return *this;
+    }
+
+    // The text method's argument is the name of an object of the layout, using these components on it.
+    Reflect& argument_finds(std::string method, std::vector<std::string> components = {}) {
+        info_.argument_finds[std::move(method)] = std::move(components);
         return *this;
     }
 

@@ -17,7 +17,9 @@ class SoundController : public engine::Component {
     // {"type": "Button", "target": "sounds", "method": "SoundPlaying", "argument": "bell"}.
     static void describe(engine::Reflect<SoundController>& r) {
         r.method("SoundPlaying", &SoundController::play_named)
-            .method("SoundStop", &SoundController::stop_named);
+            .method("SoundStop", &SoundController::stop_named)
+            .argument_finds("SoundPlaying", {"AudioSource"})
+            .argument_finds("SoundStop", {"AudioSource"});
     }
 
     // The shared instance; a plain one, on no object, made on first use. It keeps no state, so it

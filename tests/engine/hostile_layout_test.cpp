@@ -22,6 +22,13 @@ std::string objects(const std::string& inside) {
 std::string one(const std::string& component) {
     return objects(R"({"name": "a", "components": [)" + component + "]}");
 }
+// A button that plays the sound of the object "bell" through the object's SoundController, with
+// the objects given after it.
+std::string bell_button(const std::string& others) {
+    return objects(R"({"name": "a", "components": [{"type": "SoundController"},
+        {"type": "Button", "method": "SoundPlaying", "argument": "bell"}]})" +
+                   others);
+}
 std::string nested(int depth) {
     std::string s = R"({"name": "n"})";
     for (int i = 1; i < depth; ++i) s = R"({"name": "n", "children": [)" + s + "]}";
@@ -92,6 +99,10 @@ const std::vector<Hostile>& hostile() {
          "/objects/0/components/0/clip", "leads out of its folder"},
         {"a volume above one", one(R"({"type": "AudioSource", "volume": 7})"),
          "/objects/0/components/0/volume", "7 is out of range (from 0 to 1)"},
+        {"a button playing a sound no object has", bell_button(R"(, {"name": "drum"})"),
+         "/objects/0/components/1/argument", "'SoundPlaying' looks up 'bell', an object this layout lacks"},
+        {"a button playing an object that has no sound", bell_button(R"(, {"name": "bell"})"),
+         "/objects/0/components/1/argument", "'SoundPlaying' looks up 'bell' for its 'AudioSource'"},
     };
     return cases;
 }
@@ -130,6 +141,7 @@ TEST_F(HostileLayouts, TheBoundsThemselvesAreAllowed) {
              one(R"({"type": "Text", "text": ")" + std::string(1024, 'x') + "\"}"),
              one(R"({"type": "SpriteAnimator", "frames": [)" + frames + "]}"),
              one(R"({"type": "Sprite", "image": "props/./cup.svg"})"),
+             bell_button(R"(, {"name": "bell", "components": [{"type": "AudioSource"}]})"),
          }) {
         EXPECT_NO_THROW(check_layout_text(fine, "fine.json")) << fine.substr(0, 200);
     }
