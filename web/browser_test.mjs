@@ -130,7 +130,7 @@ async function openGame(t, { before, dir = pageDir, device = { viewport: { width
 }
 
 test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, async (t) => {
-  const { page, errors, lines, waitFor } = await openGame(t);
+  const { page, errors, lines, waitFor, events } = await openGame(t);
 
   // The menu, once its buttons are in, against the desktop picture of the same moment.
   await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
@@ -147,6 +147,8 @@ test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, as
   // Play: the bar fills (its strip changes while the rest of the loading screen stays), then scene 1.
   // The browser holds the sound back until the first tap, and lets it start with it.
   assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), 'suspended');
+  // Shown from the start, the page was never away: no suspend (nor resume) before the first tap.
+  assert.deepEqual(events().filter(e => e.ev === 'suspend' || e.ev === 'resume'), []);
   await page.mouse.click(...px(4.17, -0.79));
   await waitFor({ ev: 'call', object: 'menu', method: 'gonext' });
   await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 5000 });

@@ -64,8 +64,7 @@ void WindowSize::see(const SDL_Event& e) {
     drawable = {points.x * sx, points.y * sy};
 }
 
-std::optional<engine::InputEvent> Presence::see(const SDL_Event& e) {
-    const bool was = away();
+void Presence::see(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -95,8 +94,12 @@ std::optional<engine::InputEvent> Presence::see(const SDL_Event& e) {
     } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
         background_ = false;
     }
-    if (away() == was) return std::nullopt;
-    return engine::InputEvent{away() ? Kind::Suspend : Kind::Resume, {}, -1};
+}
+
+std::optional<engine::InputEvent> Presence::change() {
+    if (away() == reported_away_) return std::nullopt;
+    reported_away_ = away();
+    return engine::InputEvent{reported_away_ ? Kind::Suspend : Kind::Resume, {}, -1};
 }
 
 } // namespace sdl

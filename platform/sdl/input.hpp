@@ -26,15 +26,20 @@ struct WindowSize {
 };
 
 // Whether the game is in front of the player. It is put away while its window is minimised,
-// hidden or out of focus, or the app is in the background, and back when none of these holds;
-// only the changes are reported, as Suspend and Resume.
+// hidden or out of focus, or the app is in the background, and back when none of these holds.
+// Only a change that outlasts a batch of events is reported, as Suspend or Resume: SDL hides and
+// shows a window within one batch while it makes it (the page on every start), and the game was
+// never away for a frame.
 class Presence {
   public:
-    std::optional<engine::InputEvent> see(const SDL_Event& event);
+    void see(const SDL_Event& event);
+    // Suspend or Resume when away() differs from what was last reported; once a batch.
+    std::optional<engine::InputEvent> change();
     bool away() const { return minimised_ || hidden_ || unfocused_ || background_; }
 
   private:
     bool minimised_ = false, hidden_ = false, unfocused_ = false, background_ = false;
+    bool reported_away_ = false;
 };
 
 } // namespace sdl

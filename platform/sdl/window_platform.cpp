@@ -169,8 +169,9 @@ void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
     while (SDL_PollEvent(&e)) {
         size.see(e);
         if (auto ev = translate(e, size.window, size.drawable)) out.push_back(*ev);
-        if (auto ev = presence_.see(e)) out.push_back(*ev);
+        presence_.see(e);
     }
+    if (auto ev = presence_.change()) out.push_back(*ev);
     out.insert(out.end(), injected_.begin(), injected_.end());
     injected_.clear();
 }

@@ -105,7 +105,7 @@ SDL_Event app_event(Uint32 type) {
 }
 
 // Put away while any of minimised, hidden, out of focus or in the background holds; each change
-// of that is reported once, and nothing else is.
+// of that is reported once, and nothing else is. Each step here is a batch of its own.
 TEST(SdlInput, TheWindowPutAwayAndBackSuspendsAndResumesOnce) {
     struct Step {
         SDL_Event event;
@@ -130,8 +130,46 @@ TEST(SdlInput, TheWindowPutAwayAndBackSuspendsAndResumesOnce) {
     };
     sdl::Presence presence;
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        const auto got = presence.see(steps[i].event);
+        presence.see(steps[i].event);
+        const auto got = presence.change();
         EXPECT_EQ(got ? std::optional<Kind>(got->kind) : std::nullopt, steps[i].report) << "step " << i;
+    }
+}
+
+// The window's batches as they come: SDL hides and shows the window while it makes it (the page
+// brings enter, focus, shown, hidden, focus, shown in its first batch), which is no absence; a
+// hide in a batch of its own is, and so is one that the same batch does not undo.
+TEST(SdlInput, OnlyAnAbsenceThatOutlastsItsBatchSuspends) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl::WindowPlatform platform({"art", "sound", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+                                 800, 600, "presence");
+    std::vector<engine::InputEvent> events;
+    platform.poll(events); // what opening the window brought
+    struct Batch {
+        std::vector<Uint8> window_events;
+        std::vector<Kind> reports;
+    };
+    const Batch batches[] = {
+        {{SDL_WINDOWEVENT_ENTER, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN,
+          SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_SHOWN},
+         {}},
+        {{SDL_WINDOWEVENT_HIDDEN}, {Kind::Suspend}},
+        {{SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_FOCUS_LOST}, {}}, // shown, but out of focus
+        {{SDL_WINDOWEVENT_FOCUS_GAINED}, {Kind::Resume}},
+        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST}, {Kind::Suspend}},
+        {{SDL_WINDOWEVENT_FOCUS_GAINED}, {Kind::Resume}},
+    };
+    for (std::size_t i = 0; i < std::size(batches); ++i) {
+        for (Uint8 what : batches[i].window_events) {
+            SDL_Event e = window_event(what);
+            SDL_PushEvent(&e);
+        }
+        events.clear();
+        platform.poll(events);
+        std::vector<Kind> got;
+        for (const engine::InputEvent& ev : events) got.push_back(ev.kind);
+        EXPECT_EQ(got, batches[i].reports) << "batch " << i;
     }
 }
 
