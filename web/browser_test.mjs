@@ -5,6 +5,7 @@
 // of the same moment. The page is also an app: Chromium finds it installable, a first visit
 // transfers under 2 MB, and after it the page plays into scene 1 with the network gone; the menu's
 // first frame after navigation is printed, cold and warm. Hidden, the page is still and silent.
+// Music switched off behind the grown-ups' gate stays off after a reload.
 // On a phone's and a tablet's page Play is on screen and starts scene 1. Run by ./test after the
 // native build; STORYGAME_BINARY may name it.
 import { test } from 'node:test';
@@ -342,6 +343,43 @@ test('hidden, the page stands still and is silent, and goes on when shown', { ti
   const played = await waitFor({ ev: 'call', object: 'menu', method: 'gonext' });
   const since = (Date.now() - shownAt) / 1000;
   assert.ok(played.t > resumed.t && played.t < resumed.t + since + 0.5, `Play at ${played.t}, shown at ${resumed.t}`);
+  assert.deepEqual(errors, []);
+});
+
+test('music switched off behind the grown-ups\' gate stays off after a reload', { timeout: 60000 }, async (t) => {
+  const { page, errors, waitFor, events, load } = await openGame(t, { before: pageControls });
+  await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+  const level = () => page.evaluate(() => window.soundLevel());
+  // A touch on the pavement lets the music start: on this first visit it sounds.
+  await page.touchscreen.tap(...px(0.5, -1.9));
+  await page.waitForFunction(() => window.soundLevel() > 0.01, null, { timeout: 5000, polling: 50 });
+
+  // The gate as a grown-up passes it: hold the ring until it is full, then the dots it showed.
+  await page.mouse.click(...px(4.75, 2.4));
+  await waitFor({ ev: 'gate', step: 'open' }, 5);
+  await page.mouse.move(...px(0, 0.75));
+  await page.mouse.down();
+  const { order } = await waitFor({ ev: 'gate', step: 'ring' }, 8);
+  await page.mouse.up();
+  const dots = order.split(' ').map(Number);
+  await page.waitForTimeout(dots.length * 850 + 400); // each dot lit for 0.6 s, then 0.25 s dark
+  for (const dot of dots) await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.3));
+  await waitFor({ ev: 'gate', step: 'passed' }, 3);
+  const from = events().length;
+  await page.mouse.click(...px(2.35, 1.5));
+  await waitFor({ ev: 'settings', music: false }, 3, from);
+  assert.match(await page.evaluate(() => localStorage.getItem('shopping-day-settings')), /^music off$/m);
+
+  await load();
+  await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+  await page.touchscreen.tap(...px(0.5, -1.9));
+  const levels = [];
+  for (let i = 0; i < 8; ++i) {
+    await page.waitForTimeout(150);
+    levels.push(await level());
+  }
+  assert.ok(levels.every(l => l === 0), `reloaded, the music that was switched off plays: ${levels.join(' ')}`);
+  assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), 'running', 'the tap let sound start');
   assert.deepEqual(errors, []);
 });
 
