@@ -47,7 +47,7 @@ class ZevAdsManager : public engine::Component {
     std::string GooglePackage;
     AMPosition BannerPosition = AMPosition::Top;
     AccountName GameAccount = AccountName::PelkoVanta;
-    // The iOS settings are layout data only; nothing in the Android game reads them.
+    // The iOS settings are layout data only: no build of this game reads them.
     std::string APBannerID;
     std::string APInterstitialID;
     std::string APVideoID;

@@ -1,4 +1,4 @@
-// The shipped game's background music: one tune from the menu on, through scene loads, never doubled.
+// The menu's tune: it plays from the menu on, carries through scene loads and never plays twice over.
 #include "engine/audio_source.hpp"
 #include "tests/support/fixture.hpp"
 
