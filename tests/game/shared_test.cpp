@@ -72,16 +72,13 @@ TEST(GameManager, OneInstanceForTheRunAndClearZeroesEveryCounter) {
     game::start_new_run();
     auto& gm = game::GameManager::Instance();
     EXPECT_EQ(&gm, &game::GameManager::Instance());
-    EXPECT_EQ(gm.s1b + gm.s2b + gm.s3b + gm.s4b, 0);
-    gm.s1b = 2;
-    gm.s2b = 3;
-    gm.s3b = 1;
-    gm.s4b = 2;
+    int count = 0;
+    for (const auto& c : game::GameManager::kCounters) {
+        EXPECT_EQ(gm.*c.value, 0) << c.name << " at the start of a run";
+        gm.*c.value = ++count;
+    }
     gm.clear();
-    EXPECT_EQ(gm.s1b, 0);
-    EXPECT_EQ(gm.s2b, 0);
-    EXPECT_EQ(gm.s3b, 0);
-    EXPECT_EQ(gm.s4b, 0);
+    for (const auto& c : game::GameManager::kCounters) EXPECT_EQ(gm.*c.value, 0) << c.name;
 }
 
 TEST(AdsManager, FirstStartSetsUpBannerInterstitialAndVideoInOrderWithChildDirectedRequests) {

@@ -60,10 +60,7 @@ TEST(WholeRun, TheChildPlaysEveryHandOverOfTheSceneTableAndComesHomeWithTheCount
     EXPECT_EQ(scenes, every_scene_then_home(f));
     EXPECT_EQ(f.traced("\"ev\":\"missing\""), 0) << "no step stopped for want of an object";
     const auto& gm = game::GameManager::Instance();
-    EXPECT_EQ(gm.s1b, 0);
-    EXPECT_EQ(gm.s2b, 0);
-    EXPECT_EQ(gm.s3b, 0);
-    EXPECT_EQ(gm.s4b, 0);
+    for (const auto& c : game::GameManager::kCounters) EXPECT_EQ(gm.*c.value, 0) << c.name;
 }
 
 TEST(WholeRun, WithPlacingByTappingEveryPieceOfEverySceneIsTappedHome) {
