@@ -5,10 +5,10 @@
 
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/window_platform.hpp"
+#include "tests/support/env.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -140,8 +140,8 @@ TEST(SdlInput, TheWindowPutAwayAndBackSuspendsAndResumesOnce) {
 // brings enter, focus, shown, hidden, focus, shown in its first batch), which is no absence; a
 // hide in a batch of its own is, and so is one that the same batch does not undo.
 TEST(SdlInput, OnlyAnAbsenceThatOutlastsItsBatchSuspends) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing_support::Env video{"SDL_VIDEODRIVER", "dummy"};
+    testing_support::Env audio{"SDL_AUDIODRIVER", "dummy"};
     sdl::WindowPlatform platform({"art", "sound", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
                                  800, 600, "presence");
     std::vector<engine::InputEvent> events;
@@ -176,8 +176,8 @@ TEST(SdlInput, OnlyAnAbsenceThatOutlastsItsBatchSuspends) {
 // SDL takes in a batch of events at once: a touch, the window made smaller, a touch. The one
 // before the resize is placed at the old size, the one after it at the new.
 TEST(SdlInput, ATouchIsPlacedAtTheSizeTheWindowHadWhenItCame) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    testing_support::Env video{"SDL_VIDEODRIVER", "dummy"};
+    testing_support::Env audio{"SDL_AUDIODRIVER", "dummy"};
     sdl::WindowPlatform platform({"art", "sound", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
                                  800, 600, "resize");
     std::vector<engine::InputEvent> events;

@@ -3,6 +3,7 @@
 #ifdef STORYGAME_HAVE_SDL
 
 #include "platform/sdl/settings_store.hpp"
+#include "tests/support/env.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -96,20 +97,15 @@ TEST(SettingsFile, ReadingIsBoundedAndTakesOnlyAPlainFile) {
 }
 
 TEST(SettingsFile, TheDefaultPlaceFollowsTheConfigurationFolder) {
-    const char* old_xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old_xdg ? old_xdg : "";
-    ::setenv("XDG_CONFIG_HOME", "/tmp/xdg-here", 1);
-    EXPECT_EQ(sdl::default_settings_path(), "/tmp/xdg-here/shopping-day/settings");
-    ::setenv("XDG_CONFIG_HOME", "", 1);
-    const char* home = std::getenv("HOME");
-    if (home) {
+    {
+        testing_support::Env xdg{"XDG_CONFIG_HOME", "/tmp/xdg-here"};
+        EXPECT_EQ(sdl::default_settings_path(), "/tmp/xdg-here/shopping-day/settings");
+    }
+    testing_support::Env xdg{"XDG_CONFIG_HOME", ""};
+    if (const char* home = std::getenv("HOME")) {
         EXPECT_EQ(sdl::default_settings_path(),
                   std::filesystem::path(home) / ".config/shopping-day/settings");
     }
-    if (old_xdg)
-        ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(SettingsFile, TheGameTakesItsChoicesFromTheFileAndABrokenOneMeansTheDefaults) {
