@@ -36,6 +36,22 @@ struct Outcome {
     std::vector<std::string> err; // stderr, line by line
 };
 
+// Runs the program copied into `dir`/bin from `dir`, with no display and no audio device; `wrap` is
+// a shell snippet in which "game" runs it, with stdout sent where it says.
+Outcome run_in(const std::filesystem::path& dir, const std::vector<std::string>& args,
+               const std::string& wrap = "game >/dev/null") {
+    std::string game = "env -u DISPLAY -u WAYLAND_DISPLAY ./bin/storygame";
+    for (const std::string& a : args) game += " '" + a + "'";
+    const std::string err_file = (dir / "stderr.txt").string();
+    const std::string cmd =
+        "cd '" + dir.string() + "' && game() { exec " + game + "; } && " + wrap + " 2>'" + err_file + "'";
+    const int raw = std::system(cmd.c_str());
+    Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
+    std::ifstream in(err_file);
+    for (std::string line; std::getline(in, line);) r.err.push_back(line);
+    return r;
+}
+
 class Program : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -57,19 +73,8 @@ class Program : public ::testing::Test {
         return dir_->write(name, text);
     }
 
-    // Runs the program with no display and no audio device; `wrap` is a shell snippet in which
-    // "game" runs it, with stdout sent where it says.
     static Outcome run(const std::vector<std::string>& args, const std::string& wrap = "game >/dev/null") {
-        std::string game = "env -u DISPLAY -u WAYLAND_DISPLAY ./bin/storygame";
-        for (const std::string& a : args) game += " '" + a + "'";
-        const std::string err_file = file("stderr.txt");
-        const std::string cmd = "cd '" + dir_->path().string() + "' && game() { exec " + game + "; } && " +
-                                wrap + " 2>'" + err_file + "'";
-        const int raw = std::system(cmd.c_str());
-        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
-        std::ifstream in(err_file);
-        for (std::string line; std::getline(in, line);) r.err.push_back(line);
-        return r;
+        return run_in(dir_->path(), args, wrap);
     }
 
     static std::vector<nlohmann::json> trace_lines(const std::string& path) {
@@ -333,19 +338,11 @@ TEST(ProgramStart, ABrokenLaterSceneStopsTheStartAndCheckNamesEveryProblem) {
     dir.write("assets/art/red.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
     std::filesystem::create_directories(dir.path() / "bin");
     std::filesystem::copy_file(STORYGAME_BINARY, dir.path() / "bin" / "storygame");
-    auto run = [&](const std::string& args) {
-        const std::string cmd = "cd '" + dir.path().string() + "' && env -u DISPLAY ./bin/storygame " +
-                                std::string(args) + " 2>err.txt >/dev/null";
-        const int raw = std::system(cmd.c_str());
-        Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
-        std::ifstream in(dir.file("err.txt"));
-        for (std::string line; std::getline(in, line);) r.err.push_back(line);
-        return r;
-    };
     const std::string two = "assets/scenes/two.json: ";
-    for (const char* args : {"--check", "--headless --seconds 1 --trace trace.jsonl"}) {
-        SCOPED_TRACE(args);
-        const Outcome r = run(args);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--check"}, {"--headless", "--seconds", "1", "--trace", "trace.jsonl"}}) {
+        SCOPED_TRACE(args.back());
+        const Outcome r = run_in(dir.path(), args);
         EXPECT_EQ(r.status, 2);
         ASSERT_EQ(r.err.size(), 3u);
         EXPECT_NE(r.err[0].find(two + "/objects/0/position: expected [x, y, z] numbers"), std::string::npos)
