@@ -5,7 +5,7 @@
 namespace engine {
 
 HandleTable& HandleTable::table() {
-    // Never destroyed: class-level state (the ads' services) may let go of its handles while the
+    // Never destroyed: class-level state (a static service) may let go of its handles while the
     // program's statics are going, after this table would have.
     union Forever {
         HandleTable table;

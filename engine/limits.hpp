@@ -15,13 +15,13 @@ struct Range {
     bool contains(double v) const { return (open_min ? v > min : v >= min) && v <= max; }
 };
 
-// The biggest shipped layout is under 10 KB: a thousand times that is a mistake, not a scene.
+// The biggest layout in assets/ is about 12 KB: hundreds of times that is a mistake, not a scene.
 inline constexpr std::size_t kLayoutBytes = 8u << 20;
 // Objects within objects: deeper than any drawing needs; keeps every walk of the tree shallow.
 inline constexpr int kNesting = 64;
 // JSON nesting: room for kNesting objects (two levels each) and their components' values.
 inline constexpr int kJsonDepth = 2 * kNesting + 8;
-// Objects in one layout: a hundred times the busiest shipped scene.
+// Objects in one layout: a hundred times the busiest scene in assets/.
 inline constexpr std::size_t kObjects = 10000;
 // Any one array (objects, children, components, a list of frames): as many as a scene holds.
 inline constexpr std::size_t kArrayLength = 10000;

@@ -1,5 +1,5 @@
 // Turning SDL events into the engine's input: the mouse and fingers are both the pointer (in
-// drawable pixels), Escape and the Android Back key are the Back key, closing the window quits,
+// drawable pixels), Escape and the system Back key are the Back key, closing the window quits,
 // and putting the window away suspends the game.
 #pragma once
 
