@@ -9,7 +9,6 @@ Audio::Clip Audio::load(const std::string& path) {
     for (std::size_t i = 0; i < clips_.size(); ++i)
         if (clips_[i].path == path) return static_cast<Clip>(i);
     clips_.push_back({path, clip_seconds(path)});
-    clips_loaded.push_back(path);
     return static_cast<Clip>(clips_.size() - 1);
 }
 

@@ -27,7 +27,6 @@ class Audio : public engine::Audio {
     void advance(double dt) {
         if (!paused_) now_ += dt;
     }
-    bool paused() const { return paused_; }
     // How many voices are heard now: none while paused, and none held or played at volume 0.
     std::size_t sounding() const;
     // Seconds of sound clock the voice has played, the time it was held not counted; -1 for none.
@@ -40,7 +39,6 @@ class Audio : public engine::Audio {
         float volume;
     };
     std::vector<Played> played; // every play, in order
-    std::vector<std::string> clips_loaded;
 
   private:
     struct ClipInfo {
@@ -71,7 +69,7 @@ class Platform : public engine::Platform {
 
     void poll(std::vector<engine::InputEvent>& out) override;
     engine::Vec2 screen_size() const override { return size; }
-    void present(const engine::DrawList&) override { ++frames_presented; }
+    void present(const engine::DrawList&) override {}
     engine::Audio& audio() override { return audio_; }
     void open_url(std::string_view url) override { urls.emplace_back(url); }
     void set_orientation(engine::Orientation o) override { orientation = o; }
@@ -88,7 +86,6 @@ class Platform : public engine::Platform {
     engine::Orientation orientation = engine::Orientation::Auto;
     bool fullscreen = true;
     bool quit_called = false;
-    int frames_presented = 0;
 
   private:
     std::deque<engine::InputEvent> queue_;
