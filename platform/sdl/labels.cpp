@@ -93,10 +93,4 @@ void LabelCache::forget_unused() {
     }
 }
 
-std::size_t LabelCache::label_count() const {
-    std::size_t n = 0;
-    for (const auto& [text, t] : labels_) n += t.entries.size();
-    return n;
-}
-
 } // namespace sdl

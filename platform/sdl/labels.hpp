@@ -36,7 +36,6 @@ class LabelCache {
     void end_frame();
     // Drops every label not drawn since the last end_frame (the old scene's).
     void forget_unused();
-    std::size_t label_count() const;
     std::uint64_t rendered() const { return made_; } // labels rendered so far, kept or not
 
   private:
