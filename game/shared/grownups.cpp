@@ -272,38 +272,30 @@ void GrownUpsPanel::show_switches() {
     }
 }
 
-namespace {
-void flip(engine::World& world, bool Choices::*flag) {
+void GrownUpsPanel::toggle(bool Choices::*flag) {
     Choices c = Settings::Instance().choices();
     c.*flag = !(c.*flag);
-    Settings::Instance().set(c, world);
-    auto line = world.trace().event("settings");
+    Settings::Instance().set(c, world());
+    auto line = world().trace().event("settings");
     line.flag("music", c.music);
     line.flag("sounds", c.sounds);
     line.flag("tap_to_place", c.tap_to_place);
     line.flag("link_gate", c.link_gate);
+    click(world());
+    show_switches();
 }
-} // namespace
 
 void GrownUpsPanel::toggle_music() {
-    flip(world(), &Choices::music);
-    click(world());
-    show_switches();
+    toggle(&Choices::music);
 }
 void GrownUpsPanel::toggle_sounds() {
-    flip(world(), &Choices::sounds);
-    click(world());
-    show_switches();
+    toggle(&Choices::sounds);
 }
 void GrownUpsPanel::toggle_tapping() {
-    flip(world(), &Choices::tap_to_place);
-    click(world());
-    show_switches();
+    toggle(&Choices::tap_to_place);
 }
 void GrownUpsPanel::toggle_gate() {
-    flip(world(), &Choices::link_gate);
-    click(world());
-    show_switches();
+    toggle(&Choices::link_gate);
 }
 
 void GrownUpsPanel::close() {

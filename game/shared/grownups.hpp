@@ -17,6 +17,8 @@
 
 namespace game {
 
+struct Choices;
+
 class GrownUpsGate : public engine::Component {
   public:
     static constexpr std::string_view type_name = "GrownUpsGate";
@@ -75,6 +77,7 @@ class GrownUpsPanel : public engine::Component {
     bool shown() const;
 
   private:
+    void toggle(bool Choices::*flag);
     void show_switches();
 };
 
