@@ -35,6 +35,15 @@ void refuse_special(const std::string& flag, const std::string& path) {
         throw UsageError(flag + ": " + in_quotes(path) + " is not a plain file (a pipe or a device?)");
 }
 
+// Makes and removes a file in `dir` to learn whether files can be made there; returns errno, 0 if so.
+int probe(const fs::path& dir) {
+    const std::string path = (dir / (".probe-" + std::to_string(::getpid()))).string();
+    if (const int err = create_new(path)) return err;
+    std::error_code ec;
+    fs::remove(path, ec);
+    return 0;
+}
+
 std::string cannot_write(const std::string& flag, const std::string& path, int err) {
     const fs::path dir = fs::path(path).parent_path();
     std::error_code ec;
@@ -91,10 +100,8 @@ void check_rewritable_place(const std::string& flag, const std::string& path) {
     if (!fs::exists(dir.empty() ? "." : dir, ec)) return;
     if (!fs::is_directory(dir.empty() ? "." : dir, ec))
         throw UsageError(flag + ": " + in_quotes(dir.string()) + " is not a folder");
-    const std::string probe = (dir / (".probe-" + std::to_string(::getpid()))).string();
-    if (const int err = create_new(probe))
+    if (const int err = probe(dir))
         throw UsageError(flag + ": cannot write " + in_quotes(path) + ": " + std::strerror(err));
-    fs::remove(probe, ec);
 }
 
 void check_output_folder(const std::string& flag, const std::string& dir) {
@@ -102,10 +109,8 @@ void check_output_folder(const std::string& flag, const std::string& dir) {
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec))
         throw UsageError(flag + ": cannot make the folder " + in_quotes(dir));
-    const std::string probe = (fs::path(dir) / (".probe-" + std::to_string(::getpid()))).string();
-    if (const int err = create_new(probe))
+    if (const int err = probe(dir))
         throw UsageError(flag + ": cannot write in " + in_quotes(dir) + ": " + std::strerror(err));
-    fs::remove(probe, ec);
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
-// The files a run writes (--trace, --dump, --shot, the pictures of --shots). Each is written
-// under a temporary name beside it and takes its own name only once it is whole, so that a run
-// stopped by an error leaves no partial file; the temporary one goes when the OutputFile does.
+// The files a run writes (--trace, --dump, --shot, --record, the pictures of --shots). Each is
+// written under a temporary name beside it and takes its own name only once it is whole, so that
+// a run stopped by an error leaves no partial file; the temporary one goes when the OutputFile
+// does.
 #pragma once
 
 #include <string>
