@@ -3,7 +3,6 @@
 
 #include "app/limits.hpp"
 #include "app/usage_error.hpp"
-#include "engine/camera.hpp"
 
 #include <algorithm>
 #include <charconv>
