@@ -157,6 +157,8 @@ void GrownUpsGate::open(std::function<void()> on_pass) {
     if (stage_ != Stage::Closed) return;
     on_pass_ = std::move(on_pass);
     object().set_active(true);
+    fill_ = find("gate_fill").ref();
+    for (int i = 0; i < kDots; ++i) dots_[i] = find("gate_dot" + std::to_string(i + 1)).ref();
     world().set_modal(&object());
     world().trace().event("gate").str("step", "open");
     again();
@@ -167,12 +169,12 @@ void GrownUpsGate::again() {
     filled_ = 0;
     sequence_.clear();
     next_ = 0;
-    find("gate_fill").transform().set_local_scale({0, 0, 1});
+    fill_->transform().set_local_scale({0, 0, 1});
     for (int i = 0; i < kDots; ++i) light(i, false);
 }
 
 void GrownUpsGate::light(int dot, bool on) {
-    engine::Object& o = find("gate_dot" + std::to_string(dot + 1));
+    engine::Object& o = *dots_[dot];
     engine::Color c = kDotColors[dot];
     c.a = on ? 1 : kDimAlpha;
     o.require<engine::Sprite>().color = c;
@@ -188,7 +190,7 @@ void GrownUpsGate::update(float dt) {
         const bool on_ring =
             held && held->name() == "gate_hold" && world().object_under(world().pointer_screen()) == held;
         filled_ = on_ring ? std::min(1.f, filled_ + dt / kHoldSeconds) : 0.f;
-        find("gate_fill").transform().set_local_scale({filled_, filled_, 1});
+        fill_->transform().set_local_scale({filled_, filled_, 1});
         if (filled_ < 1) return;
         stage_ = Stage::Showing;
         show_time_ = 0;

@@ -47,7 +47,6 @@ class GrownUpsGate : public engine::Component {
     const std::vector<int>& sequence() const { return sequence_; }
 
   private:
-    friend class GrownUpsLayer;
     void open(std::function<void()> on_pass);
     void again();
     void tapped(int dot);
@@ -59,6 +58,9 @@ class GrownUpsGate : public engine::Component {
     std::vector<int> sequence_;
     std::size_t next_ = 0;
     std::function<void()> on_pass_;
+    // Looked up once an opening: the ring and the dots change every frame the gate is open.
+    engine::Ref fill_;
+    std::array<engine::Ref, kDots> dots_;
 };
 
 class GrownUpsPanel : public engine::Component {
