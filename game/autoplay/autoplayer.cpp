@@ -82,7 +82,7 @@ bool AutoPlayer::answer_no() {
     engine::Object* no = world_.find("no");
     const auto* button = no ? no->get<engine::Button>() : nullptr;
     if (!button || !button->live() || !visible(*no) || !in_view(*no)) return false;
-    pointer(engine::InputEvent::Kind::PointerDown, no->transform().position());
+    pointer(engine::InputEvent::Kind::PointerDown, engine::stage_point(*no, camera_));
     releasing_ = true;
     return true;
 }
