@@ -10,7 +10,7 @@
 
 namespace engine {
 
-std::vector<std::string> lookup_problems(const LayoutPlan& plan, const std::string& name) {
+std::vector<std::string> lookup_problems(const LayoutPlan& plan) {
     std::map<std::string_view, std::vector<const PlannedObject*>> by_name;
     for (const PlannedObject& o : plan.objects) by_name[o.name].push_back(&o);
     auto has = [](const PlannedObject& o, const std::string& component) {
@@ -25,17 +25,15 @@ std::vector<std::string> lookup_problems(const LayoutPlan& plan, const std::stri
                 const std::string who = in_quotes(c.type->name) + " looks up " + in_quotes(look.name);
                 auto it = by_name.find(look.name);
                 if (it == by_name.end()) {
-                    problems.push_back(problem_line(name, c.path, who + ", an object this layout lacks"));
+                    problems.push_back(c.where + ": " + who + ", an object this layout lacks");
                     continue;
                 }
                 for (const std::string& component : look.components) {
                     bool found = false;
                     for (const PlannedObject* named : it->second) found = found || has(*named, component);
                     if (!found)
-                        problems.push_back(
-                            problem_line(name, c.path,
-                                         who + " for its " + in_quotes(component) +
-                                             ", which no object of that name in this layout has"));
+                        problems.push_back(c.where + ": " + who + " for its " + in_quotes(component) +
+                                           ", which no object of that name in this layout has");
                 }
             }
     return problems;
@@ -58,7 +56,7 @@ void check_build(const BuildTable& table, const std::string& scenes_dir, const A
             const auto text = read_layout_file(path);
             if (!text) throw LayoutError({path + ": cannot read the file"});
             const LayoutPlan plan = read_layout(*text, path);
-            take(lookup_problems(plan, path));
+            take(lookup_problems(plan));
             for (const PlannedAsset& a : plan.assets) {
                 std::string why;
                 if (a.kind == AssetKind::Layout) {
@@ -68,8 +66,7 @@ void check_build(const BuildTable& table, const std::string& scenes_dir, const A
                 } else if (asset_problem) {
                     why = asset_problem(a.kind, a.file);
                 }
-                if (!why.empty())
-                    problems.push_back(problem_line(path, a.path, in_quotes(a.file) + ": " + why));
+                if (!why.empty()) problems.push_back(a.where + ": " + in_quotes(a.file) + ": " + why);
             }
         } catch (const LayoutError& e) {
             take(e.problems());

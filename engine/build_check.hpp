@@ -22,6 +22,6 @@ using AssetProblem = std::function<std::string(AssetKind, const std::string& fil
 void check_build(const BuildTable& table, const std::string& scenes_dir, const AssetProblem& asset_problem);
 
 // What the components of a read layout look up by name and the layout lacks, one line each.
-std::vector<std::string> lookup_problems(const LayoutPlan& plan, const std::string& name);
+std::vector<std::string> lookup_problems(const LayoutPlan& plan);
 
 } // namespace engine

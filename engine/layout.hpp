@@ -17,6 +17,18 @@
 //   A button's "method" must be a by-name method of a component on its "target" (empty: the
 //   button's own object) in this layout.
 //
+// A layout may instead name a base layout in its own folder and list only how it differs:
+//   {"base": "scene1a.json",                             a layout of objects, without a base
+//    "change": {"chr": {"position": [-7, 0, 0],          objects by their name in the base: keys
+//                       "components": {"Sprite": {"pivot": [0.5, 0]}}}},   replaced, and fields of
+//                                                        the one component of that type ("type"
+//                                                        gives it another)
+//    "remove": ["next"],                                 with their children
+//    "add": [{"after": "t4", "objects": [object, ...]}]} or "before", "into" (its last children),
+//                                                        or neither (the end of the top level)
+// The result is read as the one layout it makes, with the same checks; a problem names the
+// place of the differences it comes from, or "file: base: /pointer" for a part of the base.
+//
 // Objects are made in file order, each parent before its children; then every component is
 // added with all its fields set, references included; then all of them wake in that same order.
 #pragma once

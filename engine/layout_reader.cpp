@@ -4,6 +4,7 @@
 
 #include "engine/asset_path.hpp"
 #include "engine/button.hpp"
+#include "engine/layout_base.hpp"
 #include "engine/layout_error.hpp"
 #include "engine/layout_values.hpp"
 #include "engine/limits.hpp"
@@ -43,16 +44,17 @@ namespace {
 
 class Reader {
   public:
-    explicit Reader(const std::string& name) : name_(name) {}
+    explicit Reader(const Origins& origins) : origins_(origins) {}
 
     LayoutPlan read(const json& root) {
         if (!root.is_object()) {
-            problem("", "expected an object with \"objects\"");
+            problem("", "expected an object with \"objects\" (or \"base\" and its differences)");
         } else {
             for (const auto& [key, value] : root.items())
                 if (key != "objects")
                     problem(pointer_to("", key),
-                            "unknown key " + in_quotes(key) + " (a layout has only \"objects\")");
+                            "unknown key " + in_quotes(key) +
+                                " (a layout has only \"objects\", or \"base\" and its differences)");
             if (auto it = root.find("objects"); it == root.end())
                 problem("", "missing \"objects\"");
             else if (!it->is_array())
@@ -85,7 +87,7 @@ class Reader {
     };
 
     void problem(const std::string& path, const std::string& what) {
-        problems_.push_back(problem_line(name_, path, what));
+        problems_.push_back(origins_.where(path) + ": " + what);
     }
 
     void read_object(const json& j, const std::string& path, int parent, int depth) {
@@ -175,7 +177,7 @@ class Reader {
         }
         auto& components = plan_.objects[static_cast<std::size_t>(object)].components;
         const std::size_t component = components.size();
-        PlannedComponent planned{type, {}, path};
+        PlannedComponent planned{type, {}, origins_.where(path)};
         std::optional<Binding> binding;
         if (is_button(*type)) binding = Binding{object, -1, {}, {}, false, {}, {}};
         for (const auto& [key, value] : j.items()) {
@@ -229,7 +231,7 @@ class Reader {
             if (const std::string why = asset_path_problem(file); !why.empty())
                 problem(path, in_quotes(file) + ": " + why);
             else
-                plan_.assets.push_back({field.asset, file, path});
+                plan_.assets.push_back({field.asset, file, origins_.where(path)});
         };
         if (const auto* one = std::get_if<std::string>(&v)) note(*one, at);
         if (const auto* many = std::get_if<Strings>(&v))
@@ -323,7 +325,7 @@ class Reader {
         return it->second;
     }
 
-    const std::string& name_;
+    const Origins& origins_;
     std::vector<std::string> problems_;
     LayoutPlan plan_;
     std::vector<std::string> object_paths_; // by object index
@@ -337,7 +339,8 @@ class Reader {
 } // namespace
 
 LayoutPlan read_layout(std::string_view text, const std::string& name) {
-    return Reader(name).read(parse_layout_json(text, name));
+    const ResolvedLayout layout = resolve_base(parse_layout_json(text, name), name);
+    return Reader(layout.origins).read(layout.root);
 }
 
 } // namespace engine

@@ -26,14 +26,14 @@ struct PlannedField {
 struct PlannedComponent {
     const TypeInfo* type;
     std::vector<PlannedField> fields;
-    std::string path; // its JSON pointer, for the messages of later checks
+    std::string where; // its file and JSON pointer ("file: /pointer"), for the messages of later checks
 };
 
 // A file the layout names, for the start-up check to find and decode.
 struct PlannedAsset {
     AssetKind kind;
-    std::string file; // relative to the kind's folder, inside it
-    std::string path; // JSON pointer
+    std::string file;  // relative to the kind's folder, inside it
+    std::string where; // its file and JSON pointer
 };
 
 struct PlannedObject {

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const engine::LayoutError&) {
         return 0;
     }
-    engine::lookup_problems(plan, "fuzz.json");
+    engine::lookup_problems(plan);
 
     game::start_new_run();
     headless::Platform platform;

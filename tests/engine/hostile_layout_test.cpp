@@ -3,6 +3,7 @@
 // anything is made; a whole build table is checked at once.
 #include "engine/build_check.hpp"
 #include "engine/layout.hpp"
+#include "engine/layout_base.hpp"
 #include "game/register.hpp"
 #include "platform/headless/headless.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -273,7 +274,7 @@ namespace {
 // A shipped layout with every object of the name taken out, wherever it sits in the tree.
 std::string shipped_without(const std::string& file, const std::string& name) {
     const std::string path = STORYGAME_SOURCE_DIR "/assets/scenes/" + file;
-    nlohmann::json layout = nlohmann::json::parse(*read_layout_file(path));
+    nlohmann::json layout = resolve_base(nlohmann::json::parse(*read_layout_file(path)), path).root;
     std::function<void(nlohmann::json&)> prune = [&](nlohmann::json& objects) {
         for (auto it = objects.begin(); it != objects.end();) {
             if (it->value("name", "") == name) {

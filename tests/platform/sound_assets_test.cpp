@@ -27,11 +27,18 @@ constexpr int kRate = 44100;
 // The tune: 32 bars of four beats at 105 beats a minute.
 constexpr long kTuneFrames = 32L * 4 * kRate * 60 / 105;
 
-void collect_clips(const nlohmann::json& objects, std::set<std::string>& out) {
-    for (const auto& o : objects) {
-        for (const auto& c : o.value("components", nlohmann::json::array()))
-            if (c.value("type", "") == "AudioSource") out.insert(c.value("clip", ""));
-        collect_clips(o.value("children", nlohmann::json::array()), out);
+// Every clip named anywhere in a layout: in its objects, or in the objects and component changes
+// of a layout with a base ({"AudioSource": {"clip": ...}}).
+void collect_clips(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        if (j.value("type", "") == "AudioSource" && j.contains("clip")) out.insert(j.value("clip", ""));
+        for (const auto& [key, value] : j.items()) {
+            if (key == "AudioSource" && value.is_object() && value.contains("clip"))
+                out.insert(value.value("clip", ""));
+            collect_clips(value, out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& v : j) collect_clips(v, out);
     }
 }
 
@@ -40,7 +47,7 @@ std::set<std::string> clips_named_by_layouts() {
     for (const auto& entry : fs::directory_iterator(kScenes)) {
         if (entry.path().extension() != ".json" || entry.path().filename() == "build.json") continue;
         std::ifstream in(entry.path());
-        collect_clips(nlohmann::json::parse(in).at("objects"), clips);
+        collect_clips(nlohmann::json::parse(in), clips);
     }
     return clips;
 }
