@@ -1,67 +1,29 @@
-// Reading the command line, and its usage text.
+// Reading the command line with CLI11, and its usage text, which CLI11 lays out from the same
+// options. The checks of values, and of which options go together, are ours, so that each
+// mistake is one line in the game's own words.
 #include "app/command_line.hpp"
 
 #include "app/input_script.hpp"
 #include "app/limits.hpp"
 #include "app/usage_error.hpp"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <iterator>
+#include <functional>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 namespace app {
 
 namespace {
-struct Flag {
-    std::string_view name, value, help;
-};
-// Every flag, in the order the help lists them; those with a value take the next argument.
-constexpr Flag kFlags[] = {
-    {"--headless", "", "no window, no audio device, a fixed 1/60 s step"},
-    {"--scene", "INDEX", "headless: start at this build index (default 0)"},
-    {"--seconds", "S",
-     "headless: stop after S seconds of game time, up to a day (default: run\n"
-     "until the game quits)"},
-    {"--input", "FILE", "headless: scripted input, one event per line (below)"},
-    {"--trace", "FILE",
-     "JSON lines, one per event (scene loads, by-name calls, tweens, sounds,\n"
-     "URLs, ads); '-' prints them on stdout"},
-    {"--dump", "FILE", "headless: at the end, the whole world as JSON"},
-    {"--shot", "FILE.png", "headless: at the end, what the window would show"},
-    {"--size", "WxH",
-     "the window's size, or headless that of the pictures, 16 to 8192 a side\n(default 1280x720)"},
-    {"--autoplay", "",
-     "a scripted child plays the whole run, menu to finale and home, printing\n"
-     "each scene as it is reached (with placing by tapping on, it taps the\n"
-     "pieces); in a window, or with --headless"},
-    {"--shots", "DIR", "with --autoplay --headless: a picture of each scene in DIR"},
-    {"--settings", "FILE",
-     "keeps the grown-ups' choices in FILE; by default a window keeps them in\n"
-     "the user's configuration folder, and a headless run only for the run,\n"
-     "so that it plays the same anywhere"},
-    {"--record", "FILE",
-     "writes every pointer event, Back, suspend and resume of the run (window or\n"
-     "headless) as an input script: the run time, the world point, and the name\n"
-     "of the object under each press as a comment"},
-    {"--check", "",
-     "checks every layout of the build table, the files they name and the\n"
-     "objects their scripts look up, and does nothing else: exit 0, or 2 with\n"
-     "one line per problem (every run checks the same before its first frame)"},
-    {"--open-links", "",
-     "store links (Rate, More games) go to the system's URL opener instead of a\n"
-     "local card showing the address"},
-    {"--help", "", "this text (also -h)"},
-};
-
-const Flag* flag_named(std::string_view name) {
-    const auto it =
-        std::find_if(std::begin(kFlags), std::end(kFlags), [&](const Flag& f) { return f.name == name; });
-    return it == std::end(kFlags) ? nullptr : it;
-}
+// A value option given no value gets this from CLI11; no argument can hold a NUL, so it tells a
+// missing value from an empty one.
+const std::string kNoValue(1, '\0');
 
 int to_int(const std::string& flag, const std::string& text, int low, int high) {
     int v = 0;
@@ -97,57 +59,142 @@ void size_from(const std::string& text, Options& o) {
     o.height = to_int("--size height", text.substr(x + 1), kSmallestSide, kLargestSide);
 }
 
-std::string flag_column(const Flag& f) {
-    std::string left = "  " + std::string(f.name);
-    if (!f.value.empty()) left += " " + std::string(f.value);
-    return left;
+// The help as it has always read: the synopsis, the options in one column, then the input lines.
+class Layout : public CLI::Formatter {
+  public:
+    Layout() { column_width(19); }
+    std::string make_usage(const CLI::App*, std::string) const override {
+        return "Usage:\n"
+               "  storygame [--trace FILE] [--settings FILE] [--record FILE]\n"
+               "                                          play in a window from build index 0\n"
+               "  storygame --headless [OPTIONS]          play with no window, for tests and tools\n"
+               "  storygame --shot INDEX SECONDS FILE.png\n"
+               "                                          short for --headless --scene INDEX\n"
+               "                                          --seconds SECONDS --shot FILE.png\n"
+               "  storygame --autoplay [--headless] [--shots DIR] [--trace FILE]\n"
+               "  storygame --check                       checks the layouts and their files, then exits\n";
+    }
+    std::string make_option_name(const CLI::Option* opt, bool) const override {
+        return opt->get_name(false, false);
+    }
+};
+
+std::string input_lines() {
+    std::size_t width = 0;
+    for (const ScriptLine& l : script_lines()) width = std::max(width, l.example.size() + 2);
+    std::ostringstream out;
+    for (const ScriptLine& l : script_lines())
+        CLI::detail::format_help(out, std::string(l.example), std::string(l.help), width + 2);
+    return out.str();
 }
 
-// Lays out "left  help" rows with the help in one column, continuing lines indented under it.
-std::string rows(const std::vector<std::pair<std::string, std::string_view>>& items) {
-    std::size_t width = 0;
-    for (const auto& [left, help] : items) width = std::max(width, left.size());
-    width += 2;
-    std::string out;
-    for (const auto& [left, help] : items) {
-        out += left + std::string(width - left.size(), ' ');
-        for (const char c : help) out += c == '\n' ? "\n" + std::string(width, ' ') : std::string(1, c);
-        out += '\n';
-    }
-    return out;
+// Every option, in the order the help lists them, each handing what it is given to `o`.
+// `given(flag)` is called once for each time a flag appears, in the order they appear.
+void add_options(CLI::App& cli, Options& o, std::function<void(const std::string&)> given) {
+    cli.formatter(std::make_shared<Layout>());
+    cli.set_help_flag(); // ours is below, in its place in the list
+    cli.allow_extras();  // to name the first unknown one in our words
+    cli.footer("An input file (--input) has one event per line: a time in game seconds from the start\n"
+               "of the run, up to a day, then what the child does; '#' starts a comment. Points are\n"
+               "world units, within 1000 of the origin; a drag takes up to 60 s.\n" +
+               input_lines() +
+               "\n"
+               "A bad option, value, file or input line stops the game before its first frame with one\n"
+               "line on stderr and exit status 2, and so does an input line whose object is not on the\n"
+               "stage when it plays; no partial output file is left behind.");
+
+    const auto flag = [&](const char* name, bool& to, const char* help) {
+        cli.add_flag_callback(
+               name,
+               [given, &to, name] {
+                   given(name);
+                   to = true;
+               },
+               help)
+            ->disable_flag_override()
+            ->trigger_on_parse();
+    };
+    // Takes one value, and none that looks like another option: `--trace --headless` lacks its FILE.
+    const auto value = [&](const char* name, const char* label, const char* help,
+                           std::function<void(const std::string&)> take) {
+        cli.add_option(
+               name,
+               [given, name, label, take](const CLI::results_t& r) {
+                   given(name);
+                   const std::string& v = r.empty() ? kNoValue : r.front();
+                   if (v == kNoValue)
+                       throw UsageError(std::string(name) + " needs a value: " + name + " " + label);
+                   if (v.empty()) throw UsageError(std::string(name) + " needs a value, not an empty one");
+                   take(v);
+                   return true;
+               },
+               help)
+            ->option_text(label)
+            ->expected(0, 1)
+            ->default_str(kNoValue)
+            ->trigger_on_parse();
+    };
+    const auto text = [](std::string& to) { return [&to](const std::string& v) { to = v; }; };
+
+    flag("--headless", o.headless, "no window, no audio device, a fixed 1/60 s step");
+    value("--scene", "INDEX", "headless: start at this build index (default 0)",
+          [&o](const std::string& v) { o.scene = to_int("--scene", v, 0, 9999); });
+    value("--seconds", "S",
+          "headless: stop after S seconds of game time, up to a day (default: run\n"
+          "until the game quits)",
+          [&o](const std::string& v) { o.seconds = to_seconds("--seconds", v); });
+    value("--input", "FILE", "headless: scripted input, one event per line (below)", text(o.input));
+    value("--trace", "FILE",
+          "JSON lines, one per event (scene loads, by-name calls, tweens, sounds,\n"
+          "URLs, ads); '-' prints them on stdout",
+          text(o.trace));
+    value("--dump", "FILE", "headless: at the end, the whole world as JSON", text(o.dump));
+    value(
+        "--shot", "FILE.png", "headless: at the end, what the window would show", [&o](const std::string& v) {
+            if (!is_png_name(v))
+                throw UsageError("--shot writes a PNG: the file name must end in .png, not " + in_quotes(v));
+            o.shot = v;
+        });
+    value("--size", "WxH",
+          "the window's size, or headless that of the pictures, 16 to 8192 a side\n(default 1280x720)",
+          [&o](const std::string& v) { size_from(v, o); });
+    flag("--autoplay", o.autoplay,
+         "a scripted child plays the whole run, menu to finale and home, printing\n"
+         "each scene as it is reached (with placing by tapping on, it taps the\n"
+         "pieces); in a window, or with --headless");
+    value("--shots", "DIR", "with --autoplay --headless: a picture of each scene in DIR", text(o.shots));
+    value("--settings", "FILE",
+          "keeps the grown-ups' choices in FILE; by default a window keeps them in\n"
+          "the user's configuration folder, and a headless run only for the run,\n"
+          "so that it plays the same anywhere",
+          text(o.settings));
+    value("--record", "FILE",
+          "writes every pointer event, Back, suspend and resume of the run (window or\n"
+          "headless) as an input script: the run time, the world point, and the name\n"
+          "of the object under each press as a comment",
+          text(o.record));
+    flag("--check", o.check,
+         "checks every layout of the build table, the files they name and the\n"
+         "objects their scripts look up, and does nothing else: exit 0, or 2 with\n"
+         "one line per problem (every run checks the same before its first frame)");
+    flag("--open-links", o.open_links,
+         "store links (Rate, More games) go to the system's URL opener instead of a\n"
+         "local card showing the address");
+    // Listed here; "--help" and "-h" are caught before parsing, and CLI11 reads "-hh" as help too.
+    cli.add_flag("-h,--help", o.help, "this text (also -h)")->disable_flag_override();
 }
 } // namespace
 
 std::string usage_text() {
-    std::vector<std::pair<std::string, std::string_view>> flags;
-    for (const Flag& f : kFlags) flags.emplace_back(flag_column(f), f.help);
-    std::vector<std::pair<std::string, std::string_view>> lines;
-    for (const ScriptLine& l : script_lines()) lines.emplace_back("  " + std::string(l.example), l.help);
-    return "Usage:\n"
-           "  storygame [--trace FILE] [--settings FILE] [--record FILE]\n"
-           "                                          play in a window from build index 0\n"
-           "  storygame --headless [OPTIONS]          play with no window, for tests and tools\n"
-           "  storygame --shot INDEX SECONDS FILE.png\n"
-           "                                          short for --headless --scene INDEX\n"
-           "                                          --seconds SECONDS --shot FILE.png\n"
-           "  storygame --autoplay [--headless] [--shots DIR] [--trace FILE]\n"
-           "  storygame --check                       checks the layouts and their files, then exits\n"
-           "\n"
-           "Options:\n" +
-           rows(flags) +
-           "\n"
-           "An input file (--input) has one event per line: a time in game seconds from the start\n"
-           "of the run, up to a day, then what the child does; '#' starts a comment. Points are\n"
-           "world units, within 1000 of the origin; a drag takes up to 60 s.\n" +
-           rows(lines) +
-           "\n"
-           "A bad option, value, file or input line stops the game before its first frame with one\n"
-           "line on stderr and exit status 2, and so does an input line whose object is not on the\n"
-           "stage when it plays; no partial output file is left behind.\n";
+    CLI::App cli;
+    Options ignored;
+    add_options(cli, ignored, [](const std::string&) {});
+    return cli.help();
 }
 
 Options parse_command_line(const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
+    // Help wins over any mistake beside it; CLI11 would stop at the mistake first.
     if (std::find_if(args.begin(), args.end(),
                      [](const std::string& a) { return a == "--help" || a == "-h"; }) != args.end()) {
         Options o;
@@ -165,47 +212,24 @@ Options parse_command_line(const std::vector<std::string>& given) {
     }
     Options o;
     std::set<std::string> seen;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        const Flag* known = flag_named(flag);
-        if (!known) throw UsageError("unknown option " + in_quotes(flag) + " (storygame --help lists them)");
+    CLI::App cli;
+    add_options(cli, o, [&seen](const std::string& flag) {
         if (!seen.insert(flag).second) throw UsageError(flag + " is given twice");
-        if (known->value.empty()) {
-            (flag == "--headless"   ? o.headless
-             : flag == "--autoplay" ? o.autoplay
-             : flag == "--check"    ? o.check
-                                    : o.open_links) = true;
-            continue;
-        }
-        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-            throw UsageError(flag + " needs a value: " + flag + " " + std::string(known->value));
-        const std::string& value = args[++i];
-        if (value.empty()) throw UsageError(flag + " needs a value, not an empty one");
-        if (flag == "--scene")
-            o.scene = to_int(flag, value, 0, 9999);
-        else if (flag == "--seconds")
-            o.seconds = to_seconds(flag, value);
-        else if (flag == "--input")
-            o.input = value;
-        else if (flag == "--trace")
-            o.trace = value;
-        else if (flag == "--dump")
-            o.dump = value;
-        else if (flag == "--shots")
-            o.shots = value;
-        else if (flag == "--settings")
-            o.settings = value;
-        else if (flag == "--record")
-            o.record = value;
-        else if (flag == "--size")
-            size_from(value, o);
-        else if (flag == "--shot") {
-            if (!is_png_name(value))
-                throw UsageError("--shot writes a PNG: the file name must end in .png, not " +
-                                 in_quotes(value));
-            o.shot = value;
-        }
+    });
+    std::vector<std::string> backwards(args.rbegin(), args.rend()); // as CLI11 takes them
+    try {
+        cli.parse(backwards);
+    } catch (const CLI::ArgumentMismatch&) {
+        // A value given to a plain flag (--headless=1): CLI11 does not say which argument it was.
+        const auto bad = std::find_if(args.begin(), args.end(), [](const std::string& a) {
+            return a.rfind("--", 0) == 0 && a.find('=') != std::string::npos;
+        });
+        throw UsageError("unknown option " + in_quotes(bad == args.end() ? args.front() : *bad) +
+                         " (storygame --help lists them)");
     }
+    if (const std::vector<std::string> unknown = cli.remaining(); !unknown.empty())
+        throw UsageError("unknown option " + in_quotes(unknown.front()) + " (storygame --help lists them)");
+    if (o.help) return o;
     if (o.check) {
         if (args.size() > 1) throw UsageError("--check goes alone");
         return o;

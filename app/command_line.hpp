@@ -1,6 +1,7 @@
-// The command line of storygame. Its usage text (storygame --help) is made from the table of
-// flags in command_line.cpp and the table of input lines in input_script.cpp: a new flag or line
-// is one row there, and the help lists it.
+// The command line of storygame, read by CLI11. Its usage text (storygame --help) is laid out by
+// CLI11 from the options declared in command_line.cpp and the table of input lines in
+// input_script.cpp: a new flag is one declaration there (its name, value and help), a new line
+// one row of the table, and the help lists it.
 #pragma once
 
 #include <optional>

@@ -1,7 +1,7 @@
 # Sourced by ./run and ./test: installs the Debian packages the build needs when any is missing,
 # quietly, with apt-get's output in build-logs/packages.log.
 deps_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  libtweeny-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev)
+  libcli11-dev libtweeny-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev)
 deps_logs=$PWD/build-logs
 deps_updated=""
 

@@ -1,5 +1,5 @@
 # What the browser build of storygame compiles against: the SDL2 stack prepared by
-# tools/web/prepare_sdl.sh (STORYGAME_WEB_SDL), the system's JSON headers, and the assets packed
+# tools/web/prepare_sdl.sh (STORYGAME_WEB_SDL), the system's JSON and CLI11 headers, and the assets packed
 # into the page at /assets. The engine, headless and game libraries are defined once, in
 # CMakeLists.txt; web/page.cmake adds the SDL platform and the page.
 if(NOT STORYGAME_WEB_SDL)
@@ -22,12 +22,18 @@ find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 
-# JSON is header-only: use the system's copy without putting all of /usr/include on the path.
-set(web_json "${CMAKE_BINARY_DIR}/json_include")
-file(MAKE_DIRECTORY "${web_json}")
-file(CREATE_LINK /usr/include/nlohmann "${web_json}/nlohmann" SYMBOLIC)
-add_library(web_json INTERFACE)
-target_include_directories(web_json SYSTEM INTERFACE "${web_json}")
+# JSON and CLI11 are header-only: use the system's copies without putting all of /usr/include on
+# the path.
+set(web_headers "${CMAKE_BINARY_DIR}/header_libraries")
+file(MAKE_DIRECTORY "${web_headers}")
+foreach(folder nlohmann CLI)
+  if(NOT IS_SYMLINK "${web_headers}/${folder}")
+    file(CREATE_LINK /usr/include/${folder} "${web_headers}/${folder}" SYMBOLIC)
+  endif()
+endforeach()
+add_library(web_headers INTERFACE)
+target_include_directories(web_headers SYSTEM INTERFACE "${web_headers}")
 
-set(STORYGAME_JSON web_json)
+set(STORYGAME_JSON web_headers)
+set(STORYGAME_CLI web_headers)
 set(STORYGAME_ASSETS "/assets")

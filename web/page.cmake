@@ -13,7 +13,7 @@ file(WRITE "${web_js_funcs}" [=[-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=["$autoResume
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 add_executable(storygame ${APP_SOURCES})
 include_root(storygame PRIVATE app)
-target_link_libraries(storygame PRIVATE game platform_sdl platform_headless)
+target_link_libraries(storygame PRIVATE game platform_sdl platform_headless ${STORYGAME_CLI})
 set(web_page "${CMAKE_BINARY_DIR}/page")
 set_target_properties(storygame PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_page}")
 # The page packs the assets at link time: a changed picture or layout relinks it.

@@ -110,6 +110,7 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
         {{"--headless", "--seconds", "1e18"}, "not '1e18'"},
         {{"--headless", "--seconds", "nan"}, "not 'nan'"},
         {{"--headless", "--seconds"}, "--seconds needs a value: --seconds S"},
+        {{"--headless", "--trace", "--seconds", "1"}, "--trace needs a value: --trace FILE"},
         {{"--headless", "--seconds", ""}, "--seconds needs a value, not an empty one"},
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--headless", "--scene", "x"}, "--scene needs a whole number"},
