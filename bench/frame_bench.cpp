@@ -15,6 +15,7 @@
 //  - SceneFrame/N: one frame of shipped build index N, 6 s into the scene, drawn as BusyFrame/0.
 #include "engine/build_table.hpp"
 #include "engine/draw_list.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/layout.hpp"
 #include "engine/particles.hpp"
 #include "engine/world.hpp"
@@ -78,8 +79,9 @@ void BusyFrame(benchmark::State& state) {
     engine::load_layout_text(world, busy_layout(), "busy");
     world.materials().get("bgscroll").offset = {0.3f, 0};
     for (const char* p : {"p0", "p1", "p2"}) world.require(p).require<engine::ParticleSystem>().play();
-    world.step(1.f / 60);
-    world.step(1.f / 60); // particles spread out a little
+    engine::FrameLoop loop(world);
+    loop.frame(1.0 / 60);
+    loop.frame(1.0 / 60); // particles spread out a little
     sdl::Offscreen screen(
         1280, 720, sdl::AssetDirs::under(kAssets), [](std::string_view) {}, state.range(0) != 0);
     engine::DrawList list;
@@ -104,7 +106,8 @@ void SceneFrame(benchmark::State& state) {
     engine::World world(platform);
     world.set_scene_source(engine::scene_source(kAssets + "/scenes"));
     world.load_scene_now(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 360; ++i) world.step(1.f / 60);
+    engine::FrameLoop loop(world);
+    for (int i = 0; i < 360; ++i) loop.frame(1.0 / 60);
     sdl::Offscreen screen(
         1280, 720, sdl::AssetDirs::under(kAssets), [](std::string_view) {}, false);
     engine::DrawList list;

@@ -1,7 +1,9 @@
 // WholeRunHeadless: the scripted child plays the whole run, menu to finale and home, on the
-// headless platform with the fixed 1/60 s step and nothing drawn, as `storygame --autoplay
-// --headless` plays it: the CPU a headless run costs, most of it the child's looking about.
+// headless platform with the fixed 1/60 s step, through the game's frame loop, as `storygame
+// --autoplay --headless` plays it (each frame's draw list built, nothing rasterised): the CPU a
+// headless run costs, most of it the child's looking about.
 #include "engine/build_table.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/world.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/register.hpp"
@@ -23,12 +25,14 @@ void WholeRunHeadless(benchmark::State& state) {
         world.set_scene_source(engine::scene_source(scenes));
         game::AutoPlayer child(world, [&](const engine::InputEvent& e) { platform.push(e); });
         world.load_scene_now(0);
-        for (frames = 0; frames < 60L * 60 * 20; ++frames) {
+        engine::FrameLoop loop(world);
+        frames = 0;
+        loop.before_step = [&] {
+            if (child.finished() || frames++ >= 60L * 60 * 20) return false;
             child.tick();
-            if (child.finished()) break;
-            platform.recording_audio().advance(1.0 / 60);
-            world.step(1.f / 60);
-        }
+            return true;
+        };
+        loop.run();
         if (!child.finished()) state.SkipWithError("the run did not come home");
     }
     state.counters["frames"] = static_cast<double>(frames);

@@ -6,6 +6,7 @@
 // Each reports `per_object`; flat figures across N show whether the cost is linear.
 #include "engine/collider.hpp"
 #include "engine/dump.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 #include "platform/headless/headless.hpp"
@@ -43,13 +44,14 @@ void per_object(benchmark::State& state) {
 void Teardown_flat(benchmark::State& state) {
     headless::Platform platform;
     engine::World world(platform);
+    engine::FrameLoop loop(world);
     for (auto _ : state) {
         state.PauseTiming();
         fill_flat(world, static_cast<int>(state.range(0)));
         const std::vector<engine::Object*> roots = world.roots();
         for (engine::Object* o : roots) world.destroy(*o);
         state.ResumeTiming();
-        world.step(1.f / 60);
+        loop.frame(1.0 / 60);
     }
     per_object(state);
 }
@@ -63,12 +65,13 @@ BENCHMARK(Teardown_flat)
 void Teardown_deep(benchmark::State& state) {
     headless::Platform platform;
     engine::World world(platform);
+    engine::FrameLoop loop(world);
     for (auto _ : state) {
         state.PauseTiming();
         engine::Object& root = fill_deep(world, static_cast<int>(state.range(0)));
         world.destroy(root);
         state.ResumeTiming();
-        world.step(1.f / 60);
+        loop.frame(1.0 / 60);
     }
     per_object(state);
 }

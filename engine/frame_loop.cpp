@@ -4,11 +4,6 @@
 
 namespace engine {
 
-namespace {
-// A stall (a dragged window, a breakpoint, a page in the background) is not a leap in the story.
-constexpr double kLongestStep = 0.1;
-} // namespace
-
 void FrameLoop::run() {
     if (world_.quit_requested()) return;
     world_.platform().run_frames([this](double dt) { return frame(dt); });

@@ -1,7 +1,8 @@
-// The one frame loop of every run, in a window, in a browser page or headless. The platform
-// paces it (Platform::run_frames); each frame the run's own hooks go first (input from a script
-// or the scripted child), then the world steps (World::step keeps the order within a frame),
-// then the stage is drawn.
+// The one frame loop of every run, in a window, in a browser page or headless, and of the tests,
+// benchmarks and fuzz targets. The platform paces it (Platform::run_frames); each frame the run's
+// own hooks go first (input from a script or the scripted child), then the world steps
+// (World::step keeps the order within a frame) by the frame's time, at most kLongestStep, then
+// the stage is drawn and presented, then the after hook runs.
 #pragma once
 
 #include "engine/draw_list.hpp"
@@ -13,6 +14,10 @@ namespace engine {
 
 class FrameLoop {
   public:
+    // A stall (a dragged window, a breakpoint, a page in the background) is not a leap in the
+    // story: a frame steps the world by at most this many seconds.
+    static constexpr double kLongestStep = 0.1;
+
     // A hook returning false ends the run: `before_step` before this frame steps, `after_step`
     // once this frame is drawn.
     using Hook = std::function<bool()>;
@@ -23,10 +28,13 @@ class FrameLoop {
 
     // Returns when a hook ends the run or the game quits.
     void run();
+    // One frame of `dt` seconds, as run() plays each; false when the run is to end there. Tests,
+    // benchmarks and fuzz targets that step on their own call this with the platform's step.
+    bool frame(double dt);
+    // What the last frame drew.
+    const DrawList& drawn() const { return list_; }
 
   private:
-    bool frame(double dt);
-
     World& world_;
     DrawList list_;
 };

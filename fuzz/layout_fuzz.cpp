@@ -4,8 +4,8 @@
 // the reader refuses it with a LayoutError or the game plays it: no crash, no hang, no sanitizer
 // report.
 #include "engine/build_check.hpp"
-#include "engine/draw_list.hpp"
 #include "engine/dump.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/layout.hpp"
 #include "engine/world.hpp"
 #include "game/register.hpp"
@@ -45,16 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto at = [&](std::size_t k) {
         return size > k ? static_cast<float>(data[size - 1 - k]) * 5 : 0.f;
     };
-    engine::DrawList list;
+    engine::FrameLoop loop(world);
     for (int frame = 0; frame < kFrames && !world.quit_requested(); ++frame) {
         using Kind = engine::InputEvent::Kind;
         if (frame == 2) platform.push({Kind::PointerDown, {at(0), at(1)}, -1});
         if (frame == 5) platform.push({Kind::PointerMove, {at(2), at(3)}, -1});
         if (frame == 8) platform.push({Kind::PointerUp, {at(2), at(3)}, -1});
         if (frame == 10) platform.push({Kind::BackUp, {}, -1});
-        platform.recording_audio().advance(kStep);
-        world.step(kStep);
-        engine::build_draw_list(world, list);
+        platform.advance(kStep);
+        loop.frame(kStep);
     }
     engine::dump_world(world);
     return 0;

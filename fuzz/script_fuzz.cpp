@@ -5,6 +5,7 @@
 #include "app/input_script.hpp"
 #include "app/usage_error.hpp"
 #include "engine/build_table.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/world.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
@@ -36,12 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     world.set_scene_source(engine::scene_source(table, kScenes));
     world.load_scene_now(size > 0 && data[0] % 4 == 0 ? data[0] / 4 % table.size() : 0);
     app::ScriptPlayer player(std::move(events), "fuzz.txt", kStep);
+    engine::FrameLoop loop(world);
+    int frame = 0;
+    loop.before_step = [&] {
+        if (frame >= kFrames || player.done()) return false;
+        player.before_frame(world, platform, frame++ * static_cast<double>(kStep));
+        return true;
+    };
     try {
-        for (int frame = 0; frame < kFrames && !world.quit_requested() && !player.done(); ++frame) {
-            player.before_frame(world, platform, frame * static_cast<double>(kStep));
-            platform.recording_audio().advance(kStep);
-            world.step(kStep);
-        }
+        loop.run();
     } catch (const app::UsageError&) {
         // an object the script names is not on the stage: the run stops there, as it should
     }

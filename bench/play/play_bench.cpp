@@ -10,7 +10,7 @@
 // present (copying the frame to the display) is not in it.
 #include "bench/support/allocations.hpp"
 #include "engine/build_table.hpp"
-#include "engine/draw_list.hpp"
+#include "engine/frame_loop.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     game::AutoPlayer child(world, [&](const engine::InputEvent& e) { platform.push(e); });
     std::map<int, Scene> by_index;
     std::vector<int> order;
-    engine::DrawList list;
+    engine::FrameLoop loop(world);
     using Clock = std::chrono::steady_clock;
 
     world.load_scene_now(0);
@@ -103,10 +103,9 @@ int main(int argc, char** argv) {
         child.tick();
         if (child.finished()) break;
         const int before = world.scene_index();
-        platform.recording_audio().advance(kStep);
-        world.step(kStep);
-        engine::build_draw_list(world, list);
-        screen.draw(list);
+        platform.advance(kStep);
+        loop.frame(kStep);
+        screen.draw(loop.drawn());
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 
         const int index = world.scene_index();

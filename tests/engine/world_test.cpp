@@ -1,8 +1,10 @@
-// The world's object model and frame loop on tiny hand-built stages.
+// The world's object model and the frame loop on tiny hand-built stages, stepped through the
+// game's own frame loop.
 #include "engine/button.hpp"
 #include "engine/camera.hpp"
 #include "engine/collider.hpp"
 #include "engine/dump.hpp"
+#include "engine/frame_loop.hpp"
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 #include "platform/headless/headless.hpp"
@@ -44,10 +46,24 @@ struct Probe : Component {
     }
 };
 
+// Hands the loop frames of the given lengths and notes each present in the log.
+struct Frames : headless::Platform {
+    std::vector<double> lengths;
+    std::vector<std::string>* log = nullptr;
+    void run_frames(const std::function<bool(double)>& frame) override {
+        for (const double dt : lengths)
+            if (advance(dt), !frame(dt)) return;
+    }
+    void present(const DrawList&) override {
+        if (log) log->push_back("present");
+    }
+};
+
 struct Stage : ::testing::Test {
     std::vector<std::string> log; // outlives the world, whose end still reports destroys
-    headless::Platform platform;
+    Frames platform;
     World world{platform};
+    FrameLoop loop{world};
 
     Stage() {
         Probe::log = &log;
@@ -60,7 +76,7 @@ struct Stage : ::testing::Test {
         o.add<BoxCollider>().size = {1, 1};
         return o;
     }
-    void step() { world.step(kDt); }
+    void step() { loop.frame(kDt); }
     void pointer(InputEvent::Kind kind, Vec3 at) { platform.push({kind, world.world_to_screen(at), -1}); }
     bool logged(const std::string& entry) const {
         return std::find(log.begin(), log.end(), entry) != log.end();
@@ -511,4 +527,70 @@ TEST_F(Stage, WhileSuspendedInputIsSetAsideButAReleaseWaitsForTheResume) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find(R"("ev":"suspend")"), std::string::npos);
     EXPECT_NE(lines[1].find(R"("ev":"resume")"), std::string::npos);
+}
+
+// One frame, in the order the game keeps: the run's hook, input, the drag of the held pointer,
+// pending starts, updates (none for an object already destroyed), due timers, tweens (and
+// their completions), the end of the frame, then the draw and the hook after it.
+TEST_F(Stage, AFrameRunsInItsOrderAndIsDrawnBeforeTheHookAfterIt) {
+    Object& a = box("a", {0, 0, 0});
+    a.add<Probe>();
+    Object& timed = world.create("timer");
+    world.invoke(timed.add<Probe>(), "step1", 0);
+    Object& tweened = world.create("tween");
+    tweened.add<Probe>();
+    const auto move = [&](float x) {
+        TweenSpec spec;
+        spec.time = kDt;
+        spec.on_complete = "step1";
+        spec.target = tweened.ref();
+        world.tweens().start(tweened, TweenKind::Move, {x, {}, {}}, spec);
+    };
+    move(1);
+    Object& doomed = world.create("doomed");
+    doomed.add<Probe>();
+    step(); // everything has started
+    Object& fresh = world.create("fresh");
+    fresh.add<Probe>();
+    world.invoke(*timed.get<Probe>(), "step1", 0);
+    move(2);
+    world.destroy(doomed);
+    pointer(InputEvent::Kind::PointerDown, {0, 0, 0});
+    platform.log = &log;
+    loop.before_step = [&] { return log.push_back("before"), true; };
+    loop.after_step = [&] { return log.push_back("after"), true; };
+    log.clear();
+    step();
+    const std::vector<std::string> expected = {
+        "before",         "a.down",         "a.drag",       "fresh.start", "a.update",
+        "timer.update",   "tween.update",   "fresh.update", "timer.step1", "tween.step1",
+        "doomed.disable", "doomed.destroy", "present",      "after"};
+    EXPECT_EQ(log, expected);
+}
+
+// A stall of the platform's clock is not a leap in the story: a frame steps at most a tenth of
+// a second, and a hook or the game's quit ends the run.
+TEST_F(Stage, AFrameStepsAtMostATenthOfASecondAndAHookOrAQuitEndsTheRun) {
+    platform.lengths = {1.0 / 60, 5.0, 0.25, 0.1, 0.05};
+    std::vector<double> times;
+    loop.after_step = [&] { return times.push_back(world.time()), true; };
+    loop.run();
+    ASSERT_EQ(times.size(), 5u);
+    const double steps[] = {1.0 / 60, 0.1, 0.1, 0.1, 0.05};
+    double at = 0;
+    for (std::size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(times[i], at += steps[i], 1e-5) << "frame " << i;
+
+    int frames = 0;
+    loop.after_step = {};
+    loop.before_step = [&] { return ++frames < 3; };
+    loop.run();
+    EXPECT_EQ(frames, 3) << "the third frame's hook ends the run before it steps";
+    loop.before_step = [&] {
+        if (++frames == 5) world.quit();
+        return true;
+    };
+    frames = 0;
+    loop.run();
+    EXPECT_EQ(frames, 5) << "the run ends with the frame that quits";
 }

@@ -34,7 +34,7 @@ void Fixture::load_layout(const std::string& json) {
 
 void Fixture::step() {
     platform.advance(kStep);
-    world.step(kStep);
+    loop.frame(kStep);
 }
 
 void Fixture::run_for(double seconds) {

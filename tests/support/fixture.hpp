@@ -1,7 +1,9 @@
-// The headless test fixture: a world on the recording platform, stepped at a fixed 1/60 s, with
-// a child's hands (press, drag, release, tap, Back) and the real scene layouts.
+// The headless test fixture: a world on the recording platform, stepped at a fixed 1/60 s through
+// the game's own frame loop, with a child's hands (press, drag, release, tap, Back) and the real
+// scene layouts.
 #pragma once
 
+#include "engine/frame_loop.hpp"
 #include "engine/world.hpp"
 #include "platform/headless/headless.hpp"
 
@@ -18,6 +20,7 @@ class Fixture {
 
     headless::Platform platform;
     engine::World world{platform};
+    engine::FrameLoop loop{world}; // each step is one of its frames, drawn as the game draws it
 
     // Loads a shipped scene by build index, as the game does.
     void load_scene(int build_index);
