@@ -62,7 +62,7 @@ void collect(const Walk& w, const Object& o, const Transform::Placement& at, Vec
             const Vec3 pos = at.position, scale = at.scale;
             DrawItem item;
             item.kind = DrawItem::Kind::Text;
-            item.text = &txt->text;
+            item.label = txt;
             item.position = {pos.x + shift.x, pos.y + shift.y};
             item.rotation = at.euler.z;
             item.size = {txt->size * scale.x, txt->size * scale.y};

@@ -10,11 +10,12 @@
 namespace engine {
 
 class World;
+class Text;
 
 struct DrawItem {
     enum class Kind { Sprite, Text } kind = Kind::Sprite;
     const std::string* image = nullptr; // Sprite: art path under assets/art
-    const std::string* text = nullptr;  // Text: the label
+    const Text* label = nullptr;        // Text: the label, its box and how it fits
     Vec2 position;                      // world position of the pivot
     float rotation = 0;                 // degrees about z, counter-clockwise
     Vec2 size;                          // world units after scale; negative mirrors

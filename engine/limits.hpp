@@ -50,6 +50,8 @@ inline constexpr Range kSpeed{0, 1e4};
 inline constexpr Range kHalfHeight{0, 1000, true};
 // Sorting orders: ten thousand layers either way; a held piece rises to 250.
 inline constexpr Range kOrder{-10000, 10000};
+// Lines a label wraps onto: a label is a few words; more lines than this is a page.
+inline constexpr Range kLines{1, 20};
 // Volumes and other fractions.
 inline constexpr Range kFraction{0, 1};
 

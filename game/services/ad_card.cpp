@@ -2,6 +2,7 @@
 #include "game/services/ad_card.hpp"
 
 #include "engine/sprite.hpp"
+#include "engine/text.hpp"
 #include "engine/world.hpp"
 
 namespace game {
@@ -12,6 +13,8 @@ constexpr float kBleed = 1.06f;
 // that size on every screen, since the design frame is always in view.
 constexpr engine::Vec2 kContentSize{8.1f, 2.98f};
 constexpr float kContentY = 0.15f;
+// The label under the picture: two lines across the card, clear of its dashed border.
+constexpr float kLabelMargin = 0.7f, kLabelHeight = 1.15f, kLabelY = 1.0f;
 } // namespace
 
 void AdCard::fit() {
@@ -20,7 +23,12 @@ void AdCard::fit() {
     object().require<engine::Sprite>().size = {2 * half.x * kBleed, 2 * half.y * kBleed};
     if (engine::Object* close = close_button.get())
         close->transform().set_local_position({half.x - 0.6f, half.y - 0.6f, 0});
-    if (engine::Object* text = label.get()) text->transform().set_local_position({0, -half.y + 1.1f, 0});
+    if (engine::Object* text = label.get()) {
+        text->transform().set_local_position({0, -half.y + kLabelY, 0});
+        auto& t = text->require<engine::Text>();
+        t.box = {2 * (half.x - kLabelMargin), kLabelHeight};
+        t.lines = 2;
+    }
     if (engine::Object* art = content.get()) {
         art->require<engine::Sprite>().size = kContentSize;
         art->transform().set_local_position({0, kContentY, 0});

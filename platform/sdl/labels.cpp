@@ -1,14 +1,38 @@
-// Rendering and retiring text labels.
+// Fitting, rendering and retiring text labels.
 #include "platform/sdl/labels.hpp"
+
+#include "engine/text.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace sdl {
 
 namespace {
 constexpr int kMinFontPixels = 4, kMaxFontPixels = 512;
 constexpr std::uint64_t kKeepFrames = 300;
+// Labels are measured for fitting with the font at this size; widths at any other size follow
+// in proportion, and what hinting adds at a small size the renderer takes back (draw_label).
+constexpr int kMeasurePixels = 64;
+
+template <class T> void append_bytes(std::string& key, const T& v) {
+    char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    key.append(bytes, sizeof v);
+}
+
+int wrapped_align(engine::TextAlign a) {
+    switch (a) {
+    case engine::TextAlign::Left:
+        return TTF_WRAPPED_ALIGN_LEFT;
+    case engine::TextAlign::Right:
+        return TTF_WRAPPED_ALIGN_RIGHT;
+    case engine::TextAlign::Center:
+        break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
 } // namespace
 
 LabelCache::LabelCache(SDL_Renderer* renderer, std::string font_path, LogFn log)
@@ -24,47 +48,82 @@ TTF_Font* LabelCache::font(int pixels) {
             log_("cannot open font " + font_path_ + ": " + TTF_GetError());
             return nullptr;
         }
-        TTF_SetFontWrappedAlign(f.get(), TTF_WRAPPED_ALIGN_CENTER);
     }
     return f.get();
 }
 
-LabelCache::Label LabelCache::get(const std::string& text, float pixels, float reach,
-                                  const engine::Color& color) {
-    if (text.empty()) return {};
+std::optional<engine::FittedText> LabelCache::fit(const engine::Text& label) {
+    TTF_Font* f = font(kMeasurePixels);
+    if (!f) return std::nullopt;
+    std::string line; // TTF_SizeUTF8 takes a terminated string
+    const engine::TextMetrics metrics{[&](std::string_view s) {
+                                          line.assign(s);
+                                          int w = 0, h = 0;
+                                          if (TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0.f;
+                                          return static_cast<float>(w) / kMeasurePixels;
+                                      },
+                                      static_cast<float>(TTF_FontLineSkip(f)) / kMeasurePixels};
+    return engine::fit_text(label, metrics);
+}
+
+LabelCache::Label LabelCache::get(const engine::Text& label, float pixels, float reach) {
+    if (label.text.empty() || label.size <= 0) return {};
     const auto channel = [](float v) {
         return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
     };
+    const engine::Color& color = label.color;
     const SDL_Color rgb{channel(color.r), channel(color.g), channel(color.b), 255};
-    // One cache line per text and colour.
-    key_.assign(text);
+    // One cache line per text, colour and fitting.
+    key_.assign(label.text);
     key_.append({'\0', static_cast<char>(rgb.r), static_cast<char>(rgb.g), static_cast<char>(rgb.b)});
-    Text& t = labels_[key_];
+    append_bytes(key_, label.size);
+    if (label.boxed()) {
+        append_bytes(key_, label.box);
+        append_bytes(key_, label.lines);
+        append_bytes(key_, label.min_size);
+    }
+    append_bytes(key_, label.align);
+    const auto [it, added] = labels_.try_emplace(key_);
+    Cached& c = it->second;
+    if (added) {
+        std::optional<engine::FittedText> f = fit(label);
+        if (!f) {
+            labels_.erase(it);
+            return {};
+        }
+        c.fit = std::move(*f);
+        if (!c.fit.fits) log_("label \"" + label.text + "\" does not fit its box at its smallest size");
+    }
+    const float scale = c.fit.size / label.size;
     const auto font_pixels = [](float v) {
         return std::clamp(static_cast<int>(std::lround(v)), kMinFontPixels, kMaxFontPixels);
     };
-    const int exact = font_pixels(pixels), heading = font_pixels(reach);
-    const bool still = t.asked.ask({exact, exact}, frame_);
+    const int exact = font_pixels(pixels * scale), heading = font_pixels(reach * scale);
+    const bool still = c.asked.ask({exact, exact}, frame_);
     sizes_.clear();
-    for (const Entry& e : t.entries) sizes_.push_back({e.font_pixels, e.font_pixels});
+    for (const Entry& e : c.entries) sizes_.push_back({e.font_pixels, e.font_pixels});
     const RasterPick pick = pick_raster(sizes_, {exact, exact}, {heading, heading}, still);
-    return render(text, rgb, t,
-                  pick.index >= 0 ? sizes_[static_cast<std::size_t>(pick.index)].h
-                                  : std::clamp(pick.make.h, kMinFontPixels, kMaxFontPixels));
+    Label out = render(label, rgb, c,
+                       pick.index >= 0 ? sizes_[static_cast<std::size_t>(pick.index)].h
+                                       : std::clamp(pick.make.h, kMinFontPixels, kMaxFontPixels));
+    out.scale = scale;
+    out.squeeze = c.fit.squeeze;
+    return out;
 }
 
-LabelCache::Label LabelCache::render(const std::string& text, SDL_Color color, Text& t, int size) {
-    for (Entry& e : t.entries)
+LabelCache::Label LabelCache::render(const engine::Text& label, SDL_Color color, Cached& c, int size) {
+    for (Entry& e : c.entries)
         if (e.font_pixels == size) {
             e.last_used = frame_;
             return {e.texture.get(), e.width, e.height, size};
         }
     TTF_Font* f = font(size);
-    if (!f) return {};
-    // Wrapped rendering with no width limit breaks lines at newlines only.
-    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), color, 0));
+    if (!f || c.fit.text.empty()) return {};
+    TTF_SetFontWrappedAlign(f, wrapped_align(label.align));
+    // Wrapped rendering with no width limit breaks lines at newlines only: the fitted ones.
+    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, c.fit.text.c_str(), color, 0));
     if (!s) {
-        log_("cannot render label \"" + text + "\": " + TTF_GetError());
+        log_("cannot render label \"" + label.text + "\": " + TTF_GetError());
         return {};
     }
     TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, s.get()));
@@ -72,8 +131,8 @@ LabelCache::Label LabelCache::render(const std::string& text, SDL_Color color, T
     SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
     ++made_;
-    t.entries.push_back({size, std::move(tex), s->w, s->h, frame_});
-    const Entry& e = t.entries.back();
+    c.entries.push_back({size, std::move(tex), s->w, s->h, frame_});
+    const Entry& e = c.entries.back();
     return {e.texture.get(), e.width, e.height, size};
 }
 

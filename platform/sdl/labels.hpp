@@ -1,15 +1,19 @@
 // LabelCache: text labels rendered with SDL_ttf in their colour (a tint applied while drawing
-// would take the software renderer off its fast path), cached by text, colour and pixel size. Which
-// size a label is drawn from follows the same rule as sprite art (raster_size.hpp): a label at
-// rest is rendered at its size, a label on its way to another size is drawn from what it has.
+// would take the software renderer off its fast path), cached by label (text, colour, box) and
+// pixel size. A label with a box is fitted into it once (text_fit.hpp), measured with the font at
+// one size, since its letters' widths grow with their height. Which size a label is drawn from
+// follows the same rule as sprite art (raster_size.hpp): a label at rest is rendered at its size,
+// a label on its way to another size is drawn from what it has.
 #pragma once
 
 #include "engine/math.hpp"
+#include "engine/text_fit.hpp"
 #include "platform/sdl/debug_log.hpp"
 #include "platform/sdl/raster_size.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,17 +26,19 @@ class LabelCache {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0; // texture pixels
         int font_pixels = 0;       // the size it was rendered at
+        float scale = 1;           // its fitted letter height over the label's own `size`
+        float squeeze = 1;         // narrowed this much to keep within its box (fit_text)
     };
 
     LabelCache(SDL_Renderer* renderer, std::string font_path, LogFn log);
 
-    // The label rendered for letters `pixels` high; an empty Label when the font or the text
-    // cannot be rendered.
+    // The label rendered for its own letters `pixels` high (before fitting); an empty Label when
+    // the font or the text cannot be rendered.
     // `reach`: the letter height it is heading for (the same at rest).
-    Label get(const std::string& text, float pixels, float reach, const engine::Color& color);
-    Label get(const std::string& text, float pixels, const engine::Color& color) {
-        return get(text, pixels, pixels, color);
-    }
+    Label get(const engine::Text& label, float pixels, float reach);
+    Label get(const engine::Text& label, float pixels) { return get(label, pixels, pixels); }
+    // How the label's text fits its box with this font, as get() draws it; nullopt without a font.
+    std::optional<engine::FittedText> fit(const engine::Text& label);
     void end_frame();
     // Drops every label not drawn since the last end_frame (the old scene's).
     void forget_unused();
@@ -45,21 +51,22 @@ class LabelCache {
         int width, height;
         std::uint64_t last_used;
     };
-    struct Text {
+    struct Cached {
+        engine::FittedText fit;
         std::vector<Entry> entries;
         AskedSizes asked;
     };
     TTF_Font* font(int pixels);
-    Label render(const std::string& text, SDL_Color color, Text& t, int size);
+    Label render(const engine::Text& label, SDL_Color color, Cached& c, int size);
 
     SDL_Renderer* renderer_;
     std::string font_path_;
     LogFn log_;
     bool font_failed_ = false;
     std::unordered_map<int, FontPtr> fonts_;
-    std::unordered_map<std::string, Text> labels_; // by text and colour
-    std::string key_;                              // reused, so a frame allocates no keys
-    std::vector<RasterSize> sizes_;                // reused by get()
+    std::unordered_map<std::string, Cached> labels_; // by text, colour, box
+    std::string key_;                                // reused, so a frame allocates no keys
+    std::vector<RasterSize> sizes_;                  // reused by get()
     std::uint64_t frame_ = 1;
     std::uint64_t made_ = 0;
 };

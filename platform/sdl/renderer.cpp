@@ -1,5 +1,7 @@
 #include "platform/sdl/renderer.hpp"
 
+#include "engine/text.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -186,21 +188,33 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
 }
 
 void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
-    if (!item.text || item.size.y == 0) return;
+    if (!item.label || item.size.y == 0) return;
+    const engine::Text& text = *item.label;
     const float pixels = std::abs(item.size.y) * view.unit;
     if (pixels < 1) return;
     const float reach = item.reach.y != 0 ? std::abs(item.reach.y) * view.unit : pixels;
-    const LabelCache::Label label = labels_.get(*item.text, pixels, reach, item.tint);
+    const LabelCache::Label label = labels_.get(text, pixels, reach);
     if (!label.texture) return;
-    // The label is centred on its object; its letters are `pixels` high whatever size it was
-    // rendered at, and a wider x scale stretches it.
-    const float to_world = pixels / static_cast<float>(label.font_pixels) / view.unit;
+    // Its letters are `pixels` times its fitted scale high whatever size it was rendered at, and
+    // a wider x scale stretches it.
+    const float to_world = pixels * label.scale / static_cast<float>(label.font_pixels) / view.unit;
     const float stretch = std::abs(item.size.x / item.size.y);
-    const engine::Vec2 size{std::copysign(label.width * to_world * stretch, item.size.x),
+    float width = label.width * to_world * stretch * label.squeeze;
+    // The box scales with the object; what hinting adds to the fitted width is taken back here.
+    const float box = text.boxed() ? text.box.x * std::abs(item.size.x) / text.size : 0;
+    if (box > 0) width = std::min(width, box);
+    const engine::Vec2 size{std::copysign(width, item.size.x),
                             std::copysign(label.height * to_world, item.size.y)};
+    // Centred on its object, or against its box's side (the object itself without a box).
+    float shift = 0;
+    if (text.align != engine::TextAlign::Center)
+        shift = (text.align == engine::TextAlign::Left ? -1.f : 1.f) * (box - width) / 2 *
+                (item.size.x < 0 ? -1.f : 1.f);
+    const float turn = item.rotation * engine::kDegToRad;
+    const engine::Vec2 at{item.position.x + shift * std::cos(turn), item.position.y + shift * std::sin(turn)};
     // The label is rendered in its colour; only its alpha is applied here.
-    copy_whole({label.texture, label.width, label.height},
-               place(view, item.position, size, {0.5f, 0.5f}, item.rotation), {1, 1, 1, item.tint.a});
+    copy_whole({label.texture, label.width, label.height}, place(view, at, size, {0.5f, 0.5f}, item.rotation),
+               {1, 1, 1, item.tint.a});
 }
 
 } // namespace sdl

@@ -6,6 +6,7 @@
 #include "engine/camera.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/sprite.hpp"
+#include "engine/text.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "platform/sdl/assets.hpp"
 #include "platform/sdl/libraries.hpp"
@@ -14,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using testing_support::Fixture;
 
@@ -27,6 +30,12 @@ struct Shape {
     int w, h;
 };
 constexpr Shape kTablet{"4:3", 1024, 768}, kWide{"21:9", 2560, 1080};
+// Every shape a child holds, for the pictures of a single moment.
+constexpr Shape kEveryShape[] = {{"4:3", 1024, 768},
+                                 {"4:3 tablet", 1366, 1024},
+                                 {"16:9", 1280, 720},
+                                 {"19.5:9", 2340, 1080},
+                                 {"21:9", 2560, 1080}};
 
 constexpr engine::Color kHole{1, 0, 1, 1};
 
@@ -50,6 +59,27 @@ class Camera {
         screen_.draw(list);
     }
     const sdl::Offscreen& picture() const { return screen_; }
+
+    // The bounding box of the pixels that `object`'s drawing (and its children's) adds to the
+    // picture: the world drawn with and without it. {left, top, right, bottom}; left -1 if none.
+    std::array<int, 4> ink_of(engine::World& world, engine::Object& object) {
+        shoot(world);
+        std::vector<Uint32> with(static_cast<std::size_t>(screen_.width() * screen_.height()));
+        for (int y = 0; y < screen_.height(); ++y)
+            for (int x = 0; x < screen_.width(); ++x)
+                with[static_cast<std::size_t>(y * screen_.width() + x)] = screen_.pixel(x, y);
+        object.set_active(false);
+        shoot(world);
+        object.set_active(true);
+        std::array<int, 4> box{-1, -1, -1, -1};
+        for (int y = 0; y < screen_.height(); ++y)
+            for (int x = 0; x < screen_.width(); ++x) {
+                if (with[static_cast<std::size_t>(y * screen_.width() + x)] == screen_.pixel(x, y)) continue;
+                if (box[0] < 0) box = {x, y, x, y};
+                box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+            }
+        return box;
+    }
 
     // Where the clear colour shows, as "left, top" edges it touches and the count; empty if nowhere.
     std::string holes() const {
@@ -159,6 +189,35 @@ TEST(ScreenPictures, TheMenuAndTheCheckoutShowEverythingToBePressedWithArtToEver
                     << name << " at " << r.left << ", " << r.top << " .. " << r.right << ", " << r.bottom;
             }
         }
+}
+
+// The store card of Rate, at every shape: its text, the address it would open, on two lines within
+// the card's frame, at letters no smaller than a reader manages.
+TEST(ScreenPictures, TheStoreCardsAddressFitsTheCardOnTwoLinesAtEveryShape) {
+    sdl::Libraries libraries{0};
+    for (const Shape shape : kEveryShape) {
+        SCOPED_TRACE(shape.name);
+        Fixture f;
+        f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
+        f.load_scene(0);
+        f.run_for(4);
+        f.tap("rate");
+        f.run_for(0.5);
+        engine::Object& label = f.obj("ad_label");
+        ASSERT_NE(label.require<engine::Text>().text.find("market://"), std::string::npos);
+        Camera camera(shape, 2);
+        const auto ink = camera.ink_of(f.world, label);
+        ASSERT_GE(ink[0], 0) << "the label drew nothing";
+        const int w = camera.picture().width(), h = camera.picture().height();
+        // The card's dashed frame runs about 2% in from the screen's edges.
+        EXPECT_GT(ink[0], w * 3 / 100);
+        EXPECT_LT(ink[2], w - w * 3 / 100);
+        EXPECT_LT(ink[3], h - h * 3 / 100);
+        // Two lines of letters at least the readable size: a world unit is h / 6 pixels or more.
+        const float unit = std::min(static_cast<float>(h) / 6, static_cast<float>(w) / (6 * 16.f / 9));
+        EXPECT_GT(ink[3] - ink[1], 1.6f * engine::Text::kReadableSize * unit * 1.25f);
+        EXPECT_LT(ink[3] - ink[1], 3 * 0.45f * unit * 1.25f) << "more than two lines";
+    }
 }
 
 #endif

@@ -275,6 +275,51 @@ TEST_F(RenderStage, ALabelDrawsCentredAtItsLetterHeight) {
     EXPECT_LT(small_h, 40);
 }
 
+// A label in a box of 4 x 2 units (120 x 60 pixels) at the centre: it wraps where it may, shrinks
+// where it may not, and stands against the side it is aligned to, always inside the box.
+TEST_F(RenderStage, ABoxedLabelWrapsOrShrinksAndStaysInsideItsBox) {
+    const auto label = [](const std::string& fields, const char* box = "[4, 2]") {
+        return "{\"name\": \"t\", \"components\": [{\"type\": \"Text\", \"text\": \"Hello wide world\", "
+               "\"size\": 1, \"color\": [1, 1, 1, 1], \"box\": " +
+               std::string(box) + fields + "}]}";
+    };
+    draw(label("", "[40, 2]"));
+    const auto one_line = ink();
+    ASSERT_GE(one_line[2], 0) << "the label drew nothing";
+    const int line_h = one_line[3] - one_line[1];
+    struct Case {
+        const char* what;
+        std::string fields;
+        bool two_lines;
+    };
+    const Case cases[] = {
+        {"wraps onto its second line", ", \"lines\": 2", true},
+        {"shrinks onto its one line", "", false},
+        {"left, against the box's left side", ", \"lines\": 2, \"align\": \"left\"", true},
+        {"right, against the box's right side", ", \"lines\": 2, \"align\": \"right\"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        draw(label(c.fields));
+        const auto box = ink();
+        ASSERT_GE(box[2], 0) << "the label drew nothing";
+        EXPECT_GE(box[0], kW / 2 - 60);
+        EXPECT_LE(box[2], kW / 2 + 60);
+        EXPECT_GE(box[1], kH / 2 - 30);
+        EXPECT_LE(box[3], kH / 2 + 30);
+        if (c.two_lines) {
+            EXPECT_GT(box[3] - box[1], 1.5 * line_h);
+        } else {
+            EXPECT_LT(box[3] - box[1], line_h);
+        }
+        if (c.fields.find("left") != std::string::npos) {
+            EXPECT_LE(box[0], kW / 2 - 55);
+        }
+        if (c.fields.find("right") != std::string::npos) {
+            EXPECT_GE(box[2], kW / 2 + 55);
+        }
+    }
+}
+
 TEST_F(RenderStage, PngArtDraws) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr);
