@@ -1,13 +1,11 @@
 #include "game/autoplay/autoplayer.hpp"
 
-#include "engine/button.hpp"
 #include "engine/camera.hpp"
-#include "engine/sprite.hpp"
+#include "game/interaction/next_move.hpp"
 #include "game/interaction/piece.hpp"
 #include "game/shared/settings.hpp"
 
 #include <algorithm>
-#include <array>
 
 namespace game {
 
@@ -17,14 +15,6 @@ constexpr double kLookAfterLoad = 0.6;
 constexpr double kLookAfterAction = 0.35;
 constexpr int kDragFrames = 24; // about 0.4 s from the piece to its place
 
-// Buttons a child playing the story leaves alone: they lead out of the run or into side panels.
-constexpr std::array<std::string_view, 7> kNotForPlay{"rate",  "replay",    "yes",     "no",
-                                                      "close", "ad_banner", "grownups"};
-
-bool visible(const engine::Object& o) {
-    const auto* s = o.get<engine::Sprite>();
-    return !s || s->color.a > 0.05f;
-}
 } // namespace
 
 void AutoPlayer::tick() {
@@ -63,70 +53,24 @@ void AutoPlayer::tick() {
                 drag_->from + (engine::stage_point(*place, camera_) - drag_->from) * k);
         return;
     }
-    // A modal card freezes the world's clock: the close button is all there is to do.
-    if (engine::Object* close = world_.find("ad_close"); close && world_.modal()) {
-        pointer(engine::InputEvent::Kind::PointerDown, engine::stage_point(*close, camera_));
-        releasing_ = true;
-        return;
-    }
-    if (world_.time() < busy_until_) return;
-    act();
+    // A modal card freezes the world's clock: its close button is pressed at once.
+    if (world_.modal() || world_.time() >= busy_until_) act();
 }
 
-bool AutoPlayer::act() {
-    return answer_no() || drag_a_piece() || tap_a_button();
-}
-
-// The quit dialog (Back in the menu) is answered "no": the child wants to play on.
-bool AutoPlayer::answer_no() {
-    engine::Object* no = world_.find("no");
-    const auto* button = no ? no->get<engine::Button>() : nullptr;
-    if (!button || !button->live() || !visible(*no) || !in_view(*no)) return false;
-    pointer(engine::InputEvent::Kind::PointerDown, engine::stage_point(*no, camera_));
-    releasing_ = true;
-    return true;
-}
-
-bool AutoPlayer::drag_a_piece() {
-    engine::Object* found = nullptr;
-    world_.for_each_object([&](engine::Object& o) {
-        if (found || !o.active() || !visible(o)) return;
-        auto* piece = o.get<Piece>();
-        if (piece && piece->live() && !piece->place_name().empty() && world_.find(piece->place_name()) &&
-            in_view(o))
-            found = &o;
-    });
-    if (!found) return false;
-    const engine::Vec3 at = engine::stage_point(*found, camera_);
-    if (Settings::Instance().choices().tap_to_place) { // the grown-ups let the child tap instead
-        pointer(engine::InputEvent::Kind::PointerDown, at);
-        releasing_ = tapped_piece_ = true;
-        return true;
-    }
-    drag_ = Drag{found->ref(), found->get<Piece>()->place_name(), at, 0};
+// The next move, as the hand and keyboard focus see it: a piece carried to its place (or tapped
+// there when placing by tapping is on), or a press on a button.
+void AutoPlayer::act() {
+    const std::optional<Move> move = next_move(world_);
+    if (!move) return;
+    const engine::Vec3 at = engine::stage_point(*move->object, camera_);
     pointer(engine::InputEvent::Kind::PointerDown, at);
-    return true;
-}
-
-bool AutoPlayer::tap_a_button() {
-    engine::Object* found = nullptr;
-    world_.for_each_object([&](engine::Object& o) {
-        if (found || !o.active() || !visible(o) || !in_view(o)) return;
-        auto* button = o.get<engine::Button>();
-        if (!button || !button->live() || dynamic_cast<engine::UiButton*>(button)) return;
-        if (std::find(kNotForPlay.begin(), kNotForPlay.end(), o.name()) != kNotForPlay.end()) return;
-        found = &o;
-    });
-    if (!found) return false;
-    pointer(engine::InputEvent::Kind::PointerDown, engine::stage_point(*found, camera_));
-    releasing_ = true;
-    return true;
-}
-
-bool AutoPlayer::in_view(const engine::Object& o) const {
-    const engine::Vec2 p = to_screen(engine::stage_point(o, camera_));
-    const engine::Vec2 size = world_.platform().screen_size();
-    return p.x > 0 && p.y > 0 && p.x < size.x && p.y < size.y;
+    if (move->kind == Move::Kind::Press) {
+        releasing_ = true;
+    } else if (Settings::Instance().choices().tap_to_place) { // the grown-ups let the child tap instead
+        releasing_ = tapped_piece_ = true;
+    } else {
+        drag_ = Drag{move->object->ref(), move->place->name(), at, 0};
+    }
 }
 
 void AutoPlayer::pointer(engine::InputEvent::Kind kind, engine::Vec3 at) {

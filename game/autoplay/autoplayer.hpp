@@ -1,8 +1,8 @@
-// AutoPlayer: a scripted child. Every frame it looks at what the story has made live and acts as a
-// child would: it closes an ad card, drags a live piece onto its place, or taps a live button in
-// view, with a short pause between actions. When the grown-ups have switched placing by tapping
-// on, it taps the pieces instead of dragging them. It plays the whole run from the menu to the finale and
-// presses home, so tests and the headless `./run` can play the game end to end.
+// AutoPlayer: a scripted child. Every frame it looks at the next move (game/interaction/next_move.hpp)
+// and makes it as a child would: it closes an ad card, drags a live piece onto its place, or taps
+// a live button in view, with a short pause between actions. When the grown-ups have switched placing by
+// tapping on, it taps the pieces instead of dragging them. It plays the whole run from the menu to the finale
+// and presses home, so tests and the headless `./run` can play the game end to end.
 #pragma once
 
 #include "engine/camera.hpp"
@@ -35,11 +35,7 @@ class AutoPlayer {
         engine::Vec3 from;
         int frame = 0;
     };
-    bool act();
-    bool answer_no();
-    bool drag_a_piece();
-    bool tap_a_button();
-    bool in_view(const engine::Object& o) const;
+    void act();
     void pointer(engine::InputEvent::Kind kind, engine::Vec3 at);
     engine::Vec2 to_screen(engine::Vec3 at) const;
 
