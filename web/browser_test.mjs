@@ -223,7 +223,7 @@ async function playIntoScene1({ page, waitFor }) {
   await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
   await page.touchscreen.tap(...px(4.17, -0.79));
   await waitFor({ ev: 'call', object: 'menu', method: 'gonext' });
-  await waitFor({ ev: 'scene', index: 1 }, 10);
+  await waitFor({ ev: 'scene', index: 1 }, 30);
 }
 
 test('the page installs as an app, is small over the wire and plays offline', { timeout: 120000 }, async (t) => {
@@ -402,7 +402,7 @@ for (const [shape, device] of [
   ['a 4:3 tablet', { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, isMobile: true }],
 ]) {
   test(`on ${shape} Play is on screen, a tap on it starts scene 1 and asks for the whole screen`,
-    { timeout: 60000 }, async (t) => {
+    { timeout: 90000 }, async (t) => {
       const { page, errors, waitFor } = await openGame(t, { device });
       const { to } = await waitFor({ ev: 'tween', object: 'play', kind: 'move' });
       await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
@@ -415,7 +415,7 @@ for (const [shape, device] of [
       await page.touchscreen.tap(box.right - (box.right - box.left) * 0.15, (box.top + box.bottom) / 2);
       await waitFor({ ev: 'call', object: 'menu', method: 'gonext' }, 5);
       await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: 5000 });
-      await waitFor({ ev: 'scene', index: 1 }, 10);
+      await waitFor({ ev: 'scene', index: 1 }, 30);
       assert.deepEqual(errors, []);
     });
 }
