@@ -79,8 +79,9 @@ void InputRecorder::line(const std::string& what, const std::string& comment) {
     out_ << time << ' ' << what;
     if (!comment.empty()) out_ << "  # " << comment;
     out_ << '\n';
-    // A run that crashes leaves what led up to it in the temporary file (FILE.part-PID), which
-    // only a run that ends well renames to FILE.
+    // Line by line: only a run that ends well gives the recording its name, and until then a
+    // crash leaves what led up to it in the hidden temporary file beside it (for a minute, until
+    // the next start that writes in that folder clears it away).
     out_.flush();
 }
 

@@ -1,8 +1,10 @@
-// The files a run writes (--trace, --dump, --shot, --record, the pictures of --shots). Each is
-// written under a temporary name beside it and takes its own name only once it is whole, so that
-// a run stopped by an error leaves no partial file; the temporary one goes when the OutputFile
-// does.
+// The files a run writes (--trace, --dump, --shot, --record, the pictures of --shots), through
+// the game's one file writer: each is written under a temporary name beside it and takes its own
+// name only once it is whole, so that a run stopped by an error leaves no partial file; the
+// temporary one goes when the OutputFile does.
 #pragma once
+
+#include "platform/sdl/file_writer.hpp"
 
 #include <string>
 
@@ -14,19 +16,15 @@ class OutputFile {
     // Makes the temporary file now, so that a place that cannot be written stops the run before
     // its first frame; throws UsageError naming `flag`.
     OutputFile(const std::string& flag, const std::string& path);
-    ~OutputFile();
-    OutputFile(OutputFile&& other) noexcept;
-    OutputFile& operator=(OutputFile&& other) noexcept;
 
-    bool wanted() const { return !path_.empty(); }
+    bool wanted() const { return file_.open(); }
     // Where to write until keep().
-    const std::string& temp_path() const { return temp_; }
+    const std::string& temp_path() const { return file_.temp_path(); }
     // Gives the written file its name; returns what went wrong, empty on success.
-    std::string keep();
+    std::string keep() { return file_.commit(); }
 
   private:
-    void drop();
-    std::string path_, temp_;
+    sdl::NewFile file_;
 };
 
 // For a file the game rewrites whole as it runs (--settings): not a folder, and if its folder is

@@ -2,6 +2,8 @@
 // exits with status 2.
 #pragma once
 
+#include "engine/shown.hpp"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,9 +15,10 @@ class UsageError : public std::runtime_error {
     explicit UsageError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// A value as an error line shows it: cut to about 80 characters, with control characters as '?',
-// so that the line stays one short line whatever was given. in_quotes() adds single quotes.
-std::string shown(std::string_view value);
-std::string in_quotes(std::string_view value);
+// Values in error lines: cut short, control characters as '?'; in_quotes() adds single quotes.
+using engine::shown;
+inline std::string in_quotes(std::string_view value) {
+    return engine::quoted(value);
+}
 
 } // namespace app

@@ -2,16 +2,12 @@
 #include "platform/sdl/settings_store.hpp"
 
 #include "engine/text_file.hpp"
+#include "platform/sdl/file_writer.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace sdl {
@@ -20,45 +16,13 @@ std::optional<std::string> FileStore::read() {
     return engine::read_text_file(path_.string(), engine::kSettingsBytes);
 }
 
-namespace {
-// The file a path names, through any links to it. The rename must replace that file, not the
-// link: a user who keeps the settings elsewhere and links them here keeps the link.
-std::filesystem::path through_links(std::filesystem::path at) {
-    std::error_code ec;
-    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(at, ec); ++hops) {
-        const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
-        if (ec) break;
-        at = to.is_absolute() ? to : at.parent_path() / to;
-    }
-    return at;
+FileStore::FileStore(std::filesystem::path path) : path_(std::move(path)) {
+    // A run killed while it saved left its temporary file: this start clears it away.
+    remove_leftovers(path_.has_parent_path() ? path_.parent_path().string() : ".");
 }
-} // namespace
 
 std::string FileStore::write(const std::string& text) {
-    const std::filesystem::path file = through_links(path_);
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return "cannot make the folder " + file.parent_path().string() + ": " + ec.message();
-    std::filesystem::path temp = file;
-    temp += ".new";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return "cannot write " + temp.string() + ": " + std::strerror(errno);
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-#ifndef __EMSCRIPTEN__
-    ok = ok && ::fsync(::fileno(f)) == 0; // on the disk before the rename makes it the one
-#endif
-    const int err = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::filesystem::remove(temp, ec);
-        return "cannot write " + temp.string() + ": " + std::strerror(err);
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return "cannot replace " + file.string() + ": " + ec.message();
-    }
-    return {};
+    return write_whole_file(path_.string(), text);
 }
 
 std::filesystem::path default_settings_path() {

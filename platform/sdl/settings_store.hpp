@@ -10,12 +10,13 @@
 
 namespace sdl {
 
-// A file replaced as a whole on every write (a temporary file beside it, then a rename), so that
-// a crash or a full disk leaves the old choices or the new ones, never half of each. A path that
-// is a link is written through to the file it links to.
+// A file replaced as a whole on every write through the game's file writer (file_writer.hpp), so
+// that a crash, a full disk or another game saving at the same time leaves the old choices or the
+// new ones, never half of each. A path that is a link is written through to the file it links to;
+// anything but a plain file there is left alone and the write fails.
 class FileStore : public engine::SettingsStore {
   public:
-    explicit FileStore(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit FileStore(std::filesystem::path path);
     std::optional<std::string> read() override;
     std::string write(const std::string& text) override;
     std::string where() const override { return path_.string(); }

@@ -265,6 +265,17 @@ TEST_F(Program, AHeadlessRunPlaysItsScriptAndWritesTraceAndDump) {
     EXPECT_EQ(dump["scene"], 0);
 }
 
+// A name as long as the file system takes (255 bytes) is written: the temporary file beside it
+// has a short name of its own, not this one with a suffix.
+TEST_F(Program, OutputNamesUpToTheLongestAFolderTakesAreWritten) {
+    const std::string dump = file(std::string(250, 'd') + ".json"),
+                      shot = file(std::string(251, 's') + ".png");
+    const Outcome r = run({"--headless", "--seconds", "0.1", "--dump", dump, "--shot", shot});
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dump));
+    EXPECT_TRUE(std::filesystem::is_regular_file(shot));
+}
+
 // A second put away stands still: the run's two seconds hold one of game time, and the tap
 // scripted for 1.7 s lands at 0.7 s of it.
 TEST_F(Program, ScriptedSuspendAndResumeHoldTheGameInBetween) {

@@ -44,13 +44,40 @@ TEST(SettingsFile, WritesReplaceTheFileAsAWholeAndLeaveNothingBeside) {
     EXPECT_EQ(files, 1u) << "no temporary file left behind";
 }
 
-TEST(SettingsFile, AFailedWriteSaysWhyAndKeepsTheOldText) {
+// The file in the user's configuration folder is checked as --settings is: through its links,
+// only a plain file is replaced. A link to a pipe (or, for a player running as root, to a device
+// such as /dev/null) stays what it was, and the write says why it failed.
+TEST(SettingsFile, AWriteReplacesOnlyAPlainFileAtTheEndOfTheLinks) {
     testing_support::TempDir dir("storygame_settings");
-    const std::string path = dir.write("settings", "music off\n");
-    std::filesystem::create_directories(dir.path() / "settings.new" / "blocker"); // the temp cannot be made
-    sdl::FileStore store(path);
-    EXPECT_NE(store.write("music on\n"), "");
-    EXPECT_EQ(store.read(), "music off\n");
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.path() / "folder");
+    std::filesystem::create_symlink(fifo, dir.path() / "to_pipe");
+    std::filesystem::create_symlink("to_pipe", dir.path() / "to_link_to_pipe");
+    std::filesystem::create_symlink("loop_b", dir.path() / "loop_a");
+    std::filesystem::create_symlink("loop_a", dir.path() / "loop_b");
+    const std::string file = dir.write("file", "music off\n");
+    struct Case {
+        std::string path, says;
+    };
+    const std::vector<Case> cases = {
+        {fifo, "is not a plain file"},
+        {dir.file("to_pipe"), "is not a plain file"},
+        {dir.file("to_link_to_pipe"), "is not a plain file"},
+        {dir.file("folder"), "is a folder"},
+        {dir.file("loop_a"), "too many links"},
+        {file + "/settings", "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        const std::string err = sdl::FileStore(c.path).write("music on\n");
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.path << " -> " << err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "to_pipe"));
+    EXPECT_EQ(text_of(file), "music off\n");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().rfind(".storygame-", 0), std::string::npos)
+            << "left " << e.path();
 }
 
 // The link stays a link and the file it names takes the new text, the temporary file beside it.
@@ -75,7 +102,6 @@ TEST(SettingsFile, AWriteGoesThroughALinkToTheFileItNames) {
         EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.link;
         EXPECT_EQ(text_of(c.target), text) << c.link;
         EXPECT_EQ(sdl::FileStore(link).read(), text) << c.link;
-        EXPECT_FALSE(std::filesystem::exists(c.target + ".new")) << c.link;
     }
 }
 

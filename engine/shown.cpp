@@ -1,7 +1,6 @@
-// Quoting values in error lines.
-#include "app/usage_error.hpp"
+#include "engine/shown.hpp"
 
-namespace app {
+namespace engine {
 
 std::string shown(std::string_view value) {
     constexpr std::size_t kLongest = 80;
@@ -18,8 +17,8 @@ std::string shown(std::string_view value) {
     return cut ? out + "..." : out;
 }
 
-std::string in_quotes(std::string_view value) {
+std::string quoted(std::string_view value) {
     return "'" + shown(value) + "'";
 }
 
-} // namespace app
+} // namespace engine
