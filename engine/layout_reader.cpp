@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 
@@ -63,6 +65,7 @@ class Reader {
                 for (std::size_t i = 0; i < it->size(); ++i)
                     read_object((*it)[i], pointer_to("/objects", i), -1, 1);
         }
+        check_chains();
         resolve_references();
         check_bindings();
         if (!problems_.empty()) throw LayoutError(std::move(problems_));
@@ -153,6 +156,42 @@ class Reader {
             }
         }
         if (!j.contains("name")) problem(path, "an object needs a \"name\"");
+    }
+
+    // Each field within its bound can still multiply into a number the renderer cannot take:
+    // scales multiply down a chain of parents and positions add up. The first object of a chain
+    // past a bound is named; those under it are not named again.
+    void check_chains() {
+        const std::size_t n = plan_.objects.size();
+        std::vector<double> scale(n, 1), reach(n, 0);
+        std::vector<bool> named(n, false);
+        for (std::size_t i = 0; i < n; ++i) {
+            const PlannedObject& o = plan_.objects[i];
+            const bool has_parent = o.parent >= 0;
+            const auto p = static_cast<std::size_t>(has_parent ? o.parent : 0);
+            const double above = has_parent ? scale[p] : 1;
+            const Vec3 s = o.scale, at = o.position;
+            scale[i] = above * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+            reach[i] = (has_parent ? reach[p] : 0) +
+                       above * std::sqrt(double(at.x) * at.x + double(at.y) * at.y + double(at.z) * at.z);
+            named[i] = has_parent && named[p];
+            if (named[i]) continue;
+            char text[160];
+            if (scale[i] > limits::kChainScale) {
+                std::snprintf(text, sizeof text,
+                              "the scales of this object and its parents multiply to %g (at most %g)",
+                              scale[i], limits::kChainScale);
+                problem(pointer_to(object_paths_[i], "scale"), text);
+                named[i] = true;
+            } else if (reach[i] > limits::kReach) {
+                std::snprintf(text, sizeof text,
+                              "with its parents' positions and scales this object stands %g from the origin "
+                              "(at most %g)",
+                              reach[i], limits::kReach);
+                problem(pointer_to(object_paths_[i], "position"), text);
+                named[i] = true;
+            }
+        }
     }
 
     void read_component(const json& j, const std::string& path, int object) {

@@ -37,6 +37,15 @@ inline constexpr Range kPosition{-1e4, 1e4};
 inline constexpr Range kAngle{-36000, 36000};
 // Scale factors (negative mirrors): with kNesting levels, scales multiply, so keep each modest.
 inline constexpr Range kScale{-1000, 1000};
+// Scales multiply down a chain of parents: 12 objects nested at a scale of 1000 each would make
+// 1e36, which times a drawn size passes a float's range. The product, on any axis, stays within
+// this; the shipped layouts stay within 10.
+inline constexpr double kChainScale = 1e4;
+// Positions add up down a chain too: no object may stand farther than this from the origin once
+// its parents' positions and scales are taken in. With kChainScale and kSize it keeps every
+// number the renderer computes, at the closest camera (kHalfHeight) on the largest picture,
+// well within a float, and the renderer clamps what it turns into whole pixels.
+inline constexpr double kReach = 1e6;
 // Drawn sizes in world units: a sprite a hundred views high still rasterises within int range.
 inline constexpr Range kSize{0, 1000};
 // Particles of one burst, animation frames a second and the like: a few thousand at most, so a
@@ -46,8 +55,10 @@ inline constexpr Range kCount{0, 5000};
 inline constexpr Range kSeconds{0, 3600};
 // Speeds in units or degrees a second; never negative (a direction is a field of its own).
 inline constexpr Range kSpeed{0, 1e4};
-// The camera's view half-height: it divides every screen-to-world conversion, so never zero.
-inline constexpr Range kHalfHeight{0, 1000, true};
+// The camera's view half-height: it divides every screen-to-world conversion. Below a hundredth
+// of a unit a view's pixels are a million to the unit, and near zero the number turns denormal
+// (slow to compute with, and no tap lands anywhere).
+inline constexpr Range kHalfHeight{0.01f, 1000}; // as a float reads "0.01"
 // Sorting orders: ten thousand layers either way; a held piece rises to 250.
 inline constexpr Range kOrder{-10000, 10000};
 // Lines a label wraps onto: a label is a few words; more lines than this is a page.

@@ -30,6 +30,11 @@ Quad place(const View& view, engine::Vec2 position, engine::Vec2 size, engine::V
     return q;
 }
 
+bool drawable(const Quad& q) {
+    const auto near = [](float v) { return std::abs(v) <= kFarthestPixel; }; // false for NaN too
+    return near(q.dst.x) && near(q.dst.y) && near(q.dst.w) && near(q.dst.h) && std::isfinite(q.angle);
+}
+
 namespace {
 struct Span {
     float from, to;         // part of the drawing, 0..1 from its left (or bottom)

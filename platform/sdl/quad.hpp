@@ -29,6 +29,13 @@ struct Quad {
     bool flip_x = false, flip_y = false;
 };
 
+// A drawing farther out than this many pixels, or larger, is thousands of screens away or across
+// and is not drawn: its numbers would overflow the whole pixels (ints) they become. Only a layout
+// at the edge of its bounds, seen through the closest camera, comes near it.
+inline constexpr float kFarthestPixel = 1 << 24;
+// Every number of the quad finite and within kFarthestPixel.
+bool drawable(const Quad& q);
+
 // A drawing of `size` world units (a negative size mirrors it about the pivot) whose pivot
 // (0..1 from its bottom-left) sits at `position`, turned `rotation` degrees counter-clockwise.
 Quad place(const View& view, engine::Vec2 position, engine::Vec2 size, engine::Vec2 pivot, float rotation);

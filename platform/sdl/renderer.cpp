@@ -126,7 +126,7 @@ Renderer::Plan Renderer::plan(const engine::DrawItem& item, const View& view) {
     // A list made by hand may leave the reach out: the drawing is at rest.
     const engine::Vec2 reach = item.reach.x != 0 && item.reach.y != 0 ? item.reach : item.size;
     p.reach = {std::abs(reach.x) * view.unit, std::abs(reach.y) * view.unit};
-    p.drawn = p.quad.dst.w >= 0.5f && p.quad.dst.h >= 0.5f;
+    p.drawn = p.quad.dst.w >= 0.5f && p.quad.dst.h >= 0.5f && drawable(p.quad);
     p.scrolled = !(item.uv_offset == engine::Vec2{});
     // Mirrored but not turned: a mirrored raster draws as plainly as any other.
     p.mirrored_raster = !p.scrolled && p.quad.angle == 0 && (p.quad.flip_x || p.quad.flip_y);
@@ -191,8 +191,9 @@ void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
     if (!item.label || item.size.y == 0) return;
     const engine::Text& text = *item.label;
     const float pixels = std::abs(item.size.y) * view.unit;
-    if (pixels < 1) return;
-    const float reach = item.reach.y != 0 ? std::abs(item.reach.y) * view.unit : pixels;
+    if (!(pixels >= 1 && pixels <= kFarthestPixel)) return; // too small to read, or too far to draw
+    const float reach =
+        std::min(item.reach.y != 0 ? std::abs(item.reach.y) * view.unit : pixels, kFarthestPixel);
     const LabelCache::Label label = labels_.get(text, pixels, reach);
     if (!label.texture) return;
     // Its letters are `pixels` times its fitted scale high whatever size it was rendered at, and
@@ -213,8 +214,8 @@ void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
     const float turn = item.rotation * engine::kDegToRad;
     const engine::Vec2 at{item.position.x + shift * std::cos(turn), item.position.y + shift * std::sin(turn)};
     // The label is rendered in its colour; only its alpha is applied here.
-    copy_whole({label.texture, label.width, label.height}, place(view, at, size, {0.5f, 0.5f}, item.rotation),
-               {1, 1, 1, item.tint.a});
+    const Quad q = place(view, at, size, {0.5f, 0.5f}, item.rotation);
+    if (drawable(q)) copy_whole({label.texture, label.width, label.height}, q, {1, 1, 1, item.tint.a});
 }
 
 } // namespace sdl

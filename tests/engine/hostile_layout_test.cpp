@@ -35,6 +35,13 @@ std::string nested(int depth) {
     for (int i = 1; i < depth; ++i) s = R"({"name": "n", "children": [)" + s + "]}";
     return objects(s);
 }
+// `depth` objects each inside the one before, all with the same position and scale.
+std::string chain(int depth, const std::string& position, const std::string& scale) {
+    const std::string fields = R"({"name": "c", "position": )" + position + R"(, "scale": )" + scale;
+    std::string s = fields + "}";
+    for (int i = 1; i < depth; ++i) s = fields + R"(, "children": [)" + s + "]}";
+    return objects(s);
+}
 std::string deep_array(int depth) {
     return one(R"({"type": "Sprite", "size": )" + std::string(depth, '[') + std::string(depth, ']') + "}");
 }
@@ -72,7 +79,15 @@ const std::vector<Hostile>& hostile() {
         {"a sprite size near a float's range", one(R"({"type": "Sprite", "size": [3e38, 1]})"),
          "/objects/0/components/0/size", "3e+38 is out of range (from 0 to 1000)"},
         {"a camera half-height of zero", one(R"({"type": "Camera", "half_height": 0})"),
-         "/objects/0/components/0/half_height", "0 is out of range (above 0 up to 1000)"},
+         "/objects/0/components/0/half_height", "0 is out of range (from 0.01 to 1000)"},
+        {"a camera closer than a hundredth of a unit", one(R"({"type": "Camera", "half_height": 1e-30})"),
+         "/objects/0/components/0/half_height", "1e-30 is out of range (from 0.01 to 1000)"},
+        {"a camera half-height that is a denormal float", one(R"({"type": "Camera", "half_height": 1e-45})"),
+         "/objects/0/components/0/half_height", "is out of range (from 0.01 to 1000)"},
+        {"scales of a thousand on twelve nested objects", chain(12, "[0, 0, 0]", "[1000, 1000, 1]"),
+         "/objects/0/children/0/scale", "the scales of this object and its parents multiply to 1e+06"},
+        {"positions that add up down a chain", chain(3, "[10000, 0, 0]", "[100, 100, 1]"),
+         "/objects/0/children/0/position", "this object stands 1.01e+06 from the origin (at most 1e+06)"},
         {"two billion particles", one(R"({"type": "ParticleSystem", "count": 2000000000})"),
          "/objects/0/components/0/count", "2e+09 is out of range (from 0 to 5000)"},
         {"a negative particle lifetime", one(R"({"type": "ParticleSystem", "lifetime": -1})"),
@@ -137,7 +152,9 @@ TEST_F(HostileLayouts, TheBoundsThemselvesAreAllowed) {
     for (const std::string& fine : {
              nested(64),
              objects(R"({"name": "a", "position": [-10000, 10000, 0], "scale": [-1000, 1000, 1]})"),
-             one(R"({"type": "Camera", "half_height": 0.001})"),
+             one(R"({"type": "Camera", "half_height": 0.01})"),
+             chain(2, "[0, 0, 0]", "[-100, 100, 1]"),
+             chain(64, "[10000, 0, 0]", "[1, 1, 1]"),
              one(R"({"type": "ParticleSystem", "count": 5000, "lifetime": 0, "speed": 0})"),
              one(R"({"type": "Text", "text": ")" + std::string(1024, 'x') + "\"}"),
              one(R"({"type": "SpriteAnimator", "frames": [)" + frames + "]}"),

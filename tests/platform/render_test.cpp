@@ -7,6 +7,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/layout.hpp"
 #include "engine/sprite.hpp"
+#include "engine/text.hpp"
 #include "engine/view.hpp"
 #include "engine/world.hpp"
 #include "platform/headless/headless.hpp"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -371,6 +373,53 @@ TEST_F(RenderStage, SvgIsRasterisedAtTheDrawnSizeAndOnceForTheSizeATweenHeadsFor
     EXPECT_EQ(cache.get("split.svg", 130, 65).width, 130);
     // A tall request is met on the height too, though the drawing is wide.
     EXPECT_GE(cache.get("split.svg", 20, 300).height, 300);
+}
+
+// The closest camera a layout may have, with drawings as large and as far out as its bounds
+// let them be, and a list made by hand with numbers no layout can hold: every number the
+// renderer turns into whole pixels stays in range (the sanitizer build checks each conversion),
+// and what is in view still draws.
+TEST_F(RenderStage, DrawingsAtTheEdgeOfTheBoundsDrawWithoutOverflow) {
+    world = std::make_unique<engine::World>(platform);
+    engine::load_layout_text(*world, R"({"objects": [
+      {"name": "cam", "position": [0, 0, -10], "components": [
+        {"type": "Camera", "half_height": 0.01, "background": [0, 0, 0, 1]}]},
+      {"name": "big", "scale": [100, 100, 1], "children": [
+        {"name": "bigger", "position": [0, 0, 0], "scale": [100, 100, 1], "components": [
+          {"type": "Sprite", "image": "red.svg", "size": [1000, 1000]},
+          {"type": "Text", "text": "far", "size": 1000}]}]},
+      {"name": "far", "position": [10000, -10000, 0], "scale": [100, 100, 1], "children": [
+        {"name": "farther", "position": [6000, 6000, 0], "rotation": [0, 0, 30], "components": [
+          {"type": "Sprite", "image": "blue.svg", "size": [1000, 1000]}]}]},
+      {"name": "near", "components": [{"type": "Sprite", "image": "white.svg", "size": [0.005, 0.005], "order": 5}]}
+    ]})",
+                             "edge");
+    redraw();
+    EXPECT_TRUE(near(screen->pixel(kW / 2, kH / 2), 0xffffffff)) << "the drawing in view is drawn";
+
+    const std::string art = "red.svg";
+    const engine::Text* text = world->find("bigger")->get<engine::Text>();
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    engine::DrawList list;
+    list.half_height = 1e-30f;
+    for (const engine::Vec2 v : {engine::Vec2{1e30f, 1e30f}, {inf, -inf}, {nan, nan}, {3e38f, 1}, {1, 1}})
+        for (const auto kind : {engine::DrawItem::Kind::Sprite, engine::DrawItem::Kind::Text}) {
+            engine::DrawItem item;
+            item.kind = kind;
+            item.image = &art;
+            item.label = text;
+            item.tint = {1, 1, 1, 1};
+            item.position = v;
+            item.size = {v.y, v.x};
+            item.reach = v;
+            item.uv_offset = v;
+            item.rotation = v.x;
+            list.items.push_back(item);
+            list.hidden.push_back(item);
+        }
+    screen->draw(list);
+    list.half_height = 3;
+    screen->draw(list);
 }
 
 TEST(RasterPick, ExactAtRestNearestLargerOnTheWay) {
