@@ -135,6 +135,9 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
         {{"--headless", "--seconds", "0.1", "--trace", "pipe"}, "--trace: 'pipe' is not a plain file"},
         {{"--headless", "--seconds", "0.1", "--settings", "pipe"}, "--settings: 'pipe' is not a plain file"},
         {{"--autoplay", "--headless", "--shots", "ghost.txt"}, "--shots: cannot make the folder 'ghost.txt'"},
+        // A folder no one may write in, root included: refused before the first frame (status 2),
+        // not at the first picture.
+        {{"--autoplay", "--headless", "--shots", "/proc"}, "--shots: cannot write in '/proc'"},
         // Output places are checked before the first frame: the script's error would come later.
         {{"--headless", "--seconds", "1", "--input", "hidden.txt", "--shot", "no-such-dir/s.png"},
          "--shot: no folder 'no-such-dir'"},
@@ -330,6 +333,18 @@ TEST_F(Program, AScreenshotNeedsNoDisplayAndHasTheAskedSize) {
     }
 }
 
+// A child who finds nothing to do is stuck: the run says where and ends with status 1.
+TEST_F(Program, AStuckAutoplaySaysWhereAndEndsWithStatusOne) {
+    const std::string out = file("stuck.txt");
+    const Outcome r = run({"--autoplay", "--headless"}, "game >'" + out + "'");
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.err.size(), 1u);
+    EXPECT_NE(r.err[0].find("the autoplay got stuck in build index 0"), std::string::npos) << r.err[0];
+    std::ifstream in(out);
+    const std::string printed{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(printed, "scene 0: one.json\n") << "no 'home again'";
+}
+
 TEST_F(Program, CheckPassesTheseAssetsAndTakesNoOtherOption) {
     EXPECT_EQ(run({"--check"}).status, 0);
     const Outcome r = run({"--check", "--headless"});
@@ -370,6 +385,43 @@ TEST(ProgramStart, ABrokenLaterSceneStopsTheStartAndCheckNamesEveryProblem) {
             << r.err[2];
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("trace.jsonl"))) << "nothing ran";
+}
+
+// The program takes the first assets folder that holds a build table: beside its folder, in it, or
+// the source tree's. A folder of that name without one is passed over.
+TEST(ProgramStart, AnAssetsFolderWithoutItsBuildTableIsPassedOver) {
+    std::ifstream table(std::string(STORYGAME_SOURCE_DIR) + "/assets/scenes/build.json");
+    const std::size_t shipped = nlohmann::json::parse(table)["scenes"].size();
+    struct Case {
+        const char* what;
+        bool table_in_bin;
+        std::size_t layouts;
+    };
+    const Case cases[] = {
+        {"the one in the program's folder", true, 1},
+        {"the source tree's", false, shipped},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir dir("storygame_assets");
+        dir.write("assets/art/red.svg",
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+        dir.write("assets/scenes/one.json", kLayout); // layouts, but no table
+        if (c.table_in_bin) {
+            dir.write("bin/assets/scenes/build.json", R"({"scenes": ["one.json"]})");
+            dir.write("bin/assets/scenes/one.json", kLayout);
+            dir.write("bin/assets/art/red.svg",
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+        }
+        std::filesystem::create_directories(dir.path() / "bin");
+        std::filesystem::copy_file(STORYGAME_BINARY, dir.path() / "bin" / "storygame");
+        const std::string out = dir.file("check.txt");
+        const Outcome r = run_in(dir.path(), {"--check"}, "game >'" + out + "'");
+        EXPECT_EQ(r.status, 0) << c.what << ": " << (r.err.empty() ? "" : r.err[0]);
+        std::ifstream in(out);
+        const std::string said{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(said.find("all " + std::to_string(c.layouts) + " layouts"), std::string::npos)
+            << c.what << ": " << said;
+    }
 }
 
 } // namespace

@@ -594,3 +594,35 @@ TEST_F(Stage, AFrameStepsAtMostATenthOfASecondAndAHookOrAQuitEndsTheRun) {
     loop.run();
     EXPECT_EQ(frames, 5) << "the run ends with the frame that quits";
 }
+
+// Between colliders of one sorting order the nearest (smallest z) takes the press, whichever
+// came first in the tree; at one depth the later one does; a higher order beats any depth.
+TEST_F(Stage, AmongEqualOrdersTheNearestTakesThePressThenTheLaterInTheTree) {
+    struct Case {
+        const char* name;
+        float first_z, later_z;
+        int first_order, later_order;
+        const char* winner; // "first" or "later"
+    };
+    const Case cases[] = {
+        {"nearer first", -1, 0, 0, 0, "first"},
+        {"nearer later", 0, -1, 0, 0, "later"},
+        {"one depth", 0, 0, 0, 0, "later"},
+        {"order over depth", 0, -5, 2, 1, "first"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const float x = 3.f * static_cast<float>(i) - 4;
+        const std::string tag = std::to_string(i);
+        box("first" + tag, {x, 0, c.first_z}, c.first_order).add<Probe>();
+        box("later" + tag, {x + 0.2f, 0, c.later_z}, c.later_order).add<Probe>();
+        step();
+        pointer(InputEvent::Kind::PointerDown, {x + 0.1f, 0, 0});
+        step();
+        pointer(InputEvent::Kind::PointerUp, {x + 0.1f, 0, 0});
+        step();
+        const std::string loser = std::string(c.winner) == "first" ? "later" : "first";
+        EXPECT_TRUE(logged(c.winner + tag + ".down")) << c.name;
+        EXPECT_FALSE(logged(loser + tag + ".down")) << c.name;
+    }
+}
