@@ -129,13 +129,17 @@ std::optional<FieldValue> read_field_value(const FieldInfo& f, const json& v, st
         error = "expected [r, g, b, a], each from 0 to 1";
         break;
     case FieldKind::Enum: {
+        // By name, or by the integer the enumeration stores: any one that fits, named or not, as
+        // the code that reads the field takes it.
+        if (v.is_number_integer() && fits_int(v)) return static_cast<int>(v.get<std::int64_t>());
         std::vector<std::string> names;
         for (const auto& [name, value] : f.enum_values) {
             if (v.is_string() && v.get_ref<const std::string&>() == name) return value;
             names.push_back(name);
         }
-        error = (v.is_string() ? "unknown value " + in_quotes(v.get_ref<const std::string&>())
-                               : std::string("expected a value name")) +
+        error = (v.is_string()           ? "unknown value " + in_quotes(v.get_ref<const std::string&>())
+                 : v.is_number_integer() ? std::string("the number is out of range")
+                                         : std::string("expected a value name or a whole number")) +
                 " (one of: " + joined(names) + ")";
         break;
     }

@@ -113,7 +113,8 @@ template <class T> class Reflect {
         return *this;
     }
 
-    // An enumeration stored as its integer value; layouts give it by value name.
+    // An enumeration stored as its integer value; layouts give it by value name or by that
+    // integer (one the enumeration does not name included).
     template <class E, class B>
     Reflect& enum_field(std::string name, E B::*member, std::vector<std::pair<std::string, int>> values) {
         info_.fields.push_back({std::move(name), FieldKind::Enum,

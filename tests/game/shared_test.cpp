@@ -208,6 +208,38 @@ TEST(AdsManager, LoadMoreFunOpensThePublishersPageForEveryAccountAndNothingForAn
     EXPECT_TRUE(s.links().empty());
 }
 
+// A layout may give the account by name or by the number the ads code stores; a number the
+// enumeration does not name is taken, and More games then opens nothing.
+TEST(AdsManager, ALayoutGivesTheAccountByNameOrNumberAndMoreGamesOpensOnlyANamedOnesPage) {
+    struct Case {
+        const char* account; // as the layout writes it
+        const char* url;     // null: nothing opens
+    };
+    const Case cases[] = {{"\"TavrimOle\"", "market://search?q=pub:Tavrim Ole"},
+                          {"2", "market://search?q=pub:Tavrim Ole"},
+                          {"6", "market://search?q=pub:Wendrup"},
+                          {"7", nullptr},
+                          {"-1", nullptr},
+                          {"2147483647", nullptr},
+                          {"-2147483648", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account);
+        Fixture f; // a new run
+        f.load_layout(std::string(R"({"objects": [
+            {"name": "camera", "components": [{"type": "Camera", "half_height": 3}]},
+            {"name": "ads", "components": [{"type": "ZevAdsManager", "GameAccount": )") +
+                      c.account + R"(}]},
+            {"name": "more", "components": [{"type": "Sprite", "size": [1, 1]}, {"type": "BoxCollider", "size": [1, 1]},
+                {"type": "Button", "target": "ads", "method": "LoadMoreFun"}]}]})");
+        f.step();
+        f.tap("more");
+        if (c.url)
+            EXPECT_EQ(f.links(), std::vector<std::string>{c.url});
+        else
+            EXPECT_TRUE(f.links().empty()) << f.links().front();
+    }
+}
+
 TEST(AdsManager, RateUsOpensTheGamesPageEvenWithAnEmptyPackage) {
     AdsStage s(AMPosition::Bottom, AccountName::Wendrup, "");
     s.step();
