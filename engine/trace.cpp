@@ -1,80 +1,57 @@
-// Trace lines as compact JSON, written by hand: with no one listening an event costs one test,
-// and the lines keep the key order in which they were given, so that two traces compare line by
-// line.
+// Trace lines as compact JSON with their keys in the order given. With no one listening an event
+// costs one test.
 #include "engine/trace.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
-std::string json_escape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    for (char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out;
-}
-
 namespace {
-std::string number(double v) {
+// Six significant digits, as the trace has always shown them: a whole number without a point
+// (0, 86400), any other the shortest form of its six digits (0.0166667).
+nlohmann::ordered_json number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", v);
-    return buf;
+    const double six = std::strtod(buf, nullptr);
+    if (six == std::trunc(six) && std::abs(six) < 1e15) return static_cast<std::int64_t>(six);
+    return six;
 }
 } // namespace
 
 Trace::Line::Line(Trace* trace, double t, std::string_view ev) : trace_(trace) {
     if (!trace_) return;
-    text_ = "{\"t\":" + number(t) + ",\"ev\":\"" + json_escape(ev) + "\"";
+    line_ = std::make_unique<nlohmann::ordered_json>();
+    (*line_)["t"] = number(t);
+    (*line_)["ev"] = ev;
 }
 
 Trace::Line::~Line() {
     if (!trace_) return;
-    text_ += '}';
-    trace_->write(text_);
+    // A name that is not UTF-8 is shown with U+FFFD where it breaks, and the line stays JSON.
+    trace_->write(line_->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 Trace::Line& Trace::Line::str(std::string_view key, std::string_view value) {
-    if (trace_) text_ += ",\"" + json_escape(key) + "\":\"" + json_escape(value) + "\"";
+    if (trace_) (*line_)[std::string(key)] = value;
     return *this;
 }
 
 Trace::Line& Trace::Line::num(std::string_view key, double value) {
-    if (trace_) text_ += ",\"" + json_escape(key) + "\":" + number(value);
+    if (trace_) (*line_)[std::string(key)] = number(value);
     return *this;
 }
 
 Trace::Line& Trace::Line::vec(std::string_view key, Vec3 v) {
-    if (trace_)
-        text_ +=
-            ",\"" + json_escape(key) + "\":[" + number(v.x) + "," + number(v.y) + "," + number(v.z) + "]";
+    if (trace_) (*line_)[std::string(key)] = {number(v.x), number(v.y), number(v.z)};
     return *this;
 }
 
 Trace::Line& Trace::Line::flag(std::string_view key, bool value) {
-    if (trace_) text_ += ",\"" + json_escape(key) + "\":" + (value ? "true" : "false");
+    if (trace_) (*line_)[std::string(key)] = value;
     return *this;
 }
 

@@ -4,6 +4,8 @@
 
 #include "engine/math.hpp"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -27,7 +29,8 @@ class Trace {
 
       private:
         Trace* trace_;
-        std::string text_;
+        // Keys in the order given, so that two traces compare line by line; none when off.
+        std::unique_ptr<nlohmann::ordered_json> line_;
     };
 
     // Writes to a file; returns false when it cannot be opened.
@@ -53,7 +56,5 @@ class Trace {
     std::vector<std::string> lines_;
     const double* clock_ = nullptr;
 };
-
-std::string json_escape(std::string_view s);
 
 } // namespace engine
