@@ -1,8 +1,9 @@
 // Reading layout JSON held to the limits: a SAX handler builds the value itself so that it knows
 // the JSON path of every value as it goes, and can refuse one that is too deep, too long or not a
 // finite number right there, naming where it is.
+#include "engine/json_text.hpp"
+
 #include "engine/layout_error.hpp"
-#include "engine/layout_reader.hpp"
 #include "engine/limits.hpp"
 
 #include <nlohmann/json.hpp>
@@ -119,6 +120,27 @@ class Builder : public json::json_sax_t {
 };
 
 } // namespace
+
+std::string problem_line(const std::string& name, const std::string& pointer, const std::string& what) {
+    return pointer.empty() ? name + ": " + what : name + ": " + pointer + ": " + what;
+}
+
+std::string pointer_to(const std::string& parent, std::string_view key) {
+    std::string out = parent + "/";
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string pointer_to(const std::string& parent, std::size_t index) {
+    return parent + "/" + std::to_string(index);
+}
 
 json parse_layout_json(std::string_view text, const std::string& name) {
     if (text.size() > limits::kLayoutBytes)

@@ -21,27 +21,6 @@ namespace engine {
 
 using nlohmann::json;
 
-std::string problem_line(const std::string& name, const std::string& pointer, const std::string& what) {
-    return pointer.empty() ? name + ": " + what : name + ": " + pointer + ": " + what;
-}
-
-std::string pointer_to(const std::string& parent, std::string_view key) {
-    std::string out = parent + "/";
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string pointer_to(const std::string& parent, std::size_t index) {
-    return parent + "/" + std::to_string(index);
-}
-
 namespace {
 
 class Reader {

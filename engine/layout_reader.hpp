@@ -3,6 +3,7 @@
 // world; layout.cpp makes the plan real.
 #pragma once
 
+#include "engine/json_text.hpp"
 #include "engine/limits.hpp"
 #include "engine/math.hpp"
 #include "engine/reflect.hpp"
@@ -52,18 +53,9 @@ struct LayoutPlan {
 // Throws LayoutError with every problem found.
 LayoutPlan read_layout(std::string_view text, const std::string& name);
 
-// Helpers shared with the build table.
 // The file's text, cut one byte past the size a layout may have (which the parse then refuses).
 inline std::optional<std::string> read_layout_file(const std::string& path) {
     return read_text_file(path, limits::kLayoutBytes);
 }
-// Parses JSON text held to engine/limits.hpp (engine/json_text.cpp); a value past a limit becomes
-// a LayoutError naming its JSON path, a syntax error one naming the line and column.
-nlohmann::json parse_layout_json(std::string_view text, const std::string& name);
-// "file: /json/pointer: what", or "file: what" for the top level (an empty pointer).
-std::string problem_line(const std::string& name, const std::string& pointer, const std::string& what);
-// Appends one step to a JSON pointer, escaping '~' and '/'.
-std::string pointer_to(const std::string& parent, std::string_view key);
-std::string pointer_to(const std::string& parent, std::size_t index);
 
 } // namespace engine
