@@ -3,12 +3,9 @@
 
 namespace game {
 
-// Registers every component class of the game; call once before loading a layout.
+// Registers every component class of the game (each area and each scene folder registers its
+// own) and hands the grown-ups' choice of placing by tapping to the pieces; call once before
+// loading a layout.
 void register_types();
-
-// Each area of the game registers its own classes; each scene folder its own (SceneTypes).
-void register_shared_types();
-void register_effect_types();
-void register_interaction_types();
 
 } // namespace game

@@ -3,7 +3,6 @@
 #include "engine/camera.hpp"
 #include "game/interaction/next_move.hpp"
 #include "game/interaction/piece.hpp"
-#include "game/shared/settings.hpp"
 
 #include <algorithm>
 
@@ -66,7 +65,7 @@ void AutoPlayer::act() {
     pointer(engine::InputEvent::Kind::PointerDown, at);
     if (move->kind == Move::Kind::Press) {
         releasing_ = true;
-    } else if (Settings::Instance().choices().tap_to_place) { // the grown-ups let the child tap instead
+    } else if (tap_to_place()) { // the grown-ups let the child tap instead
         releasing_ = tapped_piece_ = true;
     } else {
         drag_ = Drag{move->object->ref(), move->place->name(), at, 0};

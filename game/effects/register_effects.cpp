@@ -1,4 +1,5 @@
 // Registers the effects components with the engine's type registry.
+#include "game/effects/register_effects.hpp"
 #include "game/effects/arrow_effects.hpp"
 #include "game/effects/pulse_effects.hpp"
 #include "game/effects/rotation_effects.hpp"
@@ -7,7 +8,6 @@
 #include "game/effects/time_handler.hpp"
 #include "game/effects/timed_effects.hpp"
 #include "game/effects/walk_cycle.hpp"
-#include "game/register.hpp"
 
 #include "engine/reflect.hpp"
 

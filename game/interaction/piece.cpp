@@ -5,12 +5,26 @@
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
-#include "game/shared/settings.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 namespace game {
+
+namespace {
+std::function<bool()>& tap_choice() {
+    static std::function<bool()> choice;
+    return choice;
+}
+} // namespace
+
+void hand_over_tap_to_place(std::function<bool()> choice) {
+    tap_choice() = std::move(choice);
+}
+
+bool tap_to_place() {
+    return tap_choice() && tap_choice()();
+}
 
 void Piece::start() {
     Pos = transform().position();
@@ -22,7 +36,7 @@ void Piece::pressed() {
 }
 
 bool Piece::carry_on_tap() {
-    if (!Settings::Instance().choices().tap_to_place || place_name().empty()) return false;
+    if (!tap_to_place() || place_name().empty()) return false;
     const engine::Vec3 moved = pointer_world() - pressed_at_;
     if (std::abs(moved.x) >= kTapSlop || std::abs(moved.y) >= kTapSlop) return false;
     carry_ = Carry{transform().position(), place_name()};

@@ -6,6 +6,7 @@
 #include "engine/component.hpp"
 #include "game/interaction/hooks.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,12 @@ inline constexpr int kHeldOrder = 250;
 inline constexpr engine::Color kHidden{1, 1, 1, 0};
 inline constexpr engine::Color kFaint{1, 1, 1, 0.6f};
 inline constexpr engine::Color kShown{1, 1, 1, 1};
+
+// Placing by tapping is the grown-ups' choice, kept above the pieces: the game hands it over once
+// (game/register.cpp) as a question asked at each tap, so that a change applies at once. The
+// pieces and the scripted child both ask it; until it is handed over the answer is no.
+void hand_over_tap_to_place(std::function<bool()> choice);
+bool tap_to_place();
 
 class Piece : public engine::Component {
   public:

@@ -1,6 +1,6 @@
 // Registers the plain drag-and-drop piece; each scene folder registers its own named pieces.
+#include "game/interaction/register_interaction.hpp"
 #include "game/interaction/drag.hpp"
-#include "game/register.hpp"
 
 #include "engine/reflect.hpp"
 

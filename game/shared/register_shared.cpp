@@ -1,5 +1,5 @@
 // Registers the components shared by every scene with the engine's type registry.
-#include "game/register.hpp"
+#include "game/shared/register_shared.hpp"
 #include "game/shared/ads_manager.hpp"
 #include "game/shared/bg_sound_controller.hpp"
 #include "game/shared/grownups.hpp"

@@ -5,12 +5,12 @@
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 #include "game/effects/arrow_effects.hpp"
+#include "game/effects/register_effects.hpp"
 #include "game/effects/rotation_effects.hpp"
 #include "game/effects/scrollers.hpp"
 #include "game/effects/slide_effect.hpp"
 #include "game/effects/time_handler.hpp"
 #include "game/effects/timed_effects.hpp"
-#include "game/register.hpp"
 #include "platform/headless/headless.hpp"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "engine/world.hpp"
 #include "game/register.hpp"
 #include "game/shared/bg_sound_controller.hpp"
+#include "game/shared/register_shared.hpp"
 #include "game/shared/sound_controller.hpp"
 #include "platform/headless/headless.hpp"
 
