@@ -6,6 +6,7 @@
 #include "engine/layout_reader.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
+#include "game/shared/hint_hand.hpp"
 #include "game/shared/settings.hpp"
 #include "platform/sdl/asset_check.hpp"
 
@@ -43,6 +44,7 @@ engine::BuildTable prepare_world(engine::World& world, const std::string& assets
     const std::string scenes = assets_root + "/scenes";
     engine::BuildTable table = engine::BuildTable::load(scenes + "/build.json");
     world.set_scene_source(engine::scene_source(table, scenes));
+    game::HintHand::add_to(world);
     return table;
 }
 

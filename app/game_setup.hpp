@@ -17,7 +17,7 @@ namespace app {
 int check_game(const std::string& assets_root);
 
 // Reads the build table (throws engine::LayoutError when it is broken) and makes it the world's
-// scene source.
+// scene source; puts the hint hand's layer on the stage.
 engine::BuildTable prepare_world(engine::World& world, const std::string& assets_root);
 
 // The grown-ups' choices for this run, read from `store` and saved there on every change; with no

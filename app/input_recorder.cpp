@@ -1,8 +1,10 @@
 // Writing the input of a run as an input script.
 #include "app/input_recorder.hpp"
 
+#include "app/limits.hpp"
 #include "app/usage_error.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -33,28 +35,43 @@ InputRecorder::~InputRecorder() {
     world_.set_input_listener(nullptr);
 }
 
-// Only what the world acts on is written: the first finger down is the pointer until it lifts.
+// Every finger is written from its landing to its lift, numbered as it lands with the lowest
+// number free (finger 1, the first, is left unsaid), so that a thumb resting while another finger
+// plays, or a palm, plays back as it came; the mouse's moves with its button up are not. Put away,
+// the game cancels every finger down, and so the recording forgets them.
 // Back is written as pressed and as released, each when it came: the game acts on the release,
 // and a key held in a window must not play back as if let go at once.
 void InputRecorder::note(const engine::InputEvent& e) {
     using Kind = engine::InputEvent::Kind;
     const engine::Vec3 at = world_.screen_to_world(e.screen);
+    auto known =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.finger; });
+    const auto named = [&](std::string what, int number) {
+        return number == 1 ? what : what + " finger " + std::to_string(number);
+    };
     switch (e.kind) {
     case Kind::PointerDown: {
-        if (held_) return;
-        held_ = true;
-        finger_ = e.finger;
+        if (known == fingers_.end()) {
+            int number = 1;
+            while (std::any_of(fingers_.begin(), fingers_.end(),
+                               [&](const Finger& f) { return f.number == number; }))
+                ++number;
+            if (number > kMostFingers) return; // more than a script can name
+            fingers_.push_back({e.finger, number});
+            known = fingers_.end() - 1;
+        }
         const engine::Object* under = world_.object_under(e.screen);
-        line("press " + point(at), under ? under->name() : "nothing");
+        line(named("press " + point(at), known->number), under ? under->name() : "nothing");
         break;
     }
     case Kind::PointerMove:
-        if (held_ && e.finger == finger_) line("move " + point(at));
+        if (known != fingers_.end()) line(named("move " + point(at), known->number));
         break;
     case Kind::PointerUp:
-        if (!held_ || e.finger != finger_) return;
-        held_ = false;
-        line("release");
+    case Kind::PointerCancel:
+        if (known == fingers_.end()) return;
+        line(named(e.kind == Kind::PointerUp ? "release" : "cancel", known->number));
+        fingers_.erase(known);
         break;
     case Kind::BackDown:
         line("back-down");
@@ -64,6 +81,7 @@ void InputRecorder::note(const engine::InputEvent& e) {
         break;
     case Kind::Suspend:
         line("suspend");
+        fingers_.clear();
         break;
     case Kind::Resume:
         line("resume");

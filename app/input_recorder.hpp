@@ -1,4 +1,4 @@
-// Recording a run's input as an input script (storygame --record FILE): every pointer event, Back
+// Recording a run's input as an input script (storygame --record FILE): every finger's pointer events, Back
 // pressed and released, and suspend / resume, with the run time of the frame it arrived in and
 // the world point it fell on, and the name of the object under each press as a comment. Played back with
 // `--headless --input FILE`, a recording of a headless run steps exactly as the run did; one of a
@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -24,10 +25,13 @@ class InputRecorder {
     void note(const engine::InputEvent& e);
     void line(const std::string& what, const std::string& comment = {});
 
+    struct Finger {
+        int id;     // the platform's
+        int number; // the script's, from 1
+    };
     engine::World& world_;
     std::ofstream out_;
-    bool held_ = false;
-    int finger_ = -1;
+    std::vector<Finger> fingers_; // the fingers down
 };
 
 } // namespace app

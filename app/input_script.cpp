@@ -34,23 +34,28 @@ struct Form {
     std::string_view name;
     Verb verb;
     std::size_t args;
+    bool fingered; // may end in "finger N"
     std::string_view usage, example, help;
 };
 constexpr Form kForms[] = {
-    {"tap", Verb::Tap, 1, "TIME tap OBJECT", "2.7 tap t1", "press and release on the object named t1"},
-    {"drag", Verb::Drag, 3, "TIME drag OBJECT TO_OBJECT SECONDS", "5.0 drag m1 m1a 0.5",
+    {"tap", Verb::Tap, 1, true, "TIME tap OBJECT [finger N]", "2.7 tap t1",
+     "press and release on the object named t1"},
+    {"drag", Verb::Drag, 3, true, "TIME drag OBJECT TO_OBJECT SECONDS [finger N]", "5.0 drag m1 m1a 0.5",
      "press m1, move to the object m1a over 0.5 s (a move a frame), release"},
-    {"press", Verb::Press, 2, "TIME press X Y", "6.0 press -1.2 0.4",
+    {"press", Verb::Press, 2, true, "TIME press X Y [finger N]", "6.0 press -1.2 0.4",
      "pointer down at the world point (x, y)"},
-    {"move", Verb::Move, 2, "TIME move X Y", "6.1 move 0.3 0.4", "pointer moves to the world point"},
-    {"release", Verb::Release, 0, "TIME release", "6.5 release", "pointer up where it is"},
-    {"back", Verb::Back, 0, "TIME back", "8.0 back", "Back key pressed, released the next frame"},
-    {"back-down", Verb::BackDown, 0, "TIME back-down", "9.0 back-down", "Back key pressed and held"},
-    {"back-up", Verb::BackUp, 0, "TIME back-up", "9.5 back-up",
+    {"move", Verb::Move, 2, true, "TIME move X Y [finger N]", "6.1 move 0.3 0.4",
+     "pointer moves to the world point"},
+    {"release", Verb::Release, 0, true, "TIME release [finger N]", "6.5 release", "pointer up where it is"},
+    {"cancel", Verb::Cancel, 0, true, "TIME cancel [finger N]", "7.5 cancel finger 2",
+     "the touch is taken away (the browser cancelled it): what it held goes back"},
+    {"back", Verb::Back, 0, false, "TIME back", "8.0 back", "Back key pressed, released the next frame"},
+    {"back-down", Verb::BackDown, 0, false, "TIME back-down", "9.0 back-down", "Back key pressed and held"},
+    {"back-up", Verb::BackUp, 0, false, "TIME back-up", "9.5 back-up",
      "Back key released: the game acts on it then"},
-    {"suspend", Verb::Suspend, 0, "TIME suspend", "12.0 suspend",
+    {"suspend", Verb::Suspend, 0, false, "TIME suspend", "12.0 suspend",
      "the game is put away (minimised, hidden): the world stands still"},
-    {"resume", Verb::Resume, 0, "TIME resume", "20.0 resume", "and comes back"},
+    {"resume", Verb::Resume, 0, false, "TIME resume", "20.0 resume", "and comes back"},
 };
 
 bool in_range(const std::string& text, double low, double high, double& out) {
@@ -65,6 +70,10 @@ std::string event_names() {
                                                         : ", ") +
                std::string(kForms[i].name);
     return out;
+}
+
+bool pointer_verb(Verb v) {
+    return v == Verb::Press || v == Verb::Move || v == Verb::Release || v == Verb::Cancel;
 }
 } // namespace
 
@@ -94,7 +103,16 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
             std::find_if(std::begin(kForms), std::end(kForms), [&](const Form& f) { return f.name == w[1]; });
         if (form == std::end(kForms))
             throw bad("unknown event " + in_quotes(w[1]) + " (" + event_names() + ")");
-        if (w.size() != form->args + 2) throw bad("expected " + std::string(form->usage));
+        std::size_t words = form->args + 2;
+        if (form->fingered && w.size() == words + 2 && w[words] == "finger") {
+            double n = 0;
+            if (!in_range(w[words + 1], 1, kMostFingers, n) || n != std::floor(n))
+                throw bad("a finger is a whole number from 1 to " + std::to_string(kMostFingers) + ", not " +
+                          in_quotes(w[words + 1]));
+            e.finger = static_cast<int>(n);
+            words += 2;
+        }
+        if (w.size() != words) throw bad("expected " + std::string(form->usage));
         e.verb = form->verb;
         double a = 0, b = 0;
         switch (e.verb) {
@@ -117,6 +135,7 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
             e.point = {static_cast<float>(a), static_cast<float>(b)};
             break;
         case Verb::Release:
+        case Verb::Cancel:
         case Verb::Back:
         case Verb::BackDown:
         case Verb::BackUp:
@@ -151,7 +170,12 @@ void check_object_names(const std::vector<ScriptEvent>& events, const std::strin
 
 std::vector<ScriptLine> script_lines() {
     std::vector<ScriptLine> out;
-    for (const Form& f : kForms) out.push_back({f.example, f.help});
+    for (const Form& f : kForms) {
+        out.push_back({f.example, f.help});
+        if (f.verb == Verb::Release)
+            out.push_back(
+                {"7.0 press -6 -3.5 finger 2", "a second finger down (a thumb resting at a corner)"});
+    }
     return out;
 }
 
@@ -172,61 +196,93 @@ engine::Vec2 ScriptPlayer::where(const engine::World& world, const std::string& 
 }
 
 void ScriptPlayer::begin(const ScriptEvent& e, const engine::World& world) {
+    const int f = e.finger;
     switch (e.verb) {
     case Verb::Tap: {
         const engine::Vec2 at = where(world, e.object, e);
-        frames_.push_back({Kind::PointerDown, true, at});
-        frames_.push_back({Kind::PointerUp, true, at});
+        frames_.push_back({Kind::PointerDown, true, at, f});
+        frames_.push_back({Kind::PointerUp, true, at, f});
         break;
     }
     case Verb::Drag: {
         const engine::Vec2 from = where(world, e.object, e), to = where(world, e.target, e);
         const long moves = std::max(1L, std::lround(e.seconds / step_));
-        frames_.push_back({Kind::PointerDown, true, from});
+        frames_.push_back({Kind::PointerDown, true, from, f});
         for (long i = 1; i <= moves; ++i)
             frames_.push_back(
-                {Kind::PointerMove, true, from + (to - from) * (static_cast<float>(i) / moves)});
-        frames_.push_back({Kind::PointerUp, true, to});
+                {Kind::PointerMove, true, from + (to - from) * (static_cast<float>(i) / moves), f});
+        frames_.push_back({Kind::PointerUp, true, to, f});
         break;
     }
     case Verb::Press:
-        frames_.push_back({Kind::PointerDown, true, e.point});
+        frames_.push_back({Kind::PointerDown, true, e.point, f});
         break;
     case Verb::Move:
-        frames_.push_back({Kind::PointerMove, true, e.point});
+        frames_.push_back({Kind::PointerMove, true, e.point, f});
         break;
     case Verb::Release:
-        frames_.push_back({Kind::PointerUp, false, {}});
+        frames_.push_back({Kind::PointerUp, false, {}, f});
+        break;
+    case Verb::Cancel:
+        frames_.push_back({Kind::PointerCancel, false, {}, f});
         break;
     case Verb::Back:
-        frames_.push_back({Kind::BackDown, false, {}});
-        frames_.push_back({Kind::BackUp, false, {}});
+        frames_.push_back({Kind::BackDown, false, {}, f});
+        frames_.push_back({Kind::BackUp, false, {}, f});
         break;
     case Verb::BackDown:
-        frames_.push_back({Kind::BackDown, false, {}});
+        frames_.push_back({Kind::BackDown, false, {}, f});
         break;
     case Verb::BackUp:
-        frames_.push_back({Kind::BackUp, false, {}});
+        frames_.push_back({Kind::BackUp, false, {}, f});
         break;
     case Verb::Suspend:
-        frames_.push_back({Kind::Suspend, false, {}});
+        frames_.push_back({Kind::Suspend, false, {}, f});
         break;
     case Verb::Resume:
-        frames_.push_back({Kind::Resume, false, {}});
+        frames_.push_back({Kind::Resume, false, {}, f});
         break;
     }
 }
 
+// A tap, a drag or a key takes its frames alone; the single pointer lines that fall due together
+// share a frame while each names a finger of its own.
 void ScriptPlayer::before_frame(const engine::World& world, headless::Platform& platform, double run_time) {
     const double slack = step_ * 1e-3;
-    while (frames_.empty() && next_ < events_.size() && events_[next_].time <= run_time + slack)
-        begin(events_[next_++], world);
-    if (frames_.empty()) return;
-    const FrameInput f = frames_.front();
-    frames_.pop_front();
-    const engine::Vec2 screen =
-        f.at_point ? world.world_to_screen({f.world.x, f.world.y, 0}) : world.pointer_screen();
-    platform.push({f.kind, screen, -1});
+    batch_.clear();
+    while (frames_.empty() && next_ < events_.size() && events_[next_].time <= run_time + slack) {
+        const ScriptEvent& e = events_[next_];
+        const bool single = pointer_verb(e.verb);
+        if (!batch_.empty() &&
+            (!single || std::any_of(batch_.begin(), batch_.end(),
+                                    [&](const FrameInput& f) { return f.finger == e.finger; })))
+            break;
+        begin(e, world);
+        ++next_;
+        if (!single) break;
+        batch_.push_back(frames_.front());
+        frames_.pop_front();
+    }
+    if (batch_.empty() && !frames_.empty()) {
+        batch_.push_back(frames_.front());
+        frames_.pop_front();
+    }
+    for (const FrameInput& f : batch_) push(f, world, platform);
+}
+
+void ScriptPlayer::push(const FrameInput& f, const engine::World& world, headless::Platform& platform) {
+    auto known =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& k) { return k.first == f.finger; });
+    engine::Vec2 screen = world.pointer_screen();
+    if (f.at_point)
+        screen = world.world_to_screen({f.world.x, f.world.y, 0});
+    else if (known != fingers_.end())
+        screen = known->second;
+    if (known == fingers_.end())
+        fingers_.emplace_back(f.finger, screen);
+    else
+        known->second = screen;
+    platform.push({f.kind, screen, f.finger});
 }
 
 } // namespace app

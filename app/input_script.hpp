@@ -4,8 +4,10 @@
 // before the run starts.
 // Times count fixed steps from the start of the run rather than the world's clock, which stands
 // still while an ad card is open: a script can still close the card, and a run always ends.
-// Events play one after another: one that falls due while a tap or drag is still going waits
-// for it to finish.
+// Pointer lines may name a finger ("finger 2"; none is finger 1). Events play one after another:
+// one that falls due while a tap or drag is still going waits for it to finish. Presses, moves,
+// releases and cancels of different fingers that fall due together play in the same frame, as
+// a palm or two fingers moving at once came (and as a recording writes them).
 #pragma once
 
 #include "engine/world.hpp"
@@ -15,17 +17,19 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app {
 
 struct ScriptEvent {
-    enum class Verb { Tap, Drag, Press, Move, Release, Back, BackDown, BackUp, Suspend, Resume };
+    enum class Verb { Tap, Drag, Press, Move, Release, Cancel, Back, BackDown, BackUp, Suspend, Resume };
     double time = 0;
     Verb verb = Verb::Tap;
     std::string object, target; // tap / drag
     engine::Vec2 point;         // press / move
     double seconds = 0;         // drag
+    int finger = 1;             // the pointer lines'; finger N is the platform's finger id N
     int line = 0;
 };
 
@@ -56,17 +60,21 @@ class ScriptPlayer {
     using Kind = engine::InputEvent::Kind;
     struct FrameInput {
         Kind kind;
-        bool at_point; // false: wherever the pointer is now
+        bool at_point; // false: wherever the finger is now
         engine::Vec2 world;
+        int finger;
     };
     void begin(const ScriptEvent& e, const engine::World& world);
     engine::Vec2 where(const engine::World& world, const std::string& name, const ScriptEvent& e) const;
+    void push(const FrameInput& f, const engine::World& world, headless::Platform& platform);
 
     std::vector<ScriptEvent> events_;
     std::string file_;
     float step_;
     std::size_t next_ = 0;
-    std::deque<FrameInput> frames_; // one entry per frame still to come
+    std::deque<FrameInput> frames_; // a tap's, a drag's or a key's: one entry per frame still to come
+    std::vector<FrameInput> batch_; // this frame's, kept for its capacity
+    std::vector<std::pair<int, engine::Vec2>> fingers_; // where each finger was last put, on screen
 };
 
 } // namespace app

@@ -11,6 +11,8 @@ inline constexpr double kLongestRun = 24 * 60 * 60;
 inline constexpr double kFarthestPoint = 1000;
 // A drag is scripted as one move a frame: a minute is 3,600 of them.
 inline constexpr double kLongestDrag = 60;
+// Fingers an input script may name: more than two hands, as many as a tablet follows at once.
+inline constexpr int kMostFingers = 20;
 // Pictures: big enough to read, small enough that one fits in memory (8192 x 8192 x 4 bytes).
 inline constexpr int kSmallestSide = 16, kLargestSide = 8192;
 

@@ -15,7 +15,9 @@ void Button::on_pointer_up() {
     // An overlay button lives in view space, as the press's hit test does.
     if (object().overlay())
         if (const Camera* cam = world().main_camera()) at = at - cam->transform().position();
-    if (box && !box->contains({at.x, at.y})) return; // released off the button
+    // A near miss counts at the release too (PointerRouter::kReach): lifted off the button beyond it
+    // is no tap.
+    if (box && box->distance({at.x, at.y}) > PointerRouter::kReach) return;
     Object& to = target ? *target : object();
     if (argument.empty())
         world().send(to, method);

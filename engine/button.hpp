@@ -19,6 +19,8 @@ class Button : public Component {
     void awake() override { set_enabled(enabled_flag); }
     void on_pointer_down() override { pressed_ = can_fire(); }
     void on_pointer_up() override;
+    void on_pointer_cancel() override { pressed_ = false; }
+    bool takes_pointer() const override { return can_fire(); }
 
     Ref target; // empty means the button's own object
     std::string method;

@@ -20,6 +20,8 @@ class BoxCollider : public Component {
     void awake() override { set_enabled(enabled_flag); }
     // Whether a world point lies inside the box (scaled with the object, not rotated).
     bool contains(Vec2 world_point) const;
+    // How far a world point lies outside the box; 0 inside it.
+    float distance(Vec2 world_point) const;
 
     Vec2 size{1, 1};
     Vec2 offset;

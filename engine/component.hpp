@@ -25,6 +25,12 @@ class Component {
     virtual void on_pointer_down() {}
     virtual void on_pointer_drag() {}
     virtual void on_pointer_up() {}
+    // The press was taken away (a cancelled touch, the game put away): let go, as if released
+    // off the object.
+    virtual void on_pointer_cancel() {}
+    // Whether a press on the object would do something to this component now (a live button, a
+    // piece). A finger that lands only on objects whose components all say no takes nothing.
+    virtual bool takes_pointer() const { return false; }
     virtual void on_enable() {}
     virtual void on_disable() {}
     virtual void on_destroy() {}

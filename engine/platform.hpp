@@ -16,9 +16,23 @@ namespace engine {
 struct DrawList;
 
 struct InputEvent {
-    // Suspend: the game was put away (minimised, hidden, out of focus, the page hidden); Resume:
-    // it is back. The world stands still in between (World::suspend).
-    enum class Kind { PointerDown, PointerMove, PointerUp, BackDown, BackUp, Quit, Suspend, Resume };
+    // PointerCancel: the touch was taken away (the browser's touchcancel) and lets go of what it
+    // held without a release over it. Suspend: the game was put away (minimised, hidden, out of
+    // focus, the page hidden); Resume: it is back. The world stands still in between
+    // (World::suspend), and every finger down when it went away counts as cancelled.
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        PointerCancel,
+        BackDown,
+        BackUp,
+        Quit,
+        Suspend,
+        Resume
+    };
+    // A cancel of every finger at once.
+    static constexpr int kEveryFinger = -2;
     Kind kind;
     Vec2 screen{};   // pixels from the top-left corner, for pointer events
     int finger = -1; // -1 is the mouse; touches carry their finger id

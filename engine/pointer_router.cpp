@@ -5,33 +5,97 @@
 #include "engine/sprite.hpp"
 #include "engine/world.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
+
+namespace {
+// Which of two objects a press takes when both are under it: the overlay is above the stage;
+// then the highest sorting order wins, then the nearest (smallest z), then the later in the tree.
+struct Rank {
+    bool overlay;
+    int order;
+    float z;
+    bool above_or_level(const Rank& o) const {
+        if (overlay != o.overlay) return overlay;
+        return order > o.order || (order == o.order && z <= o.z);
+    }
+};
+
+Rank rank_of(const Object& o) {
+    const auto* sprite = o.get<Sprite>();
+    return {o.overlay(), sprite ? sprite->order : 0, o.transform().position().z};
+}
+
+// The point where the collider of `o` lies, an overlay's in view space.
+Vec2 seen_from(const Object& o, Vec3 point, Vec3 camera) {
+    const Vec3 p = o.overlay() ? point - Vec3{camera.x, camera.y, 0} : point;
+    return {p.x, p.y};
+}
+
+// Whether a drawing that is showing covers the point (its box, not turned).
+bool covers(const Sprite& s, Vec2 p) {
+    if (s.image.empty() || s.color.a <= 0.05f || !s.live()) return false;
+    const Vec3 at = s.transform().position();
+    const Vec3 scale = s.transform().lossy_scale();
+    const float w = std::abs(s.size.x * scale.x), h = std::abs(s.size.y * scale.y);
+    const float left = at.x - s.pivot.x * w, bottom = at.y - s.pivot.y * h;
+    return p.x >= left && p.x <= left + w && p.y >= bottom && p.y <= bottom + h;
+}
+} // namespace
 
 void PointerRouter::handle(const InputEvent& e, const Object* modal) {
     switch (e.kind) {
     case InputEvent::Kind::PointerDown:
-        if (finger_) return; // one pointer at a time: other fingers are ignored
-        finger_ = e.finger;
-        pointer_ = e.screen;
-        if (Object* hit = hit_test(world_.screen_to_world(pointer_)); hit && (!modal || hit->within(*modal)))
-            press(*hit);
+        land(e, modal);
         return;
     case InputEvent::Kind::PointerMove:
-        if (!finger_ || *finger_ == e.finger) pointer_ = e.screen;
+        if (Finger* f = finger(e.finger)) f->screen = e.screen;
+        if (!owner_ || *owner_ == e.finger) pointer_ = e.screen;
         return;
     case InputEvent::Kind::PointerUp:
-        if (!finger_ || *finger_ != e.finger) return;
-        pointer_ = e.screen;
-        finger_.reset();
-        if (held_.get()) {
-            held_ = {};
-            deliver(&Component::on_pointer_up, "release");
-        }
-        pressed_.clear();
+        lift(e, &Component::on_pointer_up, "release");
+        return;
+    case InputEvent::Kind::PointerCancel:
+        lift(e, &Component::on_pointer_cancel, "cancel");
         return;
     default:
         return;
     }
+}
+
+void PointerRouter::land(const InputEvent& e, const Object* modal) {
+    ++landings_;
+    if (Finger* f = finger(e.finger))
+        f->screen = e.screen; // a second landing without a lift between: the same finger
+    else
+        fingers_.push_back({e.finger, e.screen});
+    const bool first_in_frame = landed_in_ != world_.frame_count();
+    landed_in_ = world_.frame_count();
+    if (!owner_) pointer_ = e.screen;
+    if (owner_ || !first_in_frame) return; // one thing in hand at a time; a palm presses once
+    Object* target = press_target(world_.screen_to_world(e.screen), modal);
+    if (!target) return; // landed on nothing live: it takes nothing
+    owner_ = e.finger;
+    press(*target);
+}
+
+// A release or a cancel: the owner's goes to what it pressed; any other finger's changes nothing.
+void PointerRouter::lift(const InputEvent& e, void (Component::*reaction)(), const char* where) {
+    const bool every = e.kind == InputEvent::Kind::PointerCancel && e.finger == InputEvent::kEveryFinger;
+    std::erase_if(fingers_, [&](const Finger& f) { return every || f.id == e.finger; });
+    if (!owner_ || !(every || *owner_ == e.finger)) {
+        if (!owner_ && !every) pointer_ = e.screen;
+        return;
+    }
+    if (!every) pointer_ = e.screen;
+    owner_.reset();
+    if (held_.get()) {
+        held_ = {};
+        deliver(reaction, where);
+    }
+    pressed_.clear();
 }
 
 void PointerRouter::drag(const Object* modal) {
@@ -41,6 +105,7 @@ void PointerRouter::drag(const Object* modal) {
 
 void PointerRouter::drop() {
     held_ = {};
+    owner_.reset();
     pressed_.clear();
 }
 
@@ -66,32 +131,80 @@ void PointerRouter::deliver(void (Component::*reaction)(), const char* where) {
         if (Component* c = h.get(); c && c->live()) world_.guarded(where, [&] { (c->*reaction)(); });
 }
 
+PointerRouter::Finger* PointerRouter::finger(int id) {
+    for (Finger& f : fingers_)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+bool PointerRouter::pressable(const Object& o, const Object* modal) const {
+    const auto* box = o.get<BoxCollider>();
+    if (!box || !box->live()) return false;
+    if (modal) return o.within(*modal);
+    for (const auto& c : o.components())
+        if (c->live() && c->takes_pointer()) return true;
+    return false;
+}
+
 Object* PointerRouter::hit_test(Vec3 point) const {
     Object* best = nullptr;
-    bool best_overlay = false;
-    int best_order = 0;
-    float best_z = 0;
+    Rank best_rank{};
     const Camera* cam = world_.main_camera();
     const Vec3 camera = cam ? cam->transform().position() : Vec3{};
     world_.for_each_object([&](Object& o) {
         auto* box = o.get<BoxCollider>();
-        if (!box || !box->live()) return;
-        const bool overlay = o.overlay();
-        const Vec3 p = overlay ? point - Vec3{camera.x, camera.y, 0} : point;
-        if (!box->contains({p.x, p.y})) return;
-        const auto* sprite = o.get<Sprite>();
-        const int order = sprite ? sprite->order : 0;
-        const float z = o.transform().position().z;
-        // The overlay is above the stage; then the highest sorting order wins, then the nearest
-        // (smallest z), then the later in the tree.
-        const bool better =
-            !best || (overlay && !best_overlay) ||
-            (overlay == best_overlay && (order > best_order || (order == best_order && z <= best_z)));
-        if (better) {
+        if (!box || !box->live() || !box->contains(seen_from(o, point, camera))) return;
+        const Rank r = rank_of(o);
+        if (!best || r.above_or_level(best_rank)) {
             best = &o;
-            best_overlay = overlay;
-            best_order = order;
-            best_z = z;
+            best_rank = r;
+        }
+    });
+    return best;
+}
+
+Object* PointerRouter::press_target(Vec3 point, const Object* modal) const {
+    Object* best = nullptr;
+    Rank best_rank{};
+    const Camera* cam = world_.main_camera();
+    const Vec3 camera = cam ? cam->transform().position() : Vec3{};
+    world_.for_each_object([&](Object& o) {
+        if (!pressable(o, modal) || !o.get<BoxCollider>()->contains(seen_from(o, point, camera))) return;
+        const Rank r = rank_of(o);
+        if (!best || r.above_or_level(best_rank)) {
+            best = &o;
+            best_rank = r;
+        }
+    });
+    if (best || modal) return best; // an open modal layer takes only presses that land on it
+    return near_miss(point);
+}
+
+// The nearest live object of the stage whose box lies within kReach of the point, unless a drawing
+// of its own or another's at its level or above covers the point: a finger that landed on an open
+// dialog means the dialog, and one on a key of the calculator that is not armed means that key.
+Object* PointerRouter::near_miss(Vec3 point) const {
+    const Vec2 p{point.x, point.y};
+    covering_.clear();
+    world_.for_each_object([&](Object& o) {
+        if (const auto* s = o.get<Sprite>(); s && !o.overlay() && covers(*s, p)) covering_.push_back(s);
+    });
+    Object* best = nullptr;
+    float best_gap = kReach;
+    Rank best_rank{};
+    world_.for_each_object([&](Object& o) {
+        if (o.overlay() || !pressable(o, nullptr)) return;
+        const float gap = o.get<BoxCollider>()->distance(p);
+        if (gap > kReach) return;
+        const Rank r = rank_of(o);
+        const bool under = std::any_of(covering_.begin(), covering_.end(), [&](const Sprite* s) {
+            return !s->object().within(o) && s->order >= r.order;
+        });
+        if (under) return;
+        if (!best || gap < best_gap || (gap == best_gap && r.above_or_level(best_rank))) {
+            best = &o;
+            best_gap = gap;
+            best_rank = r;
         }
     });
     return best;

@@ -185,7 +185,7 @@ void World::load_scene_now(int build_index) {
     for (Object* root : roots_)
         if (!root->keep_across_loads_) old_scene.push_back(root);
     scene_source_(*this, build_index);
-    pointer_.reset();
+    pointer_.drop();
     destroy_now(old_scene);
     scene_index_ = build_index;
     ++scene_loads_;
@@ -264,15 +264,18 @@ void World::resume() {
     audio().resume_all();
 }
 
-// Suspend and resume take effect as they arrive. Input that arrives while suspended is dropped,
-// but for a finger's release: it waits for the resume, so that a piece held when the game was
-// put away does not stay stuck to a finger that has long let go. One kept per finger.
+// Suspend and resume take effect as they arrive. Put away, the game cancels every finger that
+// was down (a piece held then goes back as after an early release: the finger that held it may
+// be long gone when the game comes back), and drops the input that arrives while it is away.
+// The cancel waits among this frame's input for the resume, as that input does.
 void World::take_input() {
     polled_.clear();
     platform_.poll(polled_);
     for (const InputEvent& e : polled_) {
         if (input_listener_) input_listener_(e);
         if (e.kind == InputEvent::Kind::Suspend) {
+            if (!suspended_)
+                events_.push_back({InputEvent::Kind::PointerCancel, {}, InputEvent::kEveryFinger});
             suspend();
         } else if (e.kind == InputEvent::Kind::Resume) {
             resume();
@@ -280,11 +283,6 @@ void World::take_input() {
             events_.push_back(e);
         } else if (e.kind == InputEvent::Kind::Quit) {
             quit();
-        } else if (e.kind == InputEvent::Kind::PointerUp) {
-            std::erase_if(events_, [&](const InputEvent& k) {
-                return k.kind == InputEvent::Kind::PointerUp && k.finger == e.finger;
-            });
-            events_.push_back(e);
         }
     }
 }
@@ -295,6 +293,7 @@ void World::handle_input(const Object* modal) {
         case InputEvent::Kind::PointerDown:
         case InputEvent::Kind::PointerMove:
         case InputEvent::Kind::PointerUp:
+        case InputEvent::Kind::PointerCancel:
             pointer_.handle(e, modal);
             break;
         case InputEvent::Kind::BackDown:

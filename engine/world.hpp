@@ -130,8 +130,12 @@ class World {
     double run_time() const { return run_time_; }
     // Called with each input event as it arrives, before the world acts on it (a recording).
     void set_input_listener(std::function<void(const InputEvent&)> fn) { input_listener_ = std::move(fn); }
-    // The object a press at this screen point would go to, or null.
-    Object* object_under(Vec2 screen) const { return pointer_.hit_test(screen_to_world(screen)); }
+    // The object a press at this screen point would go to (PointerRouter::press_target), or null.
+    Object* object_under(Vec2 screen) const {
+        return pointer_.press_target(screen_to_world(screen), modal());
+    }
+    // Whether a press on the object would go to it (PointerRouter::pressable).
+    bool pressable(const Object& o) const { return pointer_.pressable(o, modal()); }
     float delta_time() const { return dt_; }
     std::uint64_t frame_count() const { return frames_; }
 
@@ -143,7 +147,10 @@ class World {
     // Half the view's width and height in world units, fitted to the screen as it is now.
     Vec2 view_half() const;
     Vec2 pointer_screen() const { return pointer_.screen(); }
+    // A press is held: a finger is down on something that took it.
     bool pointer_held() const { return pointer_.held(); }
+    std::size_t fingers_down() const { return pointer_.fingers_down(); }
+    std::uint64_t finger_landings() const { return pointer_.landings(); }
     Object* held_object() const { return pointer_.held_object(); }
     // The Back key was released during this frame.
     bool back_released() const { return back_released_; }

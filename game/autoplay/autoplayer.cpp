@@ -29,13 +29,13 @@ void AutoPlayer::tick() {
             finished_ = true;
             return;
         }
-        busy_until_ = world_.time() + kLookAfterLoad;
+        busy_until_ = world_.time() + kLookAfterLoad + dawdle;
         drag_.reset();
     }
     if (releasing_) {
-        pointer(engine::InputEvent::Kind::PointerUp, world_.screen_to_world(world_.pointer_screen()));
+        push_({engine::InputEvent::Kind::PointerUp, at_, finger_}); // where its own finger is
         releasing_ = false;
-        busy_until_ = world_.time() + kLookAfterAction + (tapped_piece_ ? kCarrySeconds : 0);
+        busy_until_ = world_.time() + kLookAfterAction + dawdle + (tapped_piece_ ? kCarrySeconds : 0);
         tapped_piece_ = false;
         return;
     }
@@ -73,7 +73,8 @@ void AutoPlayer::act() {
 }
 
 void AutoPlayer::pointer(engine::InputEvent::Kind kind, engine::Vec3 at) {
-    push_({kind, to_screen(at), -1});
+    at_ = to_screen(at);
+    push_({kind, at_, finger_});
 }
 
 engine::Vec2 AutoPlayer::to_screen(engine::Vec3 at) const {

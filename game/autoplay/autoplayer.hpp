@@ -18,8 +18,10 @@ namespace game {
 class AutoPlayer {
   public:
     using Push = std::function<void(const engine::InputEvent&)>;
-    // `push` delivers pointer events to the platform, to be read in the next frame.
-    AutoPlayer(engine::World& world, Push push) : world_(world), push_(std::move(push)) {}
+    // `push` delivers pointer events to the platform, to be read in the next frame; they carry
+    // `finger` (the mouse's -1 unless told otherwise).
+    AutoPlayer(engine::World& world, Push push, int finger = -1)
+        : world_(world), push_(std::move(push)), finger_(finger) {}
 
     // Call once before each frame.
     void tick();
@@ -27,6 +29,8 @@ class AutoPlayer {
     bool finished() const { return finished_; }
     // Called with each build index as it is reached.
     std::function<void(int)> on_scene;
+    // Seconds more the child looks before each move: a slow child, one the hint hand helps.
+    double dawdle = 0;
 
   private:
     struct Drag {
@@ -41,6 +45,8 @@ class AutoPlayer {
 
     engine::World& world_;
     Push push_;
+    int finger_;
+    engine::Vec2 at_;                        // the screen point of its finger's last event
     const engine::Camera* camera_ = nullptr; // the world's main camera as of this tick
     int scene_ = -1;
     bool left_menu_ = false;

@@ -27,6 +27,7 @@ class RotateAxix : public engine::Component {
     static constexpr std::string_view type_name = "RotateAxix";
     void on_pointer_down() override;
     void on_pointer_drag() override;
+    bool takes_pointer() const override { return true; }
 
   private:
     // Direction from the object to the pointer on screen, in degrees, counter-clockwise from +x.

@@ -21,6 +21,7 @@ class Drag : public Piece {
         ActionMoveEvent.notify();
     }
     void on_pointer_up() override { ActionUpEvent.notify(); }
+    void on_pointer_cancel() override { ActionUpEvent.notify(); }
 };
 
 } // namespace game

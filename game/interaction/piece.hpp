@@ -36,6 +36,12 @@ class Piece : public engine::Component {
     void update(float dt) override;
     // A tap starts the flight to the place when placing by tapping is on; otherwise let_go.
     void on_pointer_up() override;
+    // A cancelled press goes back as after any early release, and never carries the piece.
+    void on_pointer_cancel() override {
+        if (!carrying()) let_go();
+    }
+    // A piece on its way to its place by itself takes no press.
+    bool takes_pointer() const override { return !carrying(); }
 
     Hooks ActionDownEvent;
     Hooks ActionMoveEvent;

@@ -105,8 +105,9 @@ void build_panel(engine::World& w, engine::Object& layer) {
     constexpr Row kRows[] = {{"icon_music.svg", "Music", "switch_music", "toggle_music"},
                              {"icon_sounds.svg", "Sounds", "switch_sounds", "toggle_sounds"},
                              {"icon_tap.svg", "Place pieces by tapping", "switch_tapping", "toggle_tapping"},
-                             {"icon_link.svg", "Ask before store links", "switch_gate", "toggle_gate"}};
-    float y = 1.5f;
+                             {"icon_link.svg", "Ask before store links", "switch_gate", "toggle_gate"},
+                             {"icon_hand.svg", "Show a hand when stuck", "switch_hand", "toggle_hand"}};
+    float y = 1.6f;
     for (const Row& row : kRows) {
         sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
         label(w, panel, row.text, {-0.55f, y});
@@ -115,7 +116,7 @@ void build_panel(engine::World& w, engine::Object& layer) {
         button(track, panel, row.method, {1.4f, 0.75f});
         sprite(w, std::string(row.name) + "_knob", track, "switch_knob.svg", {0.55f, 0.55f}, kOrder + 3,
                {0, 0});
-        y -= 0.95f;
+        y -= 0.8f;
     }
     engine::Object& cross =
         sprite(w, "panel_close", panel, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {3.4f, 2.15f});
@@ -243,6 +244,7 @@ void GrownUpsPanel::describe(engine::Reflect<GrownUpsPanel>& r) {
         .method("toggle_sounds", &GrownUpsPanel::toggle_sounds)
         .method("toggle_tapping", &GrownUpsPanel::toggle_tapping)
         .method("toggle_gate", &GrownUpsPanel::toggle_gate)
+        .method("toggle_hand", &GrownUpsPanel::toggle_hand)
         .method("close", &GrownUpsPanel::close);
 }
 
@@ -267,7 +269,8 @@ void GrownUpsPanel::show_switches() {
     const std::pair<const char*, bool> kSwitches[] = {{"switch_music", c.music},
                                                       {"switch_sounds", c.sounds},
                                                       {"switch_tapping", c.tap_to_place},
-                                                      {"switch_gate", c.link_gate}};
+                                                      {"switch_gate", c.link_gate},
+                                                      {"switch_hand", c.hint_hand}};
     for (const auto& [name, on] : kSwitches) {
         find(name).require<engine::Sprite>().color = on ? kSwitchOn : kSwitchOff;
         find(std::string(name) + "_knob").transform().set_local_position({on ? kKnobX : -kKnobX, 0, 0});
@@ -283,6 +286,7 @@ void GrownUpsPanel::toggle(bool Choices::*flag) {
     line.flag("sounds", c.sounds);
     line.flag("tap_to_place", c.tap_to_place);
     line.flag("link_gate", c.link_gate);
+    line.flag("hint_hand", c.hint_hand);
     click(world());
     show_switches();
 }
@@ -298,6 +302,9 @@ void GrownUpsPanel::toggle_tapping() {
 }
 void GrownUpsPanel::toggle_gate() {
     toggle(&Choices::link_gate);
+}
+void GrownUpsPanel::toggle_hand() {
+    toggle(&Choices::hint_hand);
 }
 
 void GrownUpsPanel::close() {

@@ -1,7 +1,7 @@
 // The grown-ups' corner: a gate a young child does not pass by chance and that needs no reading,
 // and behind it the panel of switches (music, sounds, placing by tapping, the gate before store
-// links). Both sit on a layer kept across scene loads and drawn over the view, so that any scene
-// can ask the gate; while one is open the game stands still and only it takes input.
+// links, the hand that helps when stuck). Both sit on a layer kept across scene loads and drawn over the
+// view, so that any scene can ask the gate; while one is open the game stands still and only it takes input.
 //
 // The gate: press and hold the hand while the ring fills (3 s; letting go empties it), then four
 // dots light one after another in a made-up order of three and the grown-up taps them in that
@@ -75,6 +75,7 @@ class GrownUpsPanel : public engine::Component {
     void toggle_sounds();
     void toggle_tapping();
     void toggle_gate();
+    void toggle_hand();
     void close();
     bool shown() const;
 

@@ -15,6 +15,7 @@ constexpr Entry kEntries[] = {
     {"sounds", &Choices::sounds},
     {"tap_to_place", &Choices::tap_to_place},
     {"link_gate", &Choices::link_gate},
+    {"hint_hand", &Choices::hint_hand},
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 // Settings: the grown-ups' choices, kept between runs. The defaults are the game as it always
-// was: music and sounds on, pieces only dragged, store links opened at once.
+// was: music and sounds on, pieces only dragged, store links opened at once; and the hand that
+// helps a stuck child on.
 #pragma once
 
 #include "engine/settings_store.hpp"
@@ -17,6 +18,7 @@ struct Choices {
     bool sounds = true;
     bool tap_to_place = false; // a tap on a live piece carries it to its place
     bool link_gate = false;    // Rate and More games ask the grown-ups' gate first
+    bool hint_hand = true;     // a hand shows the next move when the child is stuck (hint_hand.hpp)
     friend bool operator==(const Choices&, const Choices&) = default;
 };
 

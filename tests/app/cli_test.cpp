@@ -191,6 +191,10 @@ TEST_F(Program, BadInputLinesAreNamedByFileAndLine) {
         {"1.0 tap nobody", "no scene has an object named 'nobody'"},
         {"1.0 release now", "expected TIME release"},
         {"1.0 suspend 5", "expected TIME suspend"},
+        {"1.0 tap b finger 0", "a finger is a whole number from 1 to 20, not '0'"},
+        {"1.0 press 1 1 finger 2.5", "a finger is a whole number from 1 to 20, not '2.5'"},
+        {"1.0 release finger", "expected TIME release [finger N]"},
+        {"1.0 back finger 2", "expected TIME back"},
         {"0.1 back", "time 0.1 comes before the line above it"},
     };
     for (const Case& c : cases) {
@@ -223,7 +227,7 @@ TEST_F(Program, HelpListsEveryFlagAndInputLine) {
               "--dump FILE",     "--shot FILE.png", "--size WxH",  "--autoplay",   "--shots DIR",
               "--settings FILE", "--record FILE",   "--help",      " suspend",     " resume",
               " tap ",           " drag ",          " press ",     " move ",       " release ",
-              " back "})
+              " back ",          " cancel ",        "finger 2"})
             EXPECT_NE(help.find(expected), std::string::npos) << flag << " lacks " << expected;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -85,6 +86,50 @@ TEST(Record, AHeldBackReplaysWhenItWasLetGo) {
     ASSERT_NE(first, lines_of(dir.file("untouched.jsonl"))) << "the Back did nothing to show";
     ASSERT_EQ(first.size(), again.size());
     for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], again[i]) << "line " << i + 1;
+}
+
+// Several fingers at once: a thumb resting at the corner all the way, a palm landing in one frame,
+// a drag while the thumb drifts, and a touch cancelled mid-drag. The recording names the fingers,
+// writes the palm in one frame and plays back to the same trace.
+TEST(Record, SeveralFingersReplayToTheSameTrace) {
+    testing_support::TempDir dir("storygame_record_fingers");
+    const std::string script = dir.write("hands.txt", "0.5 press -5 -2.6 finger 2\n"
+                                                      "2.8 tap t1\n"
+                                                      "5.0 press 0.5 -2.2 finger 3\n"
+                                                      "5.0 press 1.0 -2.2 finger 4\n"
+                                                      "5.0 press 1.5 -2.2 finger 5\n"
+                                                      "5.2 release finger 3\n"
+                                                      "5.2 release finger 4\n"
+                                                      "5.2 release finger 5\n"
+                                                      "6.0 press -4.1 -0.7\n"
+                                                      "6.1 move -3 -0.5\n"
+                                                      "6.1 move -5 -2.4 finger 2\n"
+                                                      "6.2 cancel\n"
+                                                      "7.0 drag m1 m1a 0.5\n");
+    const std::string common = "--headless --scene 1 --seconds 9 --size 1280x720 ";
+    ASSERT_EQ(run(common + "--input " + script + " --trace " + dir.file("first.jsonl") + " --record " +
+                  dir.file("rec.txt")),
+              0);
+    ASSERT_EQ(run(common + "--input " + dir.file("rec.txt") + " --trace " + dir.file("again.jsonl")), 0);
+    const auto first = lines_of(dir.file("first.jsonl")), again = lines_of(dir.file("again.jsonl"));
+    ASSERT_EQ(first.size(), again.size());
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], again[i]) << "line " << i + 1;
+    const auto count = [](const std::vector<std::string>& lines, const std::string& text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(count(first, "\"method\":\"t1p\""), 1) << "the tap went through beside the thumb";
+    EXPECT_EQ(count(first, "\"object\":\"task\""), 1) << "the cancelled drag did not match, the last did";
+    // Numbered as they land: the thumb, first down, is finger 1 there, and the tapping finger 2.
+    const auto rec = lines_of(dir.file("rec.txt"));
+    EXPECT_EQ(count(rec, "0.500000 press -5.000000 -2.600000  # nothing"), 1);
+    EXPECT_EQ(count(rec, "press 3.700000 0.450000 finger 2  # t1"), 1);
+    EXPECT_EQ(count(rec, "5.000000 press"), 3) << "the palm's three landings share their frame";
+    EXPECT_EQ(count(rec, " cancel finger 2"), 1);
+    EXPECT_EQ(
+        std::count_if(rec.begin(), rec.end(), [](const std::string& l) { return l.ends_with(" release"); }),
+        0)
+        << "the thumb never lifts";
 }
 
 #endif

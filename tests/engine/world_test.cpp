@@ -34,6 +34,8 @@ struct Probe : Component {
     void on_pointer_down() override { note("down"); }
     void on_pointer_drag() override { note("drag"); }
     void on_pointer_up() override { note("up"); }
+    void on_pointer_cancel() override { note("cancel"); }
+    bool takes_pointer() const override { return true; }
     void on_disable() override { note("disable"); }
     void on_destroy() override { note("destroy"); }
     void step1() { note("step1"); }
@@ -495,9 +497,9 @@ TEST_F(Stage, AChainTensOfThousandsDeepIsTornDownAndDumped) {
     EXPECT_EQ(world.object_count(), 1u);
 }
 
-// Put away, the world hears nothing but the way back: a press is dropped, and a finger that
-// lifts meanwhile lets go of its piece when the game is back, not before.
-TEST_F(Stage, WhileSuspendedInputIsSetAsideButAReleaseWaitsForTheResume) {
+// Put away, the world hears nothing but the way back: a press is dropped, and the finger that
+// held a piece is cancelled, letting go of it when the game is back, not before.
+TEST_F(Stage, WhileSuspendedInputIsSetAsideAndTheHeldPressIsCancelledAtTheResume) {
     world.trace().record(true);
     box("held", {-2, 0, 0}).add<Probe>();
     box("other", {2, 0, 0}).add<Probe>();
@@ -519,7 +521,8 @@ TEST_F(Stage, WhileSuspendedInputIsSetAsideButAReleaseWaitsForTheResume) {
     EXPECT_TRUE(world.suspended());
     platform.push({InputEvent::Kind::Resume, {}, -1});
     step();
-    EXPECT_EQ(count("held.up"), 1);
+    EXPECT_EQ(count("held.cancel"), 1);
+    EXPECT_FALSE(logged("held.up")) << "a release is a lift over the object, and this one came while away";
     EXPECT_FALSE(logged("other.down"));
     EXPECT_FALSE(world.pointer_held());
     EXPECT_NEAR(world.time(), at + kDt, 1e-9);

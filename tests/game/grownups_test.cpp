@@ -57,11 +57,12 @@ TEST(GrownUps, TheCornerOpensTheGateAndPassingItShowsThePanelWhoseSwitchesAreKep
     ASSERT_TRUE(m.panel_shown());
     EXPECT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Closed);
 
-    for (const char* name : {"switch_music", "switch_tapping", "switch_gate"}) m.tap(name);
+    for (const char* name : {"switch_music", "switch_tapping", "switch_gate", "switch_hand"}) m.tap(name);
     game::Choices expected;
     expected.music = false;
     expected.tap_to_place = true;
     expected.link_gate = true;
+    expected.hint_hand = false;
     EXPECT_EQ(game::Settings::Instance().choices(), expected);
     EXPECT_EQ(m.store.text, game::to_text(expected));
     EXPECT_FALSE(m.world.music_on()) << "at once";

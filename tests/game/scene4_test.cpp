@@ -341,14 +341,16 @@ TEST_P(Scene4Parts, TheWalkersTurnTogetherAtTheEndOfEveryHalfCycle) {
     EXPECT_NEAR(s.obj("f3").transform().local_position().x, -0.53, 0.05) << "out at -0.53 after three legs";
 }
 
-TEST_P(Scene4Parts, ABaggedItemTakesPressesOnlyInPartA) {
+// Part A keeps the bagged item's collider, part B removes it; with nothing on it that reacts, a
+// finger that lands on it takes nothing in either part.
+TEST_P(Scene4Parts, ABaggedItemKeepsItsColliderOnlyInPartAAndTakesNoFingerInEither) {
     Scene4 s(GetParam());
     for (int n = 0; n < 3; ++n) s.key(GetParam().presses[n].key);
     s.bag("t1");
     s.run_for(1.1);
     EXPECT_EQ(s.obj("t1").get<engine::BoxCollider>() == nullptr, GetParam().bagged_item_untouchable);
     s.press("t1");
-    EXPECT_EQ(s.world.held_object() == &s.obj("t1"), !GetParam().bagged_item_untouchable);
+    EXPECT_EQ(s.world.held_object(), nullptr);
     s.release();
 }
 

@@ -3,12 +3,15 @@
 #include "game/autoplay/autoplayer.hpp"
 #include "game/shared/ads_manager.hpp"
 #include "game/shared/game_manager.hpp"
+#include "game/shared/hint_hand.hpp"
 #include "game/shared/settings.hpp"
 #include "tests/support/fixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,17 +29,29 @@ Census census(const engine::World& w) {
             w.routine_count()};
 }
 
+// How the child plays: with which finger, how slowly, and what else happens every frame.
+struct Hands {
+    int finger = -1;
+    double dawdle = 0;
+    std::function<void(long frame)> each_frame;
+};
+
 // Plays from the menu that is showing to the finale and home; returns the scenes in the order reached.
-std::vector<int> play_run(Fixture& f, long* moves = nullptr) {
+std::vector<int> play_run(Fixture& f, long* moves = nullptr, const Hands& hands = {}) {
     std::vector<int> scenes;
-    game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) {
-        if (moves && e.kind == engine::InputEvent::Kind::PointerMove) ++*moves;
-        f.platform.push(e);
-    });
+    game::AutoPlayer child(
+        f.world,
+        [&](const engine::InputEvent& e) {
+            if (moves && e.kind == engine::InputEvent::Kind::PointerMove) ++*moves;
+            f.platform.push(e);
+        },
+        hands.finger);
+    child.dawdle = hands.dawdle;
     child.on_scene = [&](int index) { scenes.push_back(index); };
-    constexpr long kMostFrames = 60L * 60 * 15; // a quarter of an hour of play
+    constexpr long kMostFrames = 60L * 60 * 60; // an hour of play, for the slowest child
     for (long frame = 0; frame < kMostFrames && !child.finished(); ++frame) {
         child.tick();
+        if (hands.each_frame) hands.each_frame(frame);
         f.step();
     }
     EXPECT_TRUE(child.finished()) << "stuck in build index " << f.world.scene_index();
@@ -73,6 +88,59 @@ TEST(WholeRun, WithPlacingByTappingEveryPieceOfEverySceneIsTappedHome) {
     EXPECT_EQ(play_run(f, &moves), every_scene_then_home(f));
     EXPECT_EQ(moves, 0) << "nothing was dragged";
     EXPECT_GT(f.traced("\"ev\":\"sound\",\"object\":\"task\""), 10) << "pieces matched";
+}
+
+// A thumb grips the tablet at the lower left corner from the first frame to the last, drifting a
+// little now and then, and every press is made by another finger.
+TEST(WholeRun, WithAThumbRestingAtACornerAllTheWayASecondFingerPlaysItHome) {
+    Fixture f;
+    f.load_scene(0);
+    const engine::Vec2 size = f.platform.screen_size();
+    engine::Vec2 thumb{size.x * 0.03f, size.y * 0.96f};
+    f.platform.push({engine::InputEvent::Kind::PointerDown, thumb, 1});
+    f.step();
+    Hands hands;
+    hands.finger = 2;
+    hands.each_frame = [&](long frame) {
+        if (frame % 50 != 0) return;
+        thumb.x += frame % 100 == 0 ? 2 : -2;
+        f.platform.push({engine::InputEvent::Kind::PointerMove, thumb, 1});
+    };
+    EXPECT_EQ(play_run(f, nullptr, hands), every_scene_then_home(f));
+    EXPECT_GT(f.traced("\"ev\":\"sound\",\"object\":\"task\""), 10) << "pieces matched";
+    EXPECT_EQ(f.world.fingers_down(), 1u) << "the thumb rested all the way";
+}
+
+// A slow child, for whom the hand shows almost every move: the run plays exactly as without it,
+// but for the hand's own lines.
+TEST(WholeRun, TheHintHandAddsItsLinesAndChangesNothingElse) {
+    const auto play = [](bool hand_on, std::vector<std::string>& hints) {
+        Fixture f;
+        game::HintHand::add_to(f.world);
+        game::Choices c;
+        c.hint_hand = hand_on;
+        game::Settings::Instance().set(c, f.world);
+        f.load_scene(0);
+        Hands slow;
+        slow.dawdle = 12;
+        EXPECT_EQ(play_run(f, nullptr, slow), every_scene_then_home(f));
+        std::vector<std::string> rest;
+        for (const std::string& l : f.world.trace().lines())
+            (l.find("\"ev\":\"hint\"") == std::string::npos ? rest : hints).push_back(l);
+        game::Settings::Instance().forget();
+        return rest;
+    };
+    std::vector<std::string> hints, none;
+    const std::vector<std::string> with = play(true, hints);
+    const std::vector<std::string> without = play(false, none);
+    EXPECT_EQ(with, without);
+    EXPECT_TRUE(none.empty());
+    ASSERT_GT(hints.size(), 30u);
+    EXPECT_NE(hints.front().find("\"object\":\"play\""), std::string::npos) << hints.front();
+    EXPECT_GT(std::count_if(hints.begin(), hints.end(),
+                            [](const std::string& l) { return l.find("\"to\":") != std::string::npos; }),
+              10)
+        << "pieces shown carried to their places";
 }
 
 TEST(WholeRun, PlayingItAgainAndAgainLeavesNothingBehind) {

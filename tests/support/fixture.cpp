@@ -89,6 +89,10 @@ void Fixture::tap(const std::string& name) {
     release();
 }
 
+void Fixture::touch(InputEvent::Kind kind, engine::Vec3 p, int finger) {
+    platform.push({kind, world.world_to_screen(p), finger});
+}
+
 void Fixture::back_key() {
     platform.push({InputEvent::Kind::BackDown, {}, -1});
     step();

@@ -41,6 +41,9 @@ class Fixture {
     void release();
     void tap(const std::string& name);
     void back_key();
+    // A touch by a finger of its own (ids from 1; the calls above are the mouse), pushed without
+    // stepping, so that several fingers can land in one frame; the next step() delivers them.
+    void touch(engine::InputEvent::Kind kind, engine::Vec3 world_point, int finger);
 
     // The object by name; fails the test (and throws engine::Missing) when it is not there.
     engine::Object& obj(const std::string& name);
