@@ -6,8 +6,9 @@
 // transfers under 2 MB, and after it the page plays into scene 1 with the network gone; the menu's
 // first frame after navigation is printed, cold and warm. Hidden, the page is still and silent.
 // Music switched off behind the grown-ups' gate stays off after a reload.
-// On a phone's and a tablet's page Play is on screen and starts scene 1. Run by ./test after the
-// native build; STORYGAME_BINARY may name it.
+// On a phone's and a tablet's page Play is on screen and starts scene 1, and on the tablet a thumb
+// resting at the corner leaves another finger free to play. Run by ./test after the native build;
+// STORYGAME_BINARY may name it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -382,6 +383,66 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), 'running', 'the tap let sound start');
   assert.deepEqual(errors, []);
 });
+
+// World units to page pixels on a page of this size, for a camera at the origin that keeps the
+// 16:9 frame at half-height 3 in view; and half the view's width and height in world units.
+function viewOf({ width, height }) {
+  const ppu = Math.min(width / (2 * kHalfHeight * 16 / 9), height / (2 * kHalfHeight));
+  return { at: (x, y) => [width / 2 + x * ppu, height / 2 - y * ppu], half: [width / 2 / ppu, height / 2 / ppu] };
+}
+
+test('on a 4:3 tablet with a thumb resting at the corner another finger taps Play and drags the apple home',
+  { timeout: 90000 }, async (t) => {
+    const device = { viewport: { width: 1024, height: 768 }, isMobile: true };
+    const { page, context, errors, waitFor, events } = await openGame(t, { device });
+    const { at, half } = viewOf(device.viewport);
+    // Chromium's own touch events, several points at once: a start or a move lists every touch
+    // down, an end the touches that lift; a cancel takes every touch away.
+    const cdp = await context.newCDPSession(page);
+    const thumb = { x: 14, y: device.viewport.height - 14, id: 1 };
+    const touches = (type, ...points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const finger = ([x, y]) => ({ x, y, id: 2 });
+    const tap = async (point) => {
+      await touches('touchStart', thumb, finger(point));
+      await page.waitForTimeout(60);
+      await touches('touchEnd', finger(point));
+    };
+    await touches('touchStart', thumb);
+    await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+
+    // A touch the browser cancels over Play does not press it (the thumb, cancelled with it,
+    // lands again); the tap after it does.
+    await touches('touchStart', thumb, finger(at(4.17, -0.79)));
+    await page.waitForTimeout(60);
+    await touches('touchCancel');
+    await touches('touchStart', thumb);
+    await page.waitForTimeout(500);
+    assert.equal(events().filter(e => e.method === 'gonext').length, 0, 'a cancelled touch pressed Play');
+    await tap(at(4.17, -0.79));
+    await waitFor({ ev: 'call', object: 'menu', method: 'gonext' }, 5);
+    await waitFor({ ev: 'scene', index: 1 }, 20);
+
+    // The interstitial's close button at the view's top right corner, then t1 after the walk-in.
+    await waitFor({ ev: 'ad', sdk: 'interstitial.show' });
+    await tap(at(half[0] - 0.6, half[1] - 0.6));
+    await waitFor({ ev: 'call', object: 'ad_card', method: 'close' });
+    await waitFor({ ev: 'call', object: 's1', method: 'step1' });
+    await tap(at(3.7, 0.45));
+    await waitFor({ ev: 'call', object: 's1', method: 't1p' });
+    await waitFor({ ev: 'tween', object: 'm1', kind: 'scale' });
+
+    // The apple dragged onto its outline by the second finger while the thumb stays.
+    const from = at(-4.1, 1.0), to = at(0.9, 1.0);
+    await touches('touchStart', thumb, finger(from));
+    for (let i = 1; i <= 20; ++i) {
+      await touches('touchMove', thumb, finger([from[0] + (to[0] - from[0]) * i / 20, from[1] + (to[1] - from[1]) * i / 20]));
+      await page.waitForTimeout(16);
+    }
+    await touches('touchEnd', finger(to));
+    await waitFor({ ev: 'sound', object: 'task' }, 5);
+    await touches('touchEnd', thumb);
+    assert.deepEqual(errors, []);
+  });
 
 // Where an object of the menu lies on a page of this size, in page pixels: the camera keeps the
 // 16:9 frame at half-height 3 in view whatever the page's shape.

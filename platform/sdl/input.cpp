@@ -1,9 +1,22 @@
 // SDL events to engine input.
 #include "platform/sdl/input.hpp"
 
+#include <algorithm>
+#include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sdl {
 
 namespace {
+// The fingers the page has seen cancelled, whose lift SDL is about to report as a plain one.
+std::vector<int>& cancelled() {
+    static std::vector<int> ids;
+    return ids;
+}
+
 using Kind = engine::InputEvent::Kind;
 
 engine::Vec2 mouse_pixels(int x, int y, engine::Vec2 window, engine::Vec2 drawable) {
@@ -36,11 +49,12 @@ std::optional<engine::InputEvent> translate(const SDL_Event& e, engine::Vec2 win
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-        const Kind kind = e.type == SDL_FINGERDOWN ? Kind::PointerDown
-                          : e.type == SDL_FINGERUP ? Kind::PointerUp
-                                                   : Kind::PointerMove;
-        return engine::InputEvent{
-            kind, {e.tfinger.x * drawable.x, e.tfinger.y * drawable.y}, finger_id(e.tfinger.fingerId)};
+        const int id = finger_id(e.tfinger.fingerId);
+        Kind kind = e.type == SDL_FINGERDOWN ? Kind::PointerDown
+                    : e.type == SDL_FINGERUP ? Kind::PointerUp
+                                             : Kind::PointerMove;
+        if (kind == Kind::PointerUp && std::erase(cancelled(), id) > 0) kind = Kind::PointerCancel;
+        return engine::InputEvent{kind, {e.tfinger.x * drawable.x, e.tfinger.y * drawable.y}, id};
     }
     case SDL_KEYDOWN:
         if (e.key.repeat || !is_back(e.key.keysym.sym)) return std::nullopt;
@@ -53,6 +67,10 @@ std::optional<engine::InputEvent> translate(const SDL_Event& e, engine::Vec2 win
     default:
         return std::nullopt;
     }
+}
+
+void touch_cancelled(SDL_FingerID id) {
+    if (cancelled().size() < 64) cancelled().push_back(finger_id(id)); // a lost lift must not pile up
 }
 
 // The pixels a point holds stay as they were: a resize changes the size, not the screen.
@@ -103,3 +121,10 @@ std::optional<engine::InputEvent> Presence::change() {
 }
 
 } // namespace sdl
+
+#ifdef __EMSCRIPTEN__
+// The page's touchcancel listener (web/shell.html) calls this before SDL hears of the lift.
+extern "C" EMSCRIPTEN_KEEPALIVE void storygame_touch_cancelled(int identifier) {
+    sdl::touch_cancelled(identifier);
+}
+#endif

@@ -1,6 +1,6 @@
-// Turning SDL events into the engine's input: the mouse and fingers are both the pointer (in
-// drawable pixels), Escape and the system Back key are the Back key, closing the window quits,
-// and putting the window away suspends the game.
+// Turning SDL events into the engine's input: the mouse and every finger are pointers (in
+// drawable pixels), a touch the browser cancelled is a cancel, Escape and the system Back key are the Back
+// key, closing the window quits, and putting the window away suspends the game.
 #pragma once
 
 #include "engine/platform.hpp"
@@ -15,6 +15,10 @@ namespace sdl {
 // they differ on a high-DPI screen.
 std::optional<engine::InputEvent> translate(const SDL_Event& event, engine::Vec2 window,
                                             engine::Vec2 drawable);
+
+// SDL reports a touch the browser cancelled as a plain lift; told of it first, translate makes
+// that finger's next lift a PointerCancel.
+void touch_cancelled(SDL_FingerID id);
 
 // The window's size as it stands at each event of a batch. The sizes SDL reports are those after
 // every event it has taken in, so a batch that holds a resize is read from the size before it,

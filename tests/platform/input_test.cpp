@@ -70,6 +70,18 @@ TEST(SdlInput, PointerEventsComeInDrawablePixels) {
     }
 }
 
+// The page tells of a cancelled touch before SDL reports its lift: that lift, and only that one,
+// is a cancel.
+TEST(SdlInput, ALiftTheBrowserCancelledIsACancel) {
+    sdl::touch_cancelled(7);
+    const auto kind = [](SDL_FingerID id) {
+        return sdl::translate(finger(SDL_FINGERUP, id, 0.5f, 0.5f), kWindow, kDrawable)->kind;
+    };
+    EXPECT_EQ(kind(8), Kind::PointerUp) << "another finger's lift";
+    EXPECT_EQ(kind(7), Kind::PointerCancel);
+    EXPECT_EQ(kind(7), Kind::PointerUp) << "the next lift of that finger is a lift again";
+}
+
 TEST(SdlInput, TouchMadeMiceOtherButtonsAndOtherKeysAreDropped) {
     SDL_Event touch_motion{};
     touch_motion.type = SDL_MOUSEMOTION;
