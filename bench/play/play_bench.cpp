@@ -14,6 +14,7 @@
 #include "game/autoplay/autoplayer.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
+#include "game/shared/hint_hand.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/offscreen.hpp"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     const std::string scenes = std::string(STORYGAME_ASSETS) + "/scenes";
     const engine::BuildTable table = engine::BuildTable::load(scenes + "/build.json");
     world.set_scene_source(engine::scene_source(table, scenes));
+    game::HintHand::add_to(world); // as every run of the game has it
     sdl::Offscreen screen(
         width, height, sdl::AssetDirs::under(STORYGAME_ASSETS), [](std::string_view) {}, smooth);
     sdl::Renderer& renderer = screen.renderer();

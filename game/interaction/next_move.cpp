@@ -39,65 +39,72 @@ struct Look {
     bool shown(const engine::Object& o) const { return o.active() && visible(o) && in_view(o); }
 };
 
-const engine::Button* live_button(const engine::Object& o) {
-    const auto* b = o.get<engine::Button>();
-    return b && b->live() ? b : nullptr;
-}
-
 bool named(const engine::Object& o, std::string_view name) {
     return o.name() == name;
 }
 
-// On an open modal layer: what can be pressed there, its close button (for play) first.
-void modal_moves(const Look& look, const engine::Object& modal, std::vector<Move>& out) {
-    look.world.for_each_object([&](engine::Object& o) {
-        if (!o.within(modal) || !look.shown(o)) return;
-        const auto* box = o.get<engine::BoxCollider>();
-        if (!box || !box->live()) return;
-        const bool close = named(o, kCloseCard) && live_button(o);
-        const Move m{Move::Kind::Press, &o, nullptr, close};
-        if (close)
-            out.insert(out.begin(), m);
-        else
-            out.push_back(m);
+// Every move, in the order of the stage's tree, with its group: 0 comes first (an open card's close
+// button, the quit dialog's "no"), then 1 (on a modal layer, the rest of it; otherwise the pieces),
+// then 2 (the buttons). A plain function pointer and one pointer of state: the walk allocates
+// nothing, as the hint hand asks for it every frame.
+template <class Visit> void visit_moves(const engine::World& world, Visit& visit) {
+    struct Walk {
+        const engine::World& world;
+        Look look;
+        const engine::Object* modal;
+        Visit& visit;
+    } walk{world, {world, world.main_camera(), world.platform().screen_size()}, world.modal(), visit};
+    world.for_each_object([w = &walk](engine::Object& o) {
+        if (!w->look.shown(o) || !w->world.pressable(o)) return;
+        const auto* button = o.get<engine::Button>();
+        if (w->modal) {
+            const bool close = named(o, kCloseCard) && button;
+            w->visit(close ? 0 : 1, Move{Move::Kind::Press, &o, nullptr, close});
+            return;
+        }
+        if (const auto* piece = o.get<Piece>(); piece && piece->live() && !piece->place_name().empty()) {
+            if (engine::Object* place = w->world.find(piece->place_name()))
+                w->visit(1, Move{Move::Kind::Carry, &o, place, true});
+            return;
+        }
+        if (!button || !button->live()) return;
+        if (named(o, kPlayOn)) {
+            w->visit(0, Move{Move::Kind::Press, &o, nullptr, true});
+            return;
+        }
+        const bool aside = dynamic_cast<const engine::UiButton*>(button) ||
+                           std::find(kNotForPlay.begin(), kNotForPlay.end(), o.name()) != kNotForPlay.end();
+        w->visit(2, Move{Move::Kind::Press, &o, nullptr, !aside});
     });
 }
 } // namespace
 
 std::vector<Move> live_moves(const engine::World& world) {
-    const Look look{world, world.main_camera(), world.platform().screen_size()};
     std::vector<Move> out;
-    if (const engine::Object* modal = world.modal()) {
-        modal_moves(look, *modal, out);
-        return out;
-    }
-    std::vector<Move> pieces, buttons;
-    world.for_each_object([&](engine::Object& o) {
-        if (!look.shown(o)) return;
-        if (const auto* piece = o.get<Piece>(); piece && piece->live() && !piece->place_name().empty()) {
-            if (engine::Object* place = world.find(piece->place_name()))
-                pieces.push_back({Move::Kind::Carry, &o, place, true});
+    std::size_t ends[2] = {0, 0}; // where groups 0 and 1 end in `out`
+    auto visit = [&](int group, const Move& m) {
+        if (group == 2) {
+            out.push_back(m);
             return;
         }
-        const engine::Button* button = live_button(o);
-        if (!button) return;
-        if (named(o, kPlayOn)) {
-            out.push_back({Move::Kind::Press, &o, nullptr, true});
-            return;
-        }
-        const bool aside = dynamic_cast<const engine::UiButton*>(button) ||
-                           std::find(kNotForPlay.begin(), kNotForPlay.end(), o.name()) != kNotForPlay.end();
-        buttons.push_back({Move::Kind::Press, &o, nullptr, !aside});
-    });
-    out.insert(out.end(), pieces.begin(), pieces.end());
-    out.insert(out.end(), buttons.begin(), buttons.end());
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(ends[group]), m);
+        for (int g = group; g < 2; ++g) ++ends[g];
+    };
+    visit_moves(world, visit);
     return out;
 }
 
 std::optional<Move> next_move(const engine::World& world) {
-    for (const Move& m : live_moves(world))
-        if (m.for_play) return m;
-    return std::nullopt;
+    std::optional<Move> best;
+    int best_group = 3;
+    auto visit = [&](int group, const Move& m) {
+        if (m.for_play && group < best_group) {
+            best = m;
+            best_group = group;
+        }
+    };
+    visit_moves(world, visit);
+    return best;
 }
 
 } // namespace game
