@@ -178,6 +178,12 @@ void add_options(CLI::App& cli, Options& o, std::function<void(const std::string
          "checks every layout of the build table, the files they name and the\n"
          "objects their scripts look up, and does nothing else: exit 0, or 2 with\n"
          "one line per problem (every run checks the same before its first frame)");
+    value("--lang", "CODE",
+          "speaks this language (en es fr de it pt-BR nl pl tr ru ar hi id zh-Hans\n"
+          "ja ko, or en-XA: English accented and 40% longer, for reviews); by default\n"
+          "the grown-ups' choice, else the system's (LC_ALL, LC_MESSAGES, LANG), else\n"
+          "English; a headless run speaks English unless told",
+          text(o.lang));
     flag("--open-links", o.open_links,
          "store links (Rate, More games) go to the system's URL opener instead of a\n"
          "local card showing the address");
@@ -235,7 +241,8 @@ Options parse_command_line(const std::vector<std::string>& given) {
         if (args.size() > 1) throw UsageError("--check goes alone");
         return o;
     }
-    seen.erase("--open-links"); // any run may hand store links to the system
+    seen.erase("--open-links"); // any run may hand store links to the system, in any language
+    seen.erase("--lang");
     if (o.autoplay) {
         for (const char* flag : {"--scene", "--seconds", "--input", "--dump", "--shot", "--record"})
             if (seen.count(flag)) throw UsageError(std::string(flag) + " does not go with --autoplay");

@@ -21,6 +21,7 @@ struct Options {
     std::optional<double> seconds; // none: until the game quits
     std::string input, trace, dump, shot;
     std::string settings, record;
+    std::string lang; // --lang: a code of the language tables
     int width = 1280, height = 720;
 };
 

@@ -1,6 +1,7 @@
 // Preparing a world for the game, and the game's part of the dump.
 #include "app/game_setup.hpp"
 
+#include "app/usage_error.hpp"
 #include "engine/build_check.hpp"
 #include "engine/dump.hpp"
 #include "engine/layout_reader.hpp"
@@ -35,6 +36,11 @@ int check_game(const std::string& assets_root) {
         return assets.problem(kind, file);
     });
 #endif
+    try {
+        engine::read_languages(assets_root + "/lang");
+    } catch (const std::runtime_error& e) {
+        throw engine::LayoutError({e.what()});
+    }
     return table.size();
 }
 
@@ -45,16 +51,21 @@ engine::BuildTable prepare_world(engine::World& world, const std::string& assets
     engine::BuildTable table = engine::BuildTable::load(scenes + "/build.json");
     world.set_scene_source(engine::scene_source(table, scenes));
     game::HintHand::add_to(world);
+    world.set_texts(engine::read_languages(assets_root + "/lang"));
     return table;
 }
 
-void take_settings(engine::World& world, engine::SettingsStore* store) {
+void take_settings(engine::World& world, engine::SettingsStore* store, const std::string& lang,
+                   const std::vector<std::string>& system) {
+    if (!lang.empty() && !world.texts().find(lang))
+        throw UsageError("--lang " + lang + ": the game speaks " + world.texts().codes());
     game::Settings& settings = game::Settings::Instance();
     if (store)
         settings.attach(*store, [&world](std::string_view line) { world.log(line); });
     else
         settings.forget();
     settings.apply(world);
+    settings.start_language(world, lang, system);
 }
 
 std::set<std::string> object_names(const engine::BuildTable& table, const std::string& assets_root) {

@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -21,8 +22,11 @@ int check_game(const std::string& assets_root);
 engine::BuildTable prepare_world(engine::World& world, const std::string& assets_root);
 
 // The grown-ups' choices for this run, read from `store` and saved there on every change; with no
-// store, the defaults, kept only in memory.
-void take_settings(engine::World& world, engine::SettingsStore* store);
+// store, the defaults, kept only in memory. The language is `lang` (--lang) when given, else
+// as Settings::start_language picks it from the choices and the `system`'s languages; a `lang`
+// the tables lack throws UsageError naming those there are.
+void take_settings(engine::World& world, engine::SettingsStore* store, const std::string& lang = {},
+                   const std::vector<std::string>& system = {});
 
 // Every object name an input script may use: those of the build table's layouts and those the
 // game makes as it runs. Throws engine::LayoutError for a layout that cannot be read.

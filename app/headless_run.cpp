@@ -143,7 +143,7 @@ int run_headless(const Options& o) {
         throw UsageError("--trace: cannot write " + in_quotes(o.trace));
     std::optional<sdl::FileStore> store;
     if (!o.settings.empty()) store.emplace(o.settings);
-    take_settings(world, store ? &*store : nullptr);
+    take_settings(world, store ? &*store : nullptr, o.lang);
 
     std::signal(SIGINT, ask_to_stop);
     std::signal(SIGTERM, ask_to_stop);

@@ -8,6 +8,7 @@
 #include "app/usage_error.hpp"
 #include "engine/frame_loop.hpp"
 #include "game/autoplay/autoplayer.hpp"
+#include "platform/sdl/locale.hpp"
 #include "platform/sdl/settings_store.hpp"
 #include "platform/sdl/window_platform.hpp"
 
@@ -26,7 +27,7 @@ struct WindowRun {
           root(find_assets_root()), layouts(check_game(root)),
           platform(sdl::AssetDirs::under(root), o.width, o.height, "Shopping Day"), world(platform),
           table(prepare_world(world, root)), loop(world), store(sdl::device_store(o.settings)) {
-        take_settings(world, store.get());
+        take_settings(world, store.get(), o.lang, sdl::system_languages());
         if (record_file.wanted()) recorder.emplace(world, record_file.temp_path());
         if (o.trace == "-")
             world.trace().listen([](const std::string& line) {

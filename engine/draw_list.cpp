@@ -63,6 +63,8 @@ void collect(const Walk& w, const Object& o, const Transform::Placement& at, Vec
             DrawItem item;
             item.kind = DrawItem::Kind::Text;
             item.label = txt;
+            item.language = txt->language.empty() ? nullptr : world.texts().find(txt->language);
+            if (!item.language) item.language = &world.texts().current();
             item.position = {pos.x + shift.x, pos.y + shift.y};
             item.rotation = at.euler.z;
             item.size = {txt->size * scale.x, txt->size * scale.y};

@@ -11,11 +11,13 @@ namespace engine {
 
 class World;
 class Text;
+struct Language;
 
 struct DrawItem {
     enum class Kind { Sprite, Text } kind = Kind::Sprite;
     const std::string* image = nullptr; // Sprite: art path under assets/art
     const Text* label = nullptr;        // Text: the label, its box and how it fits
+    const Language* language = nullptr; // Text: the language it is in (its letters' face, direction)
     Vec2 position;                      // world position of the pivot
     float rotation = 0;                 // degrees about z, counter-clockwise
     Vec2 size;                          // world units after scale; negative mirrors

@@ -102,7 +102,10 @@ json object_json(const Object& o, const Transform::Placement& at, bool active) {
         out["tint"] = color(s->color);
         out["order"] = s->order;
     }
-    if (const auto* text = o.get<Text>()) out["text"] = text->text;
+    if (const auto* text = o.get<Text>()) {
+        out["text"] = text->text; // as drawn, in the language spoken
+        if (!text->key.empty()) out["key"] = text->key;
+    }
     if (const auto* b = o.get<Button>()) out["button_enabled"] = b->enabled();
     if (const auto* box = o.get<BoxCollider>()) out["collider_enabled"] = box->enabled();
     json components = json::array();

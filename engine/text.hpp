@@ -1,7 +1,10 @@
 // Text: a label drawn at its object. Without a box it is drawn at its size, centred on the object;
 // with one (`box`, centred on the object) it is fitted into it: wrapped onto up to `lines` lines
 // where words allow, and shrunk as far as `min_size` when even that is too wide or too high
-// (text_fit.hpp), then aligned in the box.
+// (text_fit.hpp), then aligned in the box. A label with a key says what the current language's
+// table has for it (World::texts) and follows when the language changes; one without a key shows
+// its text as it is (the calculator's digits, which stay the game's own). In a language written
+// right to left, left and right alignment change places: a line starts at the right.
 #pragma once
 
 #include "engine/component.hpp"
@@ -10,6 +13,9 @@
 namespace engine {
 
 enum class TextAlign { Center, Left, Right };
+constexpr TextAlign mirrored(TextAlign a) {
+    return a == TextAlign::Left ? TextAlign::Right : a == TextAlign::Right ? TextAlign::Left : a;
+}
 
 class Text : public Component {
   public:
@@ -18,7 +24,9 @@ class Text : public Component {
     // are hard to read at arm's length; a fitted label shrinks no further unless asked to.
     static constexpr float kReadableSize = 0.2f;
     static void describe(Reflect<Text>& r) {
-        r.field("text", &Text::text)
+        r.field("key", &Text::key)
+            .field("arg", &Text::arg)
+            .field("text", &Text::text)
             .field("size", &Text::size)
             .within(limits::kSize)
             .field("color", &Text::color)
@@ -35,7 +43,18 @@ class Text : public Component {
             .field("min_size", &Text::min_size)
             .within(limits::kSize);
     }
-    std::string text;
+    void awake() override { refresh(); }
+    // Shows the table's text for `key`, with `arg` in place of its "{}".
+    void set_key(std::string key_, std::string arg_ = {});
+    // Takes the current language's words again (World::set_language).
+    void refresh();
+
+    std::string key;
+    std::string arg;
+    std::string text; // as drawn
+    // A label always in this language, whatever the game speaks (a language's own name in the
+    // list of languages); empty: the game's language.
+    std::string language;
     float size = 0.5f; // letter height in world units
     Color color{0.2f, 0.2f, 0.3f, 1};
     int order = 0;

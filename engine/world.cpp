@@ -6,6 +6,7 @@
 #include "engine/collider.hpp"
 #include "engine/reflect.hpp"
 #include "engine/sprite.hpp"
+#include "engine/text.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -248,6 +249,17 @@ void World::suspend() {
     suspended_ = true;
     trace_.event("suspend");
     audio().pause_all();
+}
+
+bool World::set_language(std::string_view code) {
+    if (texts_.current().code == code) return true;
+    if (!texts_.set(code)) return false;
+    trace_.event("language").str("code", code);
+    for_each_object([](Object& o) {
+        for (const auto& c : o.components())
+            if (auto* t = dynamic_cast<Text*>(c.get()); t && !c->removed()) t->refresh();
+    });
+    return true;
 }
 
 void World::set_music_on(bool on) {

@@ -18,6 +18,7 @@
 #include "engine/platform.hpp"
 #include "engine/pointer_router.hpp"
 #include "engine/scheduler.hpp"
+#include "engine/texts.hpp"
 #include "engine/trace.hpp"
 #include "engine/tween.hpp"
 
@@ -166,6 +167,13 @@ class World {
     bool music_on() const { return music_on_; }
     bool sounds_on() const { return sounds_on_; }
 
+    // --- language --------------------------------------------------------------------------
+    const Texts& texts() const { return texts_; }
+    void set_texts(Texts texts) { texts_ = std::move(texts); }
+    // Speaks `code` from now on: every label with a key takes its words in that language at once,
+    // the scene on stage and the layers kept across loads alike. False when there is no such table.
+    bool set_language(std::string_view code);
+
     // --- platform calls, traced ----------------------------------------------------------
     void open_url(const std::string& url);
     void quit();
@@ -207,6 +215,7 @@ class World {
     Materials materials_;
     Trace trace_;
     Scheduler scheduler_{*this};
+    Texts texts_;
     PointerRouter pointer_{*this};
     std::vector<std::unique_ptr<Object>> objects_; // owned; freed slots are reused
     std::vector<std::uint32_t> free_slots_;

@@ -138,12 +138,12 @@ bool AdStage::card_open() const {
     return c && c->open;
 }
 
-void AdStage::open_card(const std::string& label, std::function<void()> on_close) {
+void AdStage::open_card(const std::string& key, const std::string& arg, std::function<void()> on_close) {
     if (card_open()) return;
     engine::Object& card = *card_;
     auto& c = card.require<AdCard>();
     c.on_close = std::move(on_close);
-    c.label->require<engine::Text>().text = label;
+    c.label->require<engine::Text>().set_key(key, arg);
     c.open = true;
     card.set_active(true);
     c.fit();

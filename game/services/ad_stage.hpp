@@ -47,9 +47,10 @@ class AdStage : public engine::Component {
     void set_banner_loads_at(engine::Object& banner, double time);
 
     // The full-screen card: it covers the view and takes all input until its close button is
-    // tapped, and the game stands still meanwhile. A card already open is left as it is.
+    // tapped, and the game stands still meanwhile. A card already open is left as it is. Its
+    // words are the language table's for `key`, with `arg` in place of "{}".
     bool card_open() const;
-    void open_card(const std::string& label, std::function<void()> on_close);
+    void open_card(const std::string& key, const std::string& arg, std::function<void()> on_close);
     engine::Object& card() const { return *card_; }
 
   private:

@@ -81,7 +81,7 @@ class LocalInterstitial : public InterstitialAd {
         stage->note({"interstitial.show", handle_, {}, {}});
         if (spent_ || stage->world().time() < ready_at_ || stage->card_open()) return;
         spent_ = true;
-        stage->open_card("Advertisement", {});
+        stage->open_card("ad.card", {}, {});
     }
 
   private:
@@ -120,7 +120,7 @@ class LocalVideoAds : public VideoAds {
         *ready_at_ = kNever;
         // The next video is fetched once this one has been watched. The card may close after
         // the service itself is gone (a new run), so it holds the readiness, not the service.
-        stage->open_card("Video ad", [ready_at = ready_at_, link = link_] {
+        stage->open_card("ad.video", {}, [ready_at = ready_at_, link = link_] {
             if (AdStage* s = link.get()) *ready_at = s->world().time() + options().load_seconds;
         });
     }

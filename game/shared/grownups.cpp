@@ -22,6 +22,9 @@ constexpr engine::Color kDotColors[GrownUpsGate::kDots] = {
     {0.94f, 0.33f, 0.31f, 1}, {0.29f, 0.62f, 0.94f, 1}, {0.96f, 0.71f, 0.25f, 1}, {0.48f, 0.78f, 0.49f, 1}};
 constexpr engine::Color kSwitchOn{0.48f, 0.78f, 0.49f, 1}, kSwitchOff{0.78f, 0.77f, 0.8f, 1};
 constexpr float kKnobX = 0.32f;
+constexpr float kFirstRow = 1.8f, kRowStep = 0.74f; // six rows on the card
+constexpr engine::Color kChosen{0.16f, 0.5f, 0.3f, 1}, kNotChosen{0.3f, 0.26f, 0.36f, 1};
+constexpr int kListOrder = kOrder + 10; // over the panel's rows
 
 engine::Object& sprite(engine::World& w, const std::string& name, engine::Object& parent, const char* image,
                        engine::Vec2 size, int order, engine::Vec2 at) {
@@ -41,14 +44,15 @@ void button(engine::Object& o, engine::Object& target, const char* method, engin
     b.method = method;
 }
 
-void label(engine::World& w, engine::Object& parent, const char* text, engine::Vec2 at) {
-    engine::Object& o = w.create(std::string("label_") + text, &parent.transform());
+engine::Text& label(engine::World& w, engine::Object& parent, const std::string& name, engine::Vec2 at,
+                    int order = kOrder + 3) {
+    engine::Object& o = w.create(name, &parent.transform());
     o.transform().set_local_position({at.x, at.y, 0});
     auto& t = o.add<engine::Text>();
-    t.text = text;
     t.size = 0.3f;
     t.color = {0.3f, 0.26f, 0.36f, 1};
-    t.order = kOrder + 3;
+    t.order = order;
+    return t;
 }
 
 void click(engine::World& w) {
@@ -91,6 +95,32 @@ void build_gate(engine::World& w, engine::Object& layer) {
     gate.add<GrownUpsGate>();
 }
 
+// Every language by its own name, in the order of assets/lang/languages.json, two columns; a tap
+// on one speaks it at once. The card takes every press that falls between the names, so that
+// nothing of the panel under it reacts.
+engine::Object& build_language_list(engine::World& w, engine::Object& panel) {
+    engine::Object& list = sprite(w, "language_list", panel, "panel.svg", {7.4f, 4.9f}, kListOrder, {0, 0});
+    list.add<engine::BoxCollider>().size = {7.4f, 4.9f};
+    list.set_active(false);
+    std::vector<const engine::Language*> shown;
+    for (const engine::Language& l : w.texts().languages())
+        if (l.code != engine::kPseudoCode) shown.push_back(&l);
+    const std::size_t rows = (shown.size() + 1) / 2;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const float x = i < rows ? -1.75f : 1.75f;
+        const float y = 1.925f - 0.55f * static_cast<float>(i % rows);
+        engine::Text& name = label(w, list, "language_" + shown[i]->code, {x, y}, kListOrder + 1);
+        name.text = shown[i]->name;
+        name.language = shown[i]->code;
+        button(name.object(), panel, "choose_language", {3.3f, 0.5f});
+        name.object().require<engine::Button>().argument = shown[i]->code;
+    }
+    engine::Object& cross =
+        sprite(w, "language_close", list, "btn_close.svg", {0.7f, 0.7f}, kListOrder + 2, {3.4f, 2.15f});
+    button(cross, panel, "close", {0.8f, 0.8f});
+    return list;
+}
+
 void build_panel(engine::World& w, engine::Object& layer) {
     engine::Object& panel = w.create("grownups_panel", &layer.transform());
     panel.set_active(false);
@@ -98,30 +128,37 @@ void build_panel(engine::World& w, engine::Object& layer) {
     sprite(w, "panel_card", panel, "panel.svg", {7.4f, 4.9f}, kOrder + 1, {0, 0});
     struct Row {
         const char* icon;
-        const char* text;
+        const char* key;
         const char* name;
         const char* method;
     };
-    constexpr Row kRows[] = {{"icon_music.svg", "Music", "switch_music", "toggle_music"},
-                             {"icon_sounds.svg", "Sounds", "switch_sounds", "toggle_sounds"},
-                             {"icon_tap.svg", "Place pieces by tapping", "switch_tapping", "toggle_tapping"},
-                             {"icon_link.svg", "Ask before store links", "switch_gate", "toggle_gate"},
-                             {"icon_hand.svg", "Show a hand when stuck", "switch_hand", "toggle_hand"}};
-    float y = 1.6f;
+    constexpr Row kRows[] = {{"icon_music.svg", "panel.music", "switch_music", "toggle_music"},
+                             {"icon_sounds.svg", "panel.sounds", "switch_sounds", "toggle_sounds"},
+                             {"icon_tap.svg", "panel.tapping", "switch_tapping", "toggle_tapping"},
+                             {"icon_link.svg", "panel.store_gate", "switch_gate", "toggle_gate"},
+                             {"icon_hand.svg", "panel.hand", "switch_hand", "toggle_hand"}};
+    float y = kFirstRow;
     for (const Row& row : kRows) {
         sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
-        label(w, panel, row.text, {-0.55f, y});
+        label(w, panel, std::string("label_") + row.name, {-0.55f, y}).set_key(row.key);
         engine::Object& track =
             sprite(w, row.name, panel, "switch_track.svg", {1.3f, 0.65f}, kOrder + 2, {2.35f, y});
         button(track, panel, row.method, {1.4f, 0.75f});
         sprite(w, std::string(row.name) + "_knob", track, "switch_knob.svg", {0.55f, 0.55f}, kOrder + 3,
                {0, 0});
-        y -= 0.8f;
+        y -= kRowStep;
     }
+    // The language: its own name, which opens the list of every language by its own name.
+    sprite(w, "icon_language", panel, "icon_language.svg", {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
+    label(w, panel, "label_language", {-1.2f, y}).set_key("panel.language");
+    engine::Text& current = label(w, panel, "language_current", {1.7f, y});
+    current.color = kChosen;
+    button(current.object(), panel, "languages", {2.6f, 0.75f});
+    engine::Object& list = build_language_list(w, panel);
     engine::Object& cross =
         sprite(w, "panel_close", panel, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {3.4f, 2.15f});
     button(cross, panel, "close", {0.8f, 0.8f});
-    panel.add<GrownUpsPanel>();
+    panel.add<GrownUpsPanel>().list = list.ref();
 }
 
 engine::Object& layer_in(engine::World& world) {
@@ -245,6 +282,8 @@ void GrownUpsPanel::describe(engine::Reflect<GrownUpsPanel>& r) {
         .method("toggle_tapping", &GrownUpsPanel::toggle_tapping)
         .method("toggle_gate", &GrownUpsPanel::toggle_gate)
         .method("toggle_hand", &GrownUpsPanel::toggle_hand)
+        .method("languages", &GrownUpsPanel::languages)
+        .method("choose_language", &GrownUpsPanel::choose_language)
         .method("close", &GrownUpsPanel::close);
 }
 
@@ -275,6 +314,31 @@ void GrownUpsPanel::show_switches() {
         find(name).require<engine::Sprite>().color = on ? kSwitchOn : kSwitchOff;
         find(std::string(name) + "_knob").transform().set_local_position({on ? kKnobX : -kKnobX, 0, 0});
     }
+    const engine::Language& spoken = world().texts().current();
+    engine::Text& current = find("language_current").require<engine::Text>();
+    current.text = spoken.name;
+    current.language = spoken.code;
+}
+
+void GrownUpsPanel::languages() {
+    click(world());
+    engine::Object& list = *this->list;
+    list.set_active(true);
+    const std::string& spoken = world().texts().current().code;
+    for (engine::Transform* child : list.transform().children())
+        if (auto* name = child->object().get<engine::Text>())
+            name->color = name->language == spoken ? kChosen : kNotChosen;
+}
+
+void GrownUpsPanel::choose_language(const std::string& code) {
+    Choices c = Settings::Instance().choices();
+    c.language = code;
+    if (!world().set_language(code)) return;
+    Settings::Instance().set(c, world());
+    world().trace().event("settings").str("language", code);
+    click(world());
+    list->set_active(false);
+    show_switches();
 }
 
 void GrownUpsPanel::toggle(bool Choices::*flag) {
@@ -309,6 +373,10 @@ void GrownUpsPanel::toggle_hand() {
 
 void GrownUpsPanel::close() {
     click(world());
+    if (engine::Object* shown = list.get(); shown && shown->active_self()) {
+        shown->set_active(false);
+        return;
+    }
     object().set_active(false);
     if (world().modal() == &object()) world().set_modal(nullptr);
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -76,8 +77,14 @@ class GrownUpsPanel : public engine::Component {
     void toggle_tapping();
     void toggle_gate();
     void toggle_hand();
+    // Opens the list of languages over the switches; choose_language speaks one, keeps the
+    // choice and closes the list.
+    void languages();
+    void choose_language(const std::string& code);
+    // Closes the list of languages when it is open, else the panel.
     void close();
     bool shown() const;
+    engine::Ref list; // the list of languages, made with the panel
 
   private:
     void toggle(bool Choices::*flag);

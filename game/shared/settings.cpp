@@ -1,6 +1,8 @@
 // Reading, writing and applying the grown-ups' choices.
 #include "game/shared/settings.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace game {
@@ -22,6 +24,7 @@ constexpr Entry kEntries[] = {
 std::string to_text(const Choices& c) {
     std::string text;
     for (const Entry& e : kEntries) text += std::string(e.name) + (c.*e.flag ? " on\n" : " off\n");
+    if (!c.language.empty()) text += "language " + c.language + "\n";
     return text;
 }
 
@@ -33,6 +36,16 @@ std::optional<Choices> from_text(std::string_view text) {
         std::string name, value, extra;
         if (!(words >> name)) continue; // a blank line
         if (!(words >> value) || (words >> extra)) return std::nullopt;
+        if (name == "language") {
+            // Any code-like word: whether the game has it is asked when the run starts.
+            const bool code_like =
+                value.size() <= 16 && std::all_of(value.begin(), value.end(), [](char ch) {
+                    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_';
+                });
+            if (!code_like) return std::nullopt;
+            c.language = value;
+            continue;
+        }
         const Entry* entry = nullptr;
         for (const Entry& e : kEntries)
             if (name == e.name) entry = &e;
@@ -80,6 +93,27 @@ void Settings::set(const Choices& c, engine::World& world) {
 void Settings::apply(engine::World& world) const {
     world.set_music_on(choices_.music);
     world.set_sounds_on(choices_.sounds);
+}
+
+void Settings::start_language(engine::World& world, std::string_view forced,
+                              const std::vector<std::string>& system) const {
+    const engine::Texts& texts = world.texts();
+    if (!forced.empty() && world.set_language(forced)) return;
+    if (!choices_.language.empty()) {
+        if (world.set_language(choices_.language)) return;
+        world.log("the chosen language " + choices_.language + " is not one the game has: " + texts.codes());
+    }
+    std::string passed;
+    for (const std::string& s : system) {
+        if (const engine::Language* l = texts.match(s)) {
+            world.set_language(l->code);
+            return;
+        }
+        const std::string tag = s.substr(0, s.find('.'));
+        if (!tag.empty() && tag != "C" && tag != "POSIX") passed += (passed.empty() ? "" : " ") + s;
+    }
+    if (!passed.empty()) world.log("the system's languages (" + passed + ") are none the game has: English");
+    if (!texts.empty()) world.set_language(texts.languages().front().code);
 }
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -19,10 +20,11 @@ struct Choices {
     bool tap_to_place = false; // a tap on a live piece carries it to its place
     bool link_gate = false;    // Rate and More games ask the grown-ups' gate first
     bool hint_hand = true;     // a hand shows the next move when the child is stuck (hint_hand.hpp)
+    std::string language;      // a code of assets/lang; empty: not chosen, the system's is spoken
     friend bool operator==(const Choices&, const Choices&) = default;
 };
 
-// The text of the settings file, one "name on|off" per line.
+// The text of the settings file, one "name on|off" per line, and "language CODE" once one is chosen.
 std::string to_text(const Choices& c);
 // None when the text is not a settings text; a name that is not given keeps its default.
 std::optional<Choices> from_text(std::string_view text);
@@ -43,6 +45,12 @@ class Settings {
     void set(const Choices& c, engine::World& world);
     // Makes the world's music and sounds follow the choices; at the start of every run.
     void apply(engine::World& world) const;
+    // Picks the language the run starts in: `forced` (--lang) when given, else the grown-ups'
+    // choice, else the first of the system's languages (LC_ALL, LC_MESSAGES, LANG; the browser's)
+    // the game has, else English. A choice or a system language the game lacks is passed over
+    // with one log line.
+    void start_language(engine::World& world, std::string_view forced,
+                        const std::vector<std::string>& system) const;
 
   private:
     Choices choices_;

@@ -13,8 +13,11 @@ constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 }
 
 AssetDirs AssetDirs::under(const std::string& root) {
-    AssetDirs dirs{root + "/art", root + "/sound", root + "/fonts/game.ttf"};
+    AssetDirs dirs{root + "/art", root + "/sound", root + "/fonts/game.ttf", root + "/fonts"};
     std::error_code ec;
+#ifdef STORYGAME_FONTS
+    if (!std::filesystem::is_regular_file(dirs.fonts + "/faces.txt", ec)) dirs.fonts = STORYGAME_FONTS;
+#endif
     if (!std::filesystem::is_regular_file(dirs.font, ec)) dirs.font = kFallbackFont;
     return dirs;
 }

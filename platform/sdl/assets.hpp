@@ -8,10 +8,11 @@ namespace sdl {
 struct AssetDirs {
     std::string art;   // sprite images are relative to this folder
     std::string sound; // audio clips are relative to this folder
-    std::string font;  // the label font file
+    std::string font;  // a font used alone when there are no faces: the game's Latin one, or the system's
+    std::string fonts = {}; // the build's faces for the labels (fonts/faces.txt); empty: `font` alone
 
-    // The folders under an assets root; the font falls back to a system font when the game's
-    // own is not there.
+    // The folders under an assets root. The faces are the root's fonts folder when it has them
+    // (the page, an installed game), else those the build made.
     static AssetDirs under(const std::string& root);
 };
 

@@ -21,52 +21,24 @@ template <class T> void append_bytes(std::string& key, const T& v) {
     std::memcpy(bytes, &v, sizeof v);
     key.append(bytes, sizeof v);
 }
-
-int wrapped_align(engine::TextAlign a) {
-    switch (a) {
-    case engine::TextAlign::Left:
-        return TTF_WRAPPED_ALIGN_LEFT;
-    case engine::TextAlign::Right:
-        return TTF_WRAPPED_ALIGN_RIGHT;
-    case engine::TextAlign::Center:
-        break;
-    }
-    return TTF_WRAPPED_ALIGN_CENTER;
-}
 } // namespace
 
-LabelCache::LabelCache(SDL_Renderer* renderer, std::string font_path, LogFn log)
-    : renderer_(renderer), font_path_(std::move(font_path)), log_(std::move(log)) {}
+LabelCache::LabelCache(SDL_Renderer* renderer, std::string fonts, std::string fallback, LogFn log)
+    : renderer_(renderer), log_(log), faces_(std::move(fonts), std::move(fallback), std::move(log)) {}
 
-TTF_Font* LabelCache::font(int pixels) {
-    if (font_failed_) return nullptr;
-    FontPtr& f = fonts_[pixels];
-    if (!f) {
-        f.reset(TTF_OpenFont(font_path_.c_str(), pixels));
-        if (!f) {
-            font_failed_ = true;
-            log_("cannot open font " + font_path_ + ": " + TTF_GetError());
-            return nullptr;
-        }
-    }
-    return f.get();
-}
-
-std::optional<engine::FittedText> LabelCache::fit(const engine::Text& label) {
-    TTF_Font* f = font(kMeasurePixels);
-    if (!f) return std::nullopt;
-    std::string line; // TTF_SizeUTF8 takes a terminated string
-    const engine::TextMetrics metrics{[&](std::string_view s) {
-                                          line.assign(s);
-                                          int w = 0, h = 0;
-                                          if (TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0.f;
-                                          return static_cast<float>(w) / kMeasurePixels;
-                                      },
-                                      static_cast<float>(TTF_FontLineSkip(f)) / kMeasurePixels};
+std::optional<engine::FittedText> LabelCache::fit(const engine::Text& label, Script script) {
+    const std::vector<int>& chain = faces_.chain(script.face);
+    if (chain.empty() || !faces_.font(chain.front(), kMeasurePixels)) return std::nullopt;
+    const engine::TextMetrics metrics{
+        [&](std::string_view s) {
+            return static_cast<float>(line_width(s, script.face, script.rtl, kMeasurePixels, faces_)) /
+                   kMeasurePixels;
+        },
+        static_cast<float>(line_height(script.face, kMeasurePixels, faces_)) / kMeasurePixels};
     return engine::fit_text(label, metrics);
 }
 
-LabelCache::Label LabelCache::get(const engine::Text& label, float pixels, float reach) {
+LabelCache::Label LabelCache::get(const engine::Text& label, Script script, float pixels, float reach) {
     if (label.text.empty() || label.size <= 0) return {};
     const auto channel = [](float v) {
         return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
@@ -82,11 +54,13 @@ LabelCache::Label LabelCache::get(const engine::Text& label, float pixels, float
         append_bytes(key_, label.lines);
         append_bytes(key_, label.min_size);
     }
-    append_bytes(key_, label.align);
+    append_bytes(key_, script.align);
+    key_.push_back(script.rtl ? 'r' : 'l');
+    key_.append(script.face);
     const auto [it, added] = labels_.try_emplace(key_);
     Cached& c = it->second;
     if (added) {
-        std::optional<engine::FittedText> f = fit(label);
+        std::optional<engine::FittedText> f = fit(label, script);
         if (!f) {
             labels_.erase(it);
             return {};
@@ -103,7 +77,7 @@ LabelCache::Label LabelCache::get(const engine::Text& label, float pixels, float
     sizes_.clear();
     for (const Entry& e : c.entries) sizes_.push_back({e.font_pixels, e.font_pixels});
     const RasterPick pick = pick_raster(sizes_, {exact, exact}, {heading, heading}, still);
-    Label out = render(label, rgb, c,
+    Label out = render(label, script, rgb, c,
                        pick.index >= 0 ? sizes_[static_cast<std::size_t>(pick.index)].h
                                        : std::clamp(pick.make.h, kMinFontPixels, kMaxFontPixels));
     out.scale = scale;
@@ -111,17 +85,16 @@ LabelCache::Label LabelCache::get(const engine::Text& label, float pixels, float
     return out;
 }
 
-LabelCache::Label LabelCache::render(const engine::Text& label, SDL_Color color, Cached& c, int size) {
+LabelCache::Label LabelCache::render(const engine::Text& label, Script script, SDL_Color color, Cached& c,
+                                     int size) {
     for (Entry& e : c.entries)
         if (e.font_pixels == size) {
             e.last_used = frame_;
             return {e.texture.get(), e.width, e.height, size};
         }
-    TTF_Font* f = font(size);
-    if (!f || c.fit.text.empty()) return {};
-    TTF_SetFontWrappedAlign(f, wrapped_align(label.align));
-    // Wrapped rendering with no width limit breaks lines at newlines only: the fitted ones.
-    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, c.fit.text.c_str(), color, 0));
+    if (c.fit.text.empty()) return {};
+    // The fitted lines, each laid out in runs of one face and direction.
+    SurfacePtr s = render_text(c.fit.text, script.face, script.rtl, script.align, size, color, faces_);
     if (!s) {
         log_("cannot render label \"" + label.text + "\": " + TTF_GetError());
         return {};

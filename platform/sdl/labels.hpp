@@ -3,7 +3,8 @@
 // pixel size. A label with a box is fitted into it once (text_fit.hpp), measured with the font at
 // one size, since its letters' widths grow with their height. Which size a label is drawn from
 // follows the same rule as sprite art (raster_size.hpp): a label at rest is rendered at its size,
-// a label on its way to another size is drawn from what it has.
+// a label on its way to another size is drawn from what it has. Its letters come from the faces
+// of text_runs.hpp, its language's first, shaped by HarfBuzz, measured for fitting the same way.
 #pragma once
 
 #include "engine/math.hpp"
@@ -11,6 +12,7 @@
 #include "platform/sdl/debug_log.hpp"
 #include "platform/sdl/raster_size.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
+#include "platform/sdl/text_runs.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -30,15 +32,23 @@ class LabelCache {
         float squeeze = 1;         // narrowed this much to keep within its box (fit_text)
     };
 
-    LabelCache(SDL_Renderer* renderer, std::string font_path, LogFn log);
+    // `fonts`: the folder of the build's faces (Faces); `fallback`: a font used alone without them.
+    LabelCache(SDL_Renderer* renderer, std::string fonts, std::string fallback, LogFn log);
 
+    // How a label is written: the face of its language (engine::Language::font), whether its
+    // lines run right to left, and how they are aligned (already mirrored for right to left).
+    struct Script {
+        std::string_view face;
+        bool rtl = false;
+        engine::TextAlign align = engine::TextAlign::Center;
+    };
     // The label rendered for its own letters `pixels` high (before fitting); an empty Label when
     // the font or the text cannot be rendered.
     // `reach`: the letter height it is heading for (the same at rest).
-    Label get(const engine::Text& label, float pixels, float reach);
-    Label get(const engine::Text& label, float pixels) { return get(label, pixels, pixels); }
-    // How the label's text fits its box with this font, as get() draws it; nullopt without a font.
-    std::optional<engine::FittedText> fit(const engine::Text& label);
+    Label get(const engine::Text& label, Script script, float pixels, float reach);
+    Label get(const engine::Text& label, float pixels) { return get(label, {{}, false, label.align}, pixels, pixels); }
+    // How the label's text fits its box with these faces, as get() draws it; nullopt without a font.
+    std::optional<engine::FittedText> fit(const engine::Text& label, Script script);
     void end_frame();
     // Drops every label not drawn since the last end_frame (the old scene's).
     void forget_unused();
@@ -56,14 +66,11 @@ class LabelCache {
         std::vector<Entry> entries;
         AskedSizes asked;
     };
-    TTF_Font* font(int pixels);
-    Label render(const engine::Text& label, SDL_Color color, Cached& c, int size);
+    Label render(const engine::Text& label, Script script, SDL_Color color, Cached& c, int size);
 
     SDL_Renderer* renderer_;
-    std::string font_path_;
     LogFn log_;
-    bool font_failed_ = false;
-    std::unordered_map<int, FontPtr> fonts_;
+    Faces faces_;
     std::unordered_map<std::string, Cached> labels_; // by text, colour, box
     std::string key_;                                // reused, so a frame allocates no keys
     std::vector<RasterSize> sizes_;                  // reused by get()

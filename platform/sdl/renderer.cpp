@@ -1,6 +1,7 @@
 #include "platform/sdl/renderer.hpp"
 
 #include "engine/text.hpp"
+#include "engine/texts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr float kBigHidden = 0.2f;
 
 Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns)
     : target_(target), smooth_turns_(smooth_turns), textures_(target, dirs.art, log),
-      labels_(target, dirs.font, log) {
+      labels_(target, dirs.fonts, dirs.font, log) {
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
@@ -194,7 +195,12 @@ void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
     if (!(pixels >= 1 && pixels <= kFarthestPixel)) return; // too small to read, or too far to draw
     const float reach =
         std::min(item.reach.y != 0 ? std::abs(item.reach.y) * view.unit : pixels, kFarthestPixel);
-    const LabelCache::Label label = labels_.get(text, pixels, reach);
+    // In a language written right to left a line starts at the right: left and right trade places.
+    const bool rtl = item.language && item.language->rtl;
+    const engine::TextAlign align = rtl ? engine::mirrored(text.align) : text.align;
+    const LabelCache::Label label =
+        labels_.get(text, {item.language ? std::string_view(item.language->font) : std::string_view{}, rtl, align},
+                    pixels, reach);
     if (!label.texture) return;
     // Its letters are `pixels` times its fitted scale high whatever size it was rendered at, and
     // a wider x scale stretches it.
@@ -208,8 +214,8 @@ void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
                             std::copysign(label.height * to_world, item.size.y)};
     // Centred on its object, or against its box's side (the object itself without a box).
     float shift = 0;
-    if (text.align != engine::TextAlign::Center)
-        shift = (text.align == engine::TextAlign::Left ? -1.f : 1.f) * (box - width) / 2 *
+    if (align != engine::TextAlign::Center)
+        shift = (align == engine::TextAlign::Left ? -1.f : 1.f) * (box - width) / 2 *
                 (item.size.x < 0 ? -1.f : 1.f);
     const float turn = item.rotation * engine::kDegToRad;
     const engine::Vec2 at{item.position.x + shift * std::cos(turn), item.position.y + shift * std::sin(turn)};

@@ -58,6 +58,7 @@ class Program : public ::testing::Test {
         dir_ = std::make_unique<testing_support::TempDir>("storygame_cli");
         dir_->write("assets/scenes/build.json", R"({"scenes": ["one.json"]})");
         dir_->write("assets/scenes/one.json", kLayout);
+        std::filesystem::copy(std::string(STORYGAME_ASSETS) + "/lang", dir_->path() / "assets" / "lang");
         dir_->write("assets/art/red.svg",
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
                     "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>");

@@ -22,6 +22,8 @@ Fixture::Fixture() {
     game::Settings::Instance().forget(); // the defaults, saved nowhere
     world.trace().record(true);
     world.set_scene_source(engine::scene_source(std::string(STORYGAME_ASSETS) + "/scenes"));
+    static const engine::Texts texts = engine::read_languages(std::string(STORYGAME_ASSETS) + "/lang");
+    world.set_texts(texts);
 }
 
 void Fixture::load_scene(int build_index) {
