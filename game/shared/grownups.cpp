@@ -109,11 +109,13 @@ engine::Object& build_language_list(engine::World& w, engine::Object& panel) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const float x = i < rows ? -1.75f : 1.75f;
         const float y = 1.925f - 0.55f * static_cast<float>(i % rows);
-        engine::Text& name = label(w, list, "language_" + shown[i]->code, {x, y}, kListOrder + 1);
+        engine::Object& chip =
+            sprite(w, "language_" + shown[i]->code, list, "chip.svg", {3.3f, 0.5f}, kListOrder + 1, {x, y});
+        button(chip, panel, "choose_language", {3.3f, 0.5f});
+        chip.require<engine::Button>().argument = shown[i]->code;
+        engine::Text& name = label(w, chip, "language_name_" + shown[i]->code, {0, 0.02f}, kListOrder + 2);
         name.text = shown[i]->name;
         name.language = shown[i]->code;
-        button(name.object(), panel, "choose_language", {3.3f, 0.5f});
-        name.object().require<engine::Button>().argument = shown[i]->code;
     }
     engine::Object& cross =
         sprite(w, "language_close", list, "btn_close.svg", {0.7f, 0.7f}, kListOrder + 2, {3.4f, 2.15f});
@@ -151,9 +153,9 @@ void build_panel(engine::World& w, engine::Object& layer) {
     // The language: its own name, which opens the list of every language by its own name.
     sprite(w, "icon_language", panel, "icon_language.svg", {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
     label(w, panel, "label_language", {-1.2f, y}).set_key("panel.language");
-    engine::Text& current = label(w, panel, "language_current", {1.7f, y});
-    current.color = kChosen;
-    button(current.object(), panel, "languages", {2.6f, 0.75f});
+    engine::Object& chip = sprite(w, "language_current", panel, "chip.svg", {3.3f, 0.5f}, kOrder + 2, {1.6f, y});
+    button(chip, panel, "languages", {3.3f, 0.6f});
+    label(w, chip, "language_current_name", {0, 0.02f}).color = kChosen;
     engine::Object& list = build_language_list(w, panel);
     engine::Object& cross =
         sprite(w, "panel_close", panel, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {3.4f, 2.15f});
@@ -315,7 +317,7 @@ void GrownUpsPanel::show_switches() {
         find(std::string(name) + "_knob").transform().set_local_position({on ? kKnobX : -kKnobX, 0, 0});
     }
     const engine::Language& spoken = world().texts().current();
-    engine::Text& current = find("language_current").require<engine::Text>();
+    engine::Text& current = find("language_current_name").require<engine::Text>();
     current.text = spoken.name;
     current.language = spoken.code;
 }
@@ -326,8 +328,9 @@ void GrownUpsPanel::languages() {
     list.set_active(true);
     const std::string& spoken = world().texts().current().code;
     for (engine::Transform* child : list.transform().children())
-        if (auto* name = child->object().get<engine::Text>())
-            name->color = name->language == spoken ? kChosen : kNotChosen;
+        for (engine::Transform* inner : child->object().transform().children())
+            if (auto* name = inner->object().get<engine::Text>())
+                name->color = name->language == spoken ? kChosen : kNotChosen;
 }
 
 void GrownUpsPanel::choose_language(const std::string& code) {
