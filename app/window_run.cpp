@@ -27,7 +27,11 @@ struct WindowRun {
           root(find_assets_root()), layouts(check_game(root)),
           platform(sdl::AssetDirs::under(root), o.width, o.height, "Shopping Day"), world(platform),
           table(prepare_world(world, root)), loop(world), store(sdl::device_store(o.settings)) {
+        world.on_language([this](const engine::Language& l) {
+            platform.show_language(l.code, world.texts().get("title"));
+        });
         take_settings(world, store.get(), o.lang, sdl::system_languages());
+        platform.show_language(world.texts().current().code, world.texts().get("title"));
         if (record_file.wanted()) recorder.emplace(world, record_file.temp_path());
         if (o.trace == "-")
             world.trace().listen([](const std::string& line) {

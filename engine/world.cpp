@@ -255,6 +255,7 @@ bool World::set_language(std::string_view code) {
     if (texts_.current().code == code) return true;
     if (!texts_.set(code)) return false;
     trace_.event("language").str("code", code);
+    if (language_listener_) language_listener_(texts_.current());
     for_each_object([](Object& o) {
         for (const auto& c : o.components())
             if (auto* t = dynamic_cast<Text*>(c.get()); t && !c->removed()) t->refresh();

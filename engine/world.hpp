@@ -173,6 +173,8 @@ class World {
     // Speaks `code` from now on: every label with a key takes its words in that language at once,
     // the scene on stage and the layers kept across loads alike. False when there is no such table.
     bool set_language(std::string_view code);
+    // Called with the language each time it changes (a window's title follows it).
+    void on_language(std::function<void(const Language&)> fn) { language_listener_ = std::move(fn); }
 
     // --- platform calls, traced ----------------------------------------------------------
     void open_url(const std::string& url);
@@ -236,6 +238,7 @@ class World {
     double time_ = 0;
     double run_time_ = 0;
     std::function<void(const InputEvent&)> input_listener_;
+    std::function<void(const Language&)> language_listener_;
     float dt_ = 0;
     std::uint64_t frames_ = 0;
     Ref modal_;

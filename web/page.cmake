@@ -16,16 +16,45 @@ include_root(storygame PRIVATE app)
 target_link_libraries(storygame PRIVATE game platform_sdl platform_headless ${STORYGAME_CLI})
 set(web_page "${CMAKE_BINARY_DIR}/page")
 set_target_properties(storygame PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_page}")
+# The label fonts cut to the tables' letters, packed in place of the Latin one they start from.
+include(cmake/fonts.cmake)
+set(web_fonts "${CMAKE_BINARY_DIR}/fonts")
+storygame_fonts("${web_fonts}")
+add_dependencies(storygame fonts)
+
+# The page's own words in every language: the shell with them inlined, and a manifest each.
+file(STRINGS "${CMAKE_SOURCE_DIR}/assets/lang/languages.json" web_lines)
+set(web_manifests "")
+foreach(line IN LISTS web_lines)
+  string(REGEX MATCH "\"([^\"]+)\"" code "${line}")
+  if(code)
+    list(APPEND web_manifests "manifest-${CMAKE_MATCH_1}.webmanifest")
+  endif()
+endforeach()
+list(TRANSFORM web_manifests PREPEND "${web_page}/" OUTPUT_VARIABLE web_manifest_paths)
+set(web_shell "${CMAKE_BINARY_DIR}/shell.html")
+file(GLOB web_tables CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/lang/*.json")
+add_custom_command(OUTPUT "${web_shell}" ${web_manifest_paths}
+  COMMAND "${STORYGAME_PYTHON}" "${CMAKE_SOURCE_DIR}/tools/web/page_texts.py" "${CMAKE_SOURCE_DIR}" "${web_page}"
+          "${web_shell}"
+  DEPENDS ${web_tables} "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest"
+          "${CMAKE_SOURCE_DIR}/tools/web/page_texts.py"
+  COMMENT "Writing the page's words in every language" VERBATIM)
+add_custom_target(page_texts DEPENDS "${web_shell}" ${web_manifest_paths})
+add_dependencies(storygame page_texts)
+
 # The page packs the assets at link time: a changed picture or layout relinks it.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-set_property(TARGET storygame APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/shell.html" ${web_assets})
+set_property(TARGET storygame APPEND PROPERTY LINK_DEPENDS "${web_shell}" "${web_fonts}/faces.txt" ${web_assets})
 target_link_options(storygame PRIVATE
   "@${web_js_funcs}"
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0
   -sEXIT_RUNTIME=0
-  "--shell-file=${CMAKE_SOURCE_DIR}/web/shell.html"
+  "--shell-file=${web_shell}"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-  "--exclude-file=*.md")
+  "--preload-file=${web_fonts}@/assets/fonts"
+  "--exclude-file=*.md"
+  "--exclude-file=*game.ttf")
 
 # Around the game the page is an installable app: a manifest, icons drawn from the boy, and a
 # service worker that keeps the page for offline play.
@@ -39,18 +68,20 @@ add_custom_command(OUTPUT ${web_icons}
 add_custom_command(OUTPUT "${web_page}/manifest.webmanifest"
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${web_page}/"
   DEPENDS "${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" VERBATIM)
-set(web_offline index.html index.js index.wasm index.data manifest.webmanifest icon-192.png icon-512.png)
+set(web_offline index.html index.js index.wasm index.data manifest.webmanifest ${web_manifests} icon-192.png
+    icon-512.png)
 add_custom_command(OUTPUT "${web_page}/sw.js"
   COMMAND "${CMAKE_COMMAND}" "-DPAGE=${web_page}" "-DFILES=${web_offline}"
           "-DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js.in" -P "${CMAKE_SOURCE_DIR}/web/service_worker.cmake"
-  DEPENDS storygame ${web_icons} "${web_page}/manifest.webmanifest" "${CMAKE_SOURCE_DIR}/web/sw.js.in"
+  DEPENDS storygame ${web_icons} "${web_page}/manifest.webmanifest" ${web_manifest_paths}
+          "${CMAKE_SOURCE_DIR}/web/sw.js.in"
           "${CMAKE_SOURCE_DIR}/web/service_worker.cmake"
   COMMENT "Writing the page's service worker" VERBATIM)
 
 # Every text and binary file also precompressed, gzip and brotli, for the server to send as the
 # browser accepts (tools/web/serve.mjs); the PNGs are compressed already.
 set(web_packed "")
-foreach(file index.html index.js index.wasm index.data manifest.webmanifest sw.js)
+foreach(file index.html index.js index.wasm index.data manifest.webmanifest sw.js ${web_manifests})
   set(path "${web_page}/${file}")
   add_custom_command(OUTPUT "${path}.gz" "${path}.br"
     COMMAND gzip -9 -n -k -f "${path}"

@@ -153,7 +153,8 @@ void build_panel(engine::World& w, engine::Object& layer) {
     // The language: its own name, which opens the list of every language by its own name.
     sprite(w, "icon_language", panel, "icon_language.svg", {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
     label(w, panel, "label_language", {-1.2f, y}).set_key("panel.language");
-    engine::Object& chip = sprite(w, "language_current", panel, "chip.svg", {3.3f, 0.5f}, kOrder + 2, {1.6f, y});
+    engine::Object& chip =
+        sprite(w, "language_current", panel, "chip.svg", {3.3f, 0.5f}, kOrder + 2, {1.6f, y});
     button(chip, panel, "languages", {3.3f, 0.6f});
     label(w, chip, "language_current_name", {0, 0.02f}).color = kChosen;
     engine::Object& list = build_language_list(w, panel);

@@ -187,6 +187,20 @@ void WindowPlatform::present(const engine::DrawList& list) {
     SDL_RenderPresent(sdl_renderer_.get());
 }
 
+void WindowPlatform::show_language(const std::string& code, const std::string& title) {
+    SDL_SetWindowTitle(window_.get(), title.c_str());
+#ifdef __EMSCRIPTEN__
+    // The page's own script (web/shell.html) knows each language's title and manifest.
+    EM_ASM(
+        {
+            if (window.storygameLanguage) window.storygameLanguage(UTF8ToString($0));
+        },
+        code.c_str());
+#else
+    (void)code;
+#endif
+}
+
 void WindowPlatform::open_url(std::string_view url) {
     const std::string u(url);
     if (SDL_OpenURL(u.c_str()) != 0) debug_log("cannot open " + u + ": " + SDL_GetError());

@@ -28,10 +28,22 @@ std::size_t letters(const std::string& s) {
 TEST(Texts, TheSystemsFormsOfALanguageFindTheTableTheGameHas) {
     const engine::Texts texts = shipped();
     const std::pair<const char*, const char*> cases[] = {
-        {"pt_BR.UTF-8", "pt-BR"}, {"pt_PT", "pt-BR"},        {"zh_CN", "zh-Hans"},   {"zh-Hans-CN", "zh-Hans"},
-        {"zh_TW.UTF-8", "zh-Hans"}, {"de_AT.UTF-8", "de"},   {"es-MX", "es"},        {"ar_EG.UTF-8@euro", "ar"},
-        {"ja_JP.eucJP", "ja"},    {"EN-gb", "en"},           {"en-XA", "en-XA"},     {"C", ""},
-        {"C.UTF-8", ""},          {"POSIX", ""},             {"", ""},               {"sv_SE.UTF-8", ""},
+        {"pt_BR.UTF-8", "pt-BR"},
+        {"pt_PT", "pt-BR"},
+        {"zh_CN", "zh-Hans"},
+        {"zh-Hans-CN", "zh-Hans"},
+        {"zh_TW.UTF-8", "zh-Hans"},
+        {"de_AT.UTF-8", "de"},
+        {"es-MX", "es"},
+        {"ar_EG.UTF-8@euro", "ar"},
+        {"ja_JP.eucJP", "ja"},
+        {"EN-gb", "en"},
+        {"en-XA", "en-XA"},
+        {"C", ""},
+        {"C.UTF-8", ""},
+        {"POSIX", ""},
+        {"", ""},
+        {"sv_SE.UTF-8", ""},
     };
     for (const auto& [system, code] : cases) {
         const engine::Language* l = texts.match(system);
@@ -89,7 +101,8 @@ TEST(Texts, EveryTableHasEveryKeyAndEveryLayoutKeyIsInTheTables) {
         const std::string path = scenes + layout.get<std::string>();
         const std::string text = *engine::read_layout_file(path);
         const std::regex key("\"key\": \"([^\"]+)\"");
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), key); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), key); it != std::sregex_iterator();
+             ++it)
             EXPECT_TRUE(english.texts.count((*it)[1].str())) << path << " names " << (*it)[1].str();
     }
 }

@@ -17,7 +17,8 @@ using testing_support::Fixture;
 namespace {
 
 bool game_digits(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '+' || c == '='; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '+' || c == '='; });
 }
 
 // The labels drawn now whose words are not the current table's for their key, nor the game's own
@@ -131,8 +132,10 @@ TEST(Language, AChoiceInThePanelAppliesAtOnceToWhatIsShowingAndIsKept) {
         EXPECT_EQ(m.text_of("label_language"), "اللغة");
         EXPECT_EQ(m.text_of("language_current_name"), "العربية");
         EXPECT_EQ(m.text_of("title_art"), "يوم التسوق");
-        EXPECT_FALSE(game::GrownUpsPanel::find_in(m.world)->list->active_self()) << "the list closes once chosen";
-        EXPECT_NE(m.store.text.value_or("").find("language ar\n"), std::string::npos) << m.store.text.value_or("");
+        EXPECT_FALSE(game::GrownUpsPanel::find_in(m.world)->list->active_self())
+            << "the list closes once chosen";
+        EXPECT_NE(m.store.text.value_or("").find("language ar\n"), std::string::npos)
+            << m.store.text.value_or("");
         EXPECT_EQ(m.traced("\"ev\":\"language\""), 1);
     }
     Menu next("language ar\n");
