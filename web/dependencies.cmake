@@ -19,6 +19,11 @@ set(SDL2_DIR "${STORYGAME_WEB_SDL}/lib/cmake/SDL2")
 find_package(SDL2 REQUIRED CONFIG NO_DEFAULT_PATH PATHS "${SDL2_DIR}")
 find_package(freetype REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
+# HarfBuzz's package names the threads library; the page runs on one thread, where emscripten's
+# pthread functions are there without it, and -pthread would change how its memory is shared.
+if(NOT TARGET Threads::Threads)
+  add_library(Threads::Threads INTERFACE IMPORTED)
+endif()
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 

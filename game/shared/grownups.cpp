@@ -116,6 +116,7 @@ engine::Object& build_language_list(engine::World& w, engine::Object& panel) {
         engine::Text& name = label(w, chip, "language_name_" + shown[i]->code, {0, 0.02f}, kListOrder + 2);
         name.text = shown[i]->name;
         name.language = shown[i]->code;
+        name.box = {3.0f, 0.42f};
     }
     engine::Object& cross =
         sprite(w, "language_close", list, "btn_close.svg", {0.7f, 0.7f}, kListOrder + 2, {3.4f, 2.15f});
@@ -142,7 +143,11 @@ void build_panel(engine::World& w, engine::Object& layer) {
     float y = kFirstRow;
     for (const Row& row : kRows) {
         sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
-        label(w, panel, std::string("label_") + row.name, {-0.55f, y}).set_key(row.key);
+        engine::Text& text = label(w, panel, std::string("label_") + row.name, {-0.55f, y});
+        text.box = {3.6f, 0.75f}; // from beside the icon to the switch
+        text.lines = 2;
+        text.align = engine::TextAlign::Left;
+        text.set_key(row.key);
         engine::Object& track =
             sprite(w, row.name, panel, "switch_track.svg", {1.3f, 0.65f}, kOrder + 2, {2.35f, y});
         button(track, panel, row.method, {1.4f, 0.75f});
@@ -152,11 +157,17 @@ void build_panel(engine::World& w, engine::Object& layer) {
     }
     // The language: its own name, which opens the list of every language by its own name.
     sprite(w, "icon_language", panel, "icon_language.svg", {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
-    label(w, panel, "label_language", {-1.2f, y}).set_key("panel.language");
+    engine::Text& text = label(w, panel, "label_language", {-1.2f, y});
+    text.box = {2.3f, 0.75f};
+    text.lines = 2;
+    text.align = engine::TextAlign::Left;
+    text.set_key("panel.language");
     engine::Object& chip =
-        sprite(w, "language_current", panel, "chip.svg", {3.3f, 0.5f}, kOrder + 2, {1.6f, y});
-    button(chip, panel, "languages", {3.3f, 0.6f});
-    label(w, chip, "language_current_name", {0, 0.02f}).color = kChosen;
+        sprite(w, "language_current", panel, "chip.svg", {3.0f, 0.5f}, kOrder + 2, {1.65f, y});
+    button(chip, panel, "languages", {3.0f, 0.6f});
+    engine::Text& name = label(w, chip, "language_current_name", {0, 0.02f});
+    name.color = kChosen;
+    name.box = {2.7f, 0.4f};
     engine::Object& list = build_language_list(w, panel);
     engine::Object& cross =
         sprite(w, "panel_close", panel, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {3.4f, 2.15f});
@@ -321,6 +332,19 @@ void GrownUpsPanel::show_switches() {
     engine::Text& current = find("language_current_name").require<engine::Text>();
     current.text = spoken.name;
     current.language = spoken.code;
+    // Read right to left, a row starts at the right: its icon there, its switch at the left.
+    if (spoken.rtl != mirrored_) {
+        mirrored_ = spoken.rtl;
+        for (engine::Transform* child : transform().children()) {
+            const std::string& n = child->object().name();
+            if (n.rfind("icon_", 0) == 0 || n.rfind("label_", 0) == 0 || n.rfind("switch_", 0) == 0 ||
+                n == "language_current") {
+                engine::Vec3 at = child->local_position();
+                at.x = -at.x;
+                child->set_local_position(at);
+            }
+        }
+    }
 }
 
 void GrownUpsPanel::languages() {

@@ -89,6 +89,7 @@ class GrownUpsPanel : public engine::Component {
   private:
     void toggle(bool Choices::*flag);
     void show_switches();
+    bool mirrored_ = false; // the rows laid out for a language read right to left
 };
 
 } // namespace game

@@ -26,15 +26,15 @@ template <class T> void append_bytes(std::string& key, const T& v) {
 LabelCache::LabelCache(SDL_Renderer* renderer, std::string fonts, std::string fallback, LogFn log)
     : renderer_(renderer), log_(log), faces_(std::move(fonts), std::move(fallback), std::move(log)) {}
 
-std::optional<engine::FittedText> LabelCache::fit(const engine::Text& label, Script script) {
-    const std::vector<int>& chain = faces_.chain(script.face);
-    if (chain.empty() || !faces_.font(chain.front(), kMeasurePixels)) return std::nullopt;
+std::optional<engine::FittedText> fit_label(const engine::Text& label, Script script, Faces& faces) {
+    const std::vector<int>& chain = faces.chain(script.face);
+    if (chain.empty() || !faces.font(chain.front(), kMeasurePixels)) return std::nullopt;
     const engine::TextMetrics metrics{
         [&](std::string_view s) {
-            return static_cast<float>(line_width(s, script.face, script.rtl, kMeasurePixels, faces_)) /
+            return static_cast<float>(line_width(s, script.face, script.rtl, kMeasurePixels, faces)) /
                    kMeasurePixels;
         },
-        static_cast<float>(line_height(script.face, kMeasurePixels, faces_)) / kMeasurePixels};
+        static_cast<float>(line_height(script.face, kMeasurePixels, faces)) / kMeasurePixels};
     return engine::fit_text(label, metrics);
 }
 

@@ -22,6 +22,18 @@
 
 namespace sdl {
 
+// How a label is written: the face of its language (engine::Language::font), whether its lines
+// run right to left, and how they are aligned (already mirrored for right to left).
+struct Script {
+    std::string_view face;
+    bool rtl = false;
+    engine::TextAlign align = engine::TextAlign::Center;
+};
+
+// How the label's text fits its box drawn in these faces, as LabelCache draws it; nullopt
+// without a font.
+std::optional<engine::FittedText> fit_label(const engine::Text& label, Script script, Faces& faces);
+
 class LabelCache {
   public:
     struct Label {
@@ -35,20 +47,17 @@ class LabelCache {
     // `fonts`: the folder of the build's faces (Faces); `fallback`: a font used alone without them.
     LabelCache(SDL_Renderer* renderer, std::string fonts, std::string fallback, LogFn log);
 
-    // How a label is written: the face of its language (engine::Language::font), whether its
-    // lines run right to left, and how they are aligned (already mirrored for right to left).
-    struct Script {
-        std::string_view face;
-        bool rtl = false;
-        engine::TextAlign align = engine::TextAlign::Center;
-    };
+    using Script = sdl::Script;
     // The label rendered for its own letters `pixels` high (before fitting); an empty Label when
     // the font or the text cannot be rendered.
     // `reach`: the letter height it is heading for (the same at rest).
     Label get(const engine::Text& label, Script script, float pixels, float reach);
-    Label get(const engine::Text& label, float pixels) { return get(label, {{}, false, label.align}, pixels, pixels); }
-    // How the label's text fits its box with these faces, as get() draws it; nullopt without a font.
-    std::optional<engine::FittedText> fit(const engine::Text& label, Script script);
+    Label get(const engine::Text& label, float pixels) {
+        return get(label, {{}, false, label.align}, pixels, pixels);
+    }
+    std::optional<engine::FittedText> fit(const engine::Text& label, Script script) {
+        return fit_label(label, script, faces_);
+    }
     void end_frame();
     // Drops every label not drawn since the last end_frame (the old scene's).
     void forget_unused();

@@ -198,9 +198,9 @@ void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
     // In a language written right to left a line starts at the right: left and right trade places.
     const bool rtl = item.language && item.language->rtl;
     const engine::TextAlign align = rtl ? engine::mirrored(text.align) : text.align;
-    const LabelCache::Label label =
-        labels_.get(text, {item.language ? std::string_view(item.language->font) : std::string_view{}, rtl, align},
-                    pixels, reach);
+    const LabelCache::Label label = labels_.get(
+        text, {item.language ? std::string_view(item.language->font) : std::string_view{}, rtl, align},
+        pixels, reach);
     if (!label.texture) return;
     // Its letters are `pixels` times its fitted scale high whatever size it was rendered at, and
     // a wider x scale stretches it.

@@ -193,8 +193,8 @@ int line_height(std::string_view face, int pixels, Faces& faces) {
     return f ? TTF_FontAscent(f) - TTF_FontDescent(f) : pixels;
 }
 
-SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, engine::TextAlign align, int pixels,
-                       SDL_Color color, Faces& faces) {
+SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, engine::TextAlign align,
+                       int pixels, SDL_Color color, Faces& faces) {
     const std::vector<int>& chain = faces.chain(face);
     if (chain.empty()) return nullptr;
     struct Piece {
@@ -237,8 +237,9 @@ SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, e
     SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, color.r, color.g, color.b, 0));
     int y = 0;
     for (const Line& l : lines) {
-        int x = align == engine::TextAlign::Left ? 0 : align == engine::TextAlign::Right ? width - l.width
-                                                                                            : (width - l.width) / 2;
+        int x = align == engine::TextAlign::Left    ? 0
+                : align == engine::TextAlign::Right ? width - l.width
+                                                    : (width - l.width) / 2;
         for (const Piece& p : l.pieces) {
             // Copied, not blended: the runs sit side by side on a clear surface.
             SDL_SetSurfaceBlendMode(p.surface.get(), SDL_BLENDMODE_NONE);

@@ -60,7 +60,7 @@ int line_width(std::string_view line, std::string_view face, bool rtl, int pixel
 int line_height(std::string_view face, int pixels, Faces& faces);
 
 // The text drawn in `color`, each line aligned against the widest; null when nothing can be drawn.
-SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, engine::TextAlign align, int pixels,
-                       SDL_Color color, Faces& faces);
+SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, engine::TextAlign align,
+                       int pixels, SDL_Color color, Faces& faces);
 
 } // namespace sdl

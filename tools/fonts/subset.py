@@ -4,8 +4,11 @@
 Each face keeps the letters of the languages drawn in it (their texts and their own names), the
 printable ASCII it has (store addresses, digits) and, for the Latin face, the accented letters of
 the reviewers' pseudo-language; every layout feature stays, so that Arabic still joins and
-Devanagari still forms its conjuncts. Writes <face>.ttf (or .otf for CFF outlines) into the
-output folder and a list of what it wrote.
+Devanagari still forms its conjuncts. A face other than the Latin one gets line metrics that
+reach exactly as high and as low as its kept letters do: Noto's Arabic allows for marks stacked
+far above and below that the game's words never use, which would space its lines twice as far
+apart as the Latin ones. Writes <face>.ttf (or .otf for CFF outlines) into the output folder and
+a list of what it wrote.
 
     subset.py SOURCE_ROOT OUTPUT_FOLDER
 """
@@ -57,6 +60,14 @@ def main(root, out):
         file = name + (".otf" if "CFF " in font else ".ttf")
         target = os.path.join(out, file)
         font.save(target + ".part")
+        if name != "latin":
+            font = TTFont(target + ".part", recalcBBoxes=True)
+            high, low = font["head"].yMax, font["head"].yMin
+            font["hhea"].ascent, font["hhea"].descent, font["hhea"].lineGap = high, low, 0
+            os2 = font["OS/2"]
+            os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = high, low, 0
+            os2.usWinAscent, os2.usWinDescent = high, -low
+            font.save(target + ".part")
         os.replace(target + ".part", target)
         written.append(file)
     with open(os.path.join(out, "faces.txt"), "w", encoding="utf-8") as f:

@@ -1,0 +1,108 @@
+// Every text in every language, the reviewers' pseudo-language among them, fitted into its box
+// with the game's own faces, at every screen shape: whatever the menu, its dialogs, the
+// grown-ups' panel and its list, the cards and each scene of the build table show. A label that
+// does not fit, or one in a table with no box to keep it, is named with its language, key and
+// shape. And the shaping itself: Arabic letters join, and a right-to-left line keeps its digits.
+#ifdef STORYGAME_HAVE_SDL
+
+#include "engine/text.hpp"
+#include "game/services/ad_stage.hpp"
+#include "game/services/store_links.hpp"
+#include "game/shared/grownups.hpp"
+#include "platform/sdl/assets.hpp"
+#include "platform/sdl/labels.hpp"
+#include "platform/sdl/libraries.hpp"
+#include "tests/support/fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using testing_support::Fixture;
+
+namespace {
+
+struct Fonts {
+    sdl::Libraries libraries{0};
+    sdl::AssetDirs dirs = sdl::AssetDirs::under(STORYGAME_ASSETS);
+    sdl::Faces faces{dirs.fonts, dirs.font, [](std::string_view) {}};
+};
+
+// Shows everything a scene can show at once: the panel with its list, a store card over it.
+void open_everything(Fixture& f) {
+    game::GrownUpsPanel::open(f.world);
+    game::GrownUpsPanel::find_in(f.world)->list->set_active(true);
+    game::open_store_link(f.world, "market://details?id=com.example.shoppingday.kids");
+    f.world.for_each_object([](engine::Object& o) {
+        if (o.name() == "Policy") o.set_active(true);
+    });
+}
+
+} // namespace
+
+TEST(LanguageFit, EveryTextOfEveryLanguageFitsItsBoxAtEveryShape) {
+    Fonts fonts;
+    ASSERT_GT(fonts.faces.count(), 1u) << "the build's faces are missing: " << fonts.dirs.fonts;
+    struct Shape {
+        const char* name;
+        float w, h;
+    };
+    const Shape shapes[] = {
+        {"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2560, 1080}};
+    std::set<std::string> problems;
+    std::size_t fitted = 0;
+    for (const Shape& shape : shapes) {
+        Fixture f;
+        f.platform.size = {shape.w, shape.h};
+        f.load_scene(0); // which tells the world the build table
+        for (int index = 0; index < static_cast<int>(f.world.scene_names().size()); ++index) {
+            f.load_scene(index);
+            f.step();
+            open_everything(f);
+            for (const engine::Language& language : f.world.texts().languages()) {
+                f.world.set_language(language.code);
+                f.world.for_each_object([&](engine::Object& o) {
+                    const auto* t = o.get<engine::Text>();
+                    if (!t || t->text.empty() || (t->key.empty() && !t->boxed())) return;
+                    const std::string where = language.code + " " + (t->key.empty() ? o.name() : t->key) +
+                                              " at " + shape.name + " (" + f.world.scene_names()[index] +
+                                              "): \"" + t->text + "\"";
+                    if (!t->boxed()) {
+                        problems.insert(where + " has no box");
+                        return;
+                    }
+                    const engine::Language* own =
+                        t->language.empty() ? &language : f.world.texts().find(t->language);
+                    const auto fit = sdl::fit_label(*t, {own->font, own->rtl, t->align}, fonts.faces);
+                    ++fitted;
+                    if (!fit || !fit->fits) problems.insert(where + " does not fit its box");
+                });
+            }
+        }
+    }
+    EXPECT_GT(fitted, 1000u);
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+}
+
+// Joined, the three letters of "ببب" take their narrow middle forms: the line is shorter than
+// three letters standing alone. In a right-to-left line the digits of a total still read 4 then 5,
+// from the left, in a face that has them.
+TEST(LanguageFit, ArabicIsJoinedAndRunsRightToLeftAroundItsDigits) {
+    Fonts fonts;
+    const int alone = sdl::line_width("ب", "arabic", true, 64, fonts.faces);
+    const int joined = sdl::line_width("ببب", "arabic", true, 64, fonts.faces);
+    ASSERT_GT(alone, 0);
+    EXPECT_LT(joined, 3 * alone - alone / 4) << "not shaped: is SDL_ttf built with HarfBuzz?";
+
+    const std::vector<sdl::Run> runs =
+        sdl::line_runs("المجموع 45", fonts.faces.chain("arabic"), true, fonts.faces);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "45");
+    EXPECT_FALSE(runs[0].rtl);
+    EXPECT_TRUE(fonts.faces.has(runs[0].face, U'4'));
+    EXPECT_EQ(runs[1].text, "المجموع ");
+    EXPECT_TRUE(runs[1].rtl);
+}
+
+#endif
