@@ -82,5 +82,7 @@ build SDL2_mixer-$mixer "${sdl_dir[@]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAM
 rm -rf "$prefix"
 mkdir -p "$(dirname "$prefix")"
 mv "$stage" "$prefix"
+# HarfBuzz's package names FreeType by the path it was built against: the stage's, moved just now.
+grep -rlF --include="*.cmake" --include="*.pc" "$stage" "$prefix/lib" | xargs -r sed -i "s|$stage|$prefix|g"
 touch "$prefix/.done"
 echo "$prefix"
