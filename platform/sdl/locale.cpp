@@ -1,6 +1,7 @@
 // Asking the system which language it speaks.
 #include "platform/sdl/locale.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #ifdef __EMSCRIPTEN__
@@ -10,18 +11,25 @@
 namespace sdl {
 
 #ifdef __EMSCRIPTEN__
+namespace {
+// clang-format off
 EM_JS(char*, page_languages, (), {
-    const list = (navigator.languages && navigator.languages.length) ? navigator.languages
-                                                                     : [navigator.language || ''];
-    return stringToNewUTF8(list.join(' '));
+    var list = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language];
+    var v = list.join(" ");
+    var size = lengthBytesUTF8(v) + 1;
+    var out = _malloc(size);
+    stringToUTF8(v, out, size);
+    return out;
 });
+// clang-format on
+} // namespace
 #endif
 
 std::vector<std::string> system_languages() {
     std::vector<std::string> out;
 #ifdef __EMSCRIPTEN__
     char* joined = page_languages();
-    std::string all = joined ? joined : "";
+    const std::string all = joined ? joined : "";
     std::free(joined);
     for (std::size_t at = 0; at < all.size();) {
         const std::size_t end = std::min(all.find(' ', at), all.size());

@@ -187,15 +187,21 @@ void WindowPlatform::present(const engine::DrawList& list) {
     SDL_RenderPresent(sdl_renderer_.get());
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page's own script (web/shell.html) knows each language's title and manifest.
+// clang-format off
+EM_JS(void, page_language, (const char* code), {
+    if (window.storygameLanguage) window.storygameLanguage(UTF8ToString(code));
+});
+// clang-format on
+} // namespace
+#endif
+
 void WindowPlatform::show_language(const std::string& code, const std::string& title) {
     SDL_SetWindowTitle(window_.get(), title.c_str());
 #ifdef __EMSCRIPTEN__
-    // The page's own script (web/shell.html) knows each language's title and manifest.
-    EM_ASM(
-        {
-            if (window.storygameLanguage) window.storygameLanguage(UTF8ToString($0));
-        },
-        code.c_str());
+    page_language(code.c_str());
 #else
     (void)code;
 #endif
