@@ -414,6 +414,8 @@ TEST(ProgramStart, AnAssetsFolderWithoutItsBuildTableIsPassedOver) {
         if (c.table_in_bin) {
             dir.write("bin/assets/scenes/build.json", R"({"scenes": ["one.json"]})");
             dir.write("bin/assets/scenes/one.json", kLayout);
+            std::filesystem::copy(std::string(STORYGAME_ASSETS) + "/lang",
+                                  dir.path() / "bin" / "assets" / "lang");
             dir.write("bin/assets/art/red.svg",
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
         }
