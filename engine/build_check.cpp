@@ -2,11 +2,15 @@
 #include "engine/build_check.hpp"
 
 #include "engine/asset_path.hpp"
+#include "engine/camera.hpp"
 #include "engine/layout_error.hpp"
 #include "engine/layout_values.hpp"
+#include "engine/view.hpp"
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace engine {
 
@@ -39,6 +43,47 @@ std::vector<std::string> lookup_problems(const LayoutPlan& plan) {
     return problems;
 }
 
+std::vector<std::string> anchor_problems(const LayoutPlan& plan) {
+    const auto field = [](const PlannedComponent& c, std::string_view name) -> const FieldValue* {
+        for (const PlannedField& f : c.fields)
+            if (f.info->name == name) return &f.value;
+        return nullptr;
+    };
+    std::optional<float> half_height;
+    for (const PlannedObject& o : plan.objects)
+        for (const PlannedComponent& c : o.components)
+            if (c.type->name == "Camera" && !half_height) {
+                const FieldValue* h = field(c, "half_height");
+                half_height = h ? std::get<float>(*h) : Camera{}.half_height;
+            }
+    const auto number_text = [](float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return std::string(buf);
+    };
+    std::vector<std::string> problems;
+    for (const PlannedObject& o : plan.objects)
+        for (const PlannedComponent& c : o.components) {
+            if (c.type->name != "Anchor") continue;
+            if (!half_height) {
+                problems.push_back(c.where +
+                                   ": an anchor holds its object to the view, and this layout has no camera");
+                continue;
+            }
+            const FieldValue* given = field(c, "offset");
+            const Vec2 offset = given ? std::get<Vec2>(*given) : Vec2{};
+            const Vec2 frame{*half_height * kDesignAspect, *half_height};
+            if (offset.x < 0 || offset.y < 0 || offset.x > frame.x || offset.y > frame.y)
+                problems.push_back(
+                    c.where + ": the offset " + number_text(offset.x) + ", " + number_text(offset.y) +
+                    " takes " + in_quotes(o.name) +
+                    " out of the view at some screen shape: it must be from 0 to the design frame's "
+                    "half width and height (" +
+                    number_text(frame.x) + ", " + number_text(frame.y) + ")");
+        }
+    return problems;
+}
+
 void check_build(const BuildTable& table, const std::string& scenes_dir, const AssetProblem& asset_problem) {
     std::vector<std::string> problems;
     auto take = [&](const std::vector<std::string>& more) {
@@ -57,6 +102,7 @@ void check_build(const BuildTable& table, const std::string& scenes_dir, const A
             if (!text) throw LayoutError({path + ": cannot read the file"});
             const LayoutPlan plan = read_layout(*text, path);
             take(lookup_problems(plan));
+            take(anchor_problems(plan));
             for (const PlannedAsset& a : plan.assets) {
                 std::string why;
                 if (a.kind == AssetKind::Layout) {

@@ -24,4 +24,7 @@ void check_build(const BuildTable& table, const std::string& scenes_dir, const A
 // What the components of a read layout look up by name and the layout lacks, one line each.
 std::vector<std::string> lookup_problems(const LayoutPlan& plan);
 
+// Anchors that would hold their object out of the view at some screen shape, one line each.
+std::vector<std::string> anchor_problems(const LayoutPlan& plan);
+
 } // namespace engine

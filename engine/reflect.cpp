@@ -1,5 +1,6 @@
 // The registry of component types, which knows the built-in ones from the start.
 #include "engine/reflect.hpp"
+#include "engine/anchor.hpp"
 #include "engine/animator.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/button.hpp"
@@ -23,6 +24,7 @@ TypeRegistry& types() {
         registry.add<ParticleSystem>();
         registry.add<SpriteAnimator>();
         registry.add<Camera>();
+        registry.add<Anchor>();
         return true;
     }();
     (void)builtins;

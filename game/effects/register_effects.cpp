@@ -1,6 +1,7 @@
 // Registers the effects components with the engine's type registry.
 #include "game/effects/register_effects.hpp"
 #include "game/effects/arrow_effects.hpp"
+#include "game/effects/dim_effect.hpp"
 #include "game/effects/pulse_effects.hpp"
 #include "game/effects/rotation_effects.hpp"
 #include "game/effects/scrollers.hpp"
@@ -31,6 +32,7 @@ void register_effect_types() {
     t.add<ScrollScript>();
     t.add<TimeHandler>();
     t.add<WalkCycle>();
+    t.add<DimEffect>();
 }
 
 } // namespace game

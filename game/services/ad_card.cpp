@@ -9,8 +9,8 @@ namespace game {
 
 namespace {
 constexpr float kBleed = 1.06f;
-// The picture and the "AD": 8.1 x 2.98 world units of art, a little above the middle, drawn at
-// that size on every screen, since the design frame is always in view.
+// The picture and the "AD" (or the store's picture): 8.1 x 2.98 world units of art, a little above the
+// middle, drawn at that size on every screen, since the design frame is always in view.
 constexpr engine::Vec2 kContentSize{8.1f, 2.98f};
 constexpr float kContentY = 0.15f;
 // The label under the picture: two lines across the card, clear of its dashed border.
@@ -29,10 +29,11 @@ void AdCard::fit() {
         t.box = {2 * (half.x - kLabelMargin), kLabelHeight};
         t.lines = 2;
     }
-    if (engine::Object* art = content.get()) {
-        art->require<engine::Sprite>().size = kContentSize;
-        art->transform().set_local_position({0, kContentY, 0});
-    }
+    for (engine::Object* art : {content.get(), store_content.get()})
+        if (art) {
+            art->require<engine::Sprite>().size = kContentSize;
+            art->transform().set_local_position({0, kContentY, 0});
+        }
 }
 
 void AdCard::close() {

@@ -31,7 +31,8 @@ class AdCard : public engine::Component {
     std::function<void()> on_close;
     engine::Ref label;
     engine::Ref close_button;
-    engine::Ref content; // the picture, at its own shape over the stretched backdrop
+    engine::Ref content;       // the ad's picture, at its own shape over the stretched backdrop
+    engine::Ref store_content; // the store's, in its place on a store link's card
 };
 
 } // namespace game

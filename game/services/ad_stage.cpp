@@ -58,6 +58,11 @@ void AdStage::awake() {
     picture.image = "ad_content.svg";
     picture.order = kCardOrder;
 
+    engine::Object& store = w.create(kStoreName, &card.transform());
+    auto& store_picture = store.add<engine::Sprite>();
+    store_picture.image = "store_content.svg";
+    store_picture.order = kCardOrder;
+
     engine::Object& label = w.create(kLabelName, &card.transform());
     auto& text = label.add<engine::Text>();
     text.size = 0.45f;
@@ -77,6 +82,7 @@ void AdStage::awake() {
     c.label = label.ref();
     c.close_button = close.ref();
     c.content = content.ref();
+    c.store_content = store.ref();
     card_ = card.ref();
 }
 
@@ -138,10 +144,13 @@ bool AdStage::card_open() const {
     return c && c->open;
 }
 
-void AdStage::open_card(const std::string& key, const std::string& arg, std::function<void()> on_close) {
+void AdStage::open_card(const std::string& key, const std::string& arg, std::function<void()> on_close,
+                        Picture picture) {
     if (card_open()) return;
     engine::Object& card = *card_;
     auto& c = card.require<AdCard>();
+    if (engine::Object* ad = c.content.get()) ad->set_active(picture == Picture::Ad);
+    if (engine::Object* store = c.store_content.get()) store->set_active(picture == Picture::Store);
     c.on_close = std::move(on_close);
     c.label->require<engine::Text>().set_key(key, arg);
     c.open = true;

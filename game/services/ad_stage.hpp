@@ -26,7 +26,8 @@ class AdStage : public engine::Component {
     static constexpr const char* kLayerName = "ad_layer";
     // The objects the stage makes on its layer.
     static constexpr const char *kCardName = "ad_card", *kLabelName = "ad_label", *kCloseName = "ad_close",
-                                *kContentName = "ad_content", *kBannerName = "ad_banner";
+                                *kContentName = "ad_content", *kStoreName = "store_content",
+                                *kBannerName = "ad_banner";
 
     // The stage of this world's ad layer, made on first use.
     static AdStage& in(engine::World& world);
@@ -48,9 +49,12 @@ class AdStage : public engine::Component {
 
     // The full-screen card: it covers the view and takes all input until its close button is
     // tapped, and the game stands still meanwhile. A card already open is left as it is. Its
-    // words are the language table's for `key`, with `arg` in place of "{}".
+    // words are the language table's for `key`, with `arg` in place of "{}". An ad shows the ad's
+    // picture; a store link the store's.
+    enum class Picture { Ad, Store };
     bool card_open() const;
-    void open_card(const std::string& key, const std::string& arg, std::function<void()> on_close);
+    void open_card(const std::string& key, const std::string& arg, std::function<void()> on_close,
+                   Picture picture = Picture::Ad);
     engine::Object& card() const { return *card_; }
 
   private:

@@ -23,7 +23,7 @@ void open_store_link(engine::World& world, const std::string& url) {
     world.trace().event("url").str("url", url);
     AdStage& stage = AdStage::in(world);
     stage.note({"store.link", 0, url, std::nullopt});
-    stage.open_card("store.card", url, {});
+    stage.open_card("store.card", url, {}, AdStage::Picture::Store);
 }
 
 } // namespace game

@@ -328,3 +328,25 @@ TEST_F(HostileLayouts, AShippedSceneWithoutAnObjectItsScriptLooksUpIsNamedAtStar
         EXPECT_NE(p[0].find(c.says), std::string::npos) << p[0];
     }
 }
+
+// An anchor holds its object in from a corner of the view; an offset that would take it out of
+// the view at some shape (past the design frame's half size, or outwards), or a layout with no
+// camera to hold it to, stops the start.
+TEST_F(HostileLayouts, AnAnchorThatWouldTakeItsObjectOutOfTheViewIsRefused) {
+    const std::string camera = R"({"name": "cam", "components": [{"type": "Camera", "half_height": 3}]}, )";
+    const auto anchored = [](const char* offset) {
+        return std::string(
+                   R"({"name": "b", "components": [{"type": "Anchor", "corner": "top_right", "offset": )") +
+               offset + "}]}";
+    };
+    BuildOnDisk build({objects(camera + anchored("[0.6, 0.6]")), objects(camera + anchored("[6, 0.6]")),
+                       objects(camera + anchored("[0.6, -0.1]")), objects(anchored("[0.6, 0.6]"))});
+    const std::string why = ": /objects/1/components/0: the offset ";
+    const std::string bounds = " out of the view at some screen shape: it must be from 0 to the design "
+                               "frame's half width and height (5.33333, 3)";
+    EXPECT_EQ(build.problems(), (std::vector<std::string>{
+                                    build.file(1) + why + "6, 0.6 takes 'b'" + bounds,
+                                    build.file(2) + why + "0.6, -0.1 takes 'b'" + bounds,
+                                    build.file(3) + ": /objects/0/components/0: an anchor holds its object "
+                                                    "to the view, and this layout has no camera"}));
+}

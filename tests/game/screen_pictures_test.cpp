@@ -12,10 +12,17 @@
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/offscreen.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,6 +46,52 @@ constexpr Shape kEveryShape[] = {{"4:3", 1024, 768},
 
 constexpr engine::Color kHole{1, 0, 1, 1};
 
+// A copy of the game's art in which the named drawings are solid boxes of marker green, a colour
+// no drawing uses, so that a picture shows exactly where any of them is seen.
+class MarkedArt {
+  public:
+    explicit MarkedArt(std::initializer_list<std::string> marked) {
+        namespace fs = std::filesystem;
+        const fs::path art = fs::path(STORYGAME_ASSETS) / "art";
+        for (const auto& entry : fs::directory_iterator(art)) {
+            const std::string name = entry.path().filename().string();
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (std::find(marked.begin(), marked.end(), name) != marked.end()) text = marker_of(text);
+            dir_.write("art/" + name, text);
+        }
+    }
+    sdl::AssetDirs dirs() const {
+        sdl::AssetDirs d = sdl::AssetDirs::under(STORYGAME_ASSETS);
+        d.art = dir_.file("art");
+        return d;
+    }
+
+  private:
+    static std::string attribute(const std::string& svg, const std::string& name) {
+        const std::size_t at = svg.find(" " + name + "=\"");
+        if (at == std::string::npos) return {};
+        const std::size_t from = at + name.size() + 3;
+        return svg.substr(from, svg.find('"', from) - from);
+    }
+    static std::string marker_of(const std::string& svg) {
+        const std::string box = attribute(svg, "viewBox");
+        float x = 0, y = 0, w = 0, h = 0;
+        std::sscanf(box.c_str(), "%f %f %f %f", &x, &y, &w, &h);
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + attribute(svg, "width") +
+               "\" height=\"" + attribute(svg, "height") + "\" viewBox=\"" + box + "\"><rect x=\"" +
+               std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(w) +
+               "\" height=\"" + std::to_string(h) + "\" fill=\"#00FF00\"/></svg>";
+    }
+    testing_support::TempDir dir_{"storygame_marked"};
+};
+
+bool is_marker(Uint32 px) {
+    const int r = static_cast<int>(px >> 24), g = static_cast<int>((px >> 16) & 0xff),
+              b = static_cast<int>((px >> 8) & 0xff);
+    return r < 12 && g > 243 && b < 12;
+}
+
 bool is_hole(Uint32 px) {
     const int r = static_cast<int>(px >> 24), g = static_cast<int>((px >> 16) & 0xff),
               b = static_cast<int>((px >> 8) & 0xff);
@@ -48,9 +101,16 @@ bool is_hole(Uint32 px) {
 // Draws the world as the screen of `shape` would show it, `scale` times smaller.
 class Camera {
   public:
-    Camera(Shape shape, int scale)
-        : screen_(shape.w / scale, shape.h / scale, sdl::AssetDirs::under(STORYGAME_ASSETS),
-                  [](std::string_view) {}) {}
+    Camera(Shape shape, int scale, const sdl::AssetDirs& dirs = sdl::AssetDirs::under(STORYGAME_ASSETS))
+        : screen_(shape.w / scale, shape.h / scale, dirs, [](std::string_view) {}) {}
+
+    // How many pixels of marker green the picture holds.
+    long markers() const {
+        long n = 0;
+        for (int y = 0; y < screen_.height(); ++y)
+            for (int x = 0; x < screen_.width(); ++x) n += is_marker(screen_.pixel(x, y));
+        return n;
+    }
 
     void shoot(const engine::World& world) {
         engine::DrawList list;
@@ -205,6 +265,8 @@ TEST(ScreenPictures, TheStoreCardsAddressFitsTheCardOnTwoLinesAtEveryShape) {
         f.run_for(0.5);
         engine::Object& label = f.obj("ad_label");
         ASSERT_NE(label.require<engine::Text>().text.find("market://"), std::string::npos);
+        EXPECT_NE(f.world.find("store_content"), nullptr) << "the store's picture";
+        EXPECT_EQ(f.world.find("ad_content"), nullptr) << "no ad's picture on a store link";
         Camera camera(shape, 2);
         const auto ink = camera.ink_of(f.world, label);
         ASSERT_GE(ink[0], 0) << "the label drew nothing";
@@ -218,6 +280,42 @@ TEST(ScreenPictures, TheStoreCardsAddressFitsTheCardOnTwoLinesAtEveryShape) {
         EXPECT_GT(ink[3] - ink[1], 1.6f * engine::Text::kReadableSize * unit * 1.25f);
         EXPECT_LT(ink[3] - ink[1], 3 * 0.45f * unit * 1.25f) << "more than two lines";
     }
+}
+
+// With the quit dialog or the privacy panel open, every menu button is dimmed behind it: not one
+// pixel of one shows as drawn, over the dialog or anywhere else.
+TEST(ScreenPictures, TheMenusDialogsDimEveryButtonBehindThem) {
+    sdl::Libraries libraries{0};
+    const MarkedArt art({"btn_play.svg", "btn_rate.svg", "btn_privacy.svg", "btn_grownups.svg"});
+    struct Modal {
+        const char* name;
+        std::function<void(Fixture&)> open;
+    };
+    const Modal modals[] = {{"the quit dialog",
+                             [](Fixture& f) {
+                                 f.back_key();
+                                 f.run_for(0.5);
+                                 f.tap("ad_close"); // the video ad that Back asks for
+                                 f.run_for(2);
+                             }},
+                            {"the privacy panel", [](Fixture& f) {
+                                 f.tap("PrivacyPolicies");
+                                 f.run_for(0.5);
+                             }}};
+    for (const Shape shape : kEveryShape)
+        for (const Modal& m : modals) {
+            SCOPED_TRACE(std::string(shape.name) + ", " + m.name);
+            Fixture f;
+            f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
+            f.load_scene(0);
+            f.run_for(4);
+            Camera camera(shape, 4, art.dirs());
+            camera.shoot(f.world);
+            ASSERT_GT(camera.markers(), 0) << "the buttons show before";
+            m.open(f);
+            camera.shoot(f.world);
+            EXPECT_EQ(camera.markers(), 0);
+        }
 }
 
 #endif

@@ -130,6 +130,50 @@ TEST(ScreenShapes, AtEveryShapeWhatAFingerCanUseIsInViewAndClearOfTheBannerAllRu
     }
 }
 
+// The menu's corner buttons sit at the view's corners at every shape, the same distance in from
+// them, and overlap nothing else a finger uses or the title.
+TEST(ScreenShapes, TheMenusCornerButtonsKeepTheirMarginFromTheCornersAndOverlapNothing) {
+    struct Corner {
+        const char* name;
+        bool right;
+    };
+    constexpr Corner kCorners[] = {{"PrivacyPolicies", false}, {"grownups", true}};
+    std::map<std::string, engine::Vec2> margins; // at the first shape
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        Fixture f;
+        f.platform.size = {shape.w, shape.h};
+        f.load_scene(0);
+        f.run_for(4);
+        const engine::Camera* cam = f.world.main_camera();
+        const engine::Vec3 at = cam->transform().position();
+        const engine::Vec2 half = f.world.view_half();
+        const auto box_of = [&](const char* name) {
+            return stage_box(f.obj(name).require<engine::BoxCollider>(), cam);
+        };
+        const auto overlap = [](const Box& a, const Box& b) {
+            return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+        };
+        const auto& title = f.obj("title_art").require<engine::Sprite>();
+        const engine::Vec3 tp = f.pos("title_art");
+        const Box title_box{tp.x - title.size.x / 2, tp.y - title.size.y / 2, tp.x + title.size.x / 2,
+                            tp.y + title.size.y / 2};
+        for (const Corner& c : kCorners) {
+            const Box b = box_of(c.name);
+            const engine::Vec2 margin{c.right ? at.x + half.x - b.right : b.left - (at.x - half.x),
+                                      at.y + half.y - b.top};
+            const auto [first, added] = margins.try_emplace(c.name, margin);
+            EXPECT_NEAR(margin.x, first->second.x, 0.01f) << c.name;
+            EXPECT_NEAR(margin.y, first->second.y, 0.01f) << c.name;
+            EXPECT_GT(margin.x, 0.1f) << c.name;
+            EXPECT_GT(margin.y, 0.1f) << c.name;
+            for (const char* other : {"play", "rate"})
+                EXPECT_FALSE(overlap(b, box_of(other))) << c.name << " on " << other;
+            EXPECT_FALSE(overlap(b, title_box)) << c.name << " on the title";
+        }
+    }
+}
+
 namespace {
 
 struct Drawn {
