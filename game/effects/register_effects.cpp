@@ -1,10 +1,10 @@
 // Registers the effects components with the engine's type registry.
 #include "game/effects/register_effects.hpp"
 #include "game/effects/arrow_effects.hpp"
-#include "game/effects/dim_effect.hpp"
 #include "game/effects/pulse_effects.hpp"
 #include "game/effects/rotation_effects.hpp"
 #include "game/effects/scrollers.hpp"
+#include "game/effects/show_with_effect.hpp"
 #include "game/effects/slide_effect.hpp"
 #include "game/effects/time_handler.hpp"
 #include "game/effects/timed_effects.hpp"
@@ -32,7 +32,7 @@ void register_effect_types() {
     t.add<ScrollScript>();
     t.add<TimeHandler>();
     t.add<WalkCycle>();
-    t.add<DimEffect>();
+    t.add<ShowWithEffect>();
 }
 
 } // namespace game

@@ -35,4 +35,15 @@ std::string Offscreen::save_png(const std::string& path) const {
     return {};
 }
 
+void Offscreen::paste(const Offscreen& picture, int x, int y) {
+    SDL_Rect at{x, y, picture.width(), picture.height()};
+    SDL_SetSurfaceBlendMode(picture.surface_.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(picture.surface_.get(), nullptr, surface_.get(), &at);
+}
+
+void Offscreen::fill(Uint32 rgb) {
+    SDL_FillRect(surface_.get(), nullptr,
+                 SDL_MapRGB(surface_->format, (rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff));
+}
+
 } // namespace sdl

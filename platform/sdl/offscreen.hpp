@@ -19,6 +19,10 @@ class Offscreen {
     Uint32 pixel(int x, int y) const;
     // Writes the surface as PNG; returns the error text, empty on success.
     std::string save_png(const std::string& path) const;
+    // Copies `picture` into the surface with its top-left corner at (x, y): contact sheets.
+    void paste(const Offscreen& picture, int x, int y);
+    // Fills the surface with one colour, 0xRRGGBB.
+    void fill(Uint32 rgb);
 
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
