@@ -13,7 +13,6 @@
 namespace game {
 
 namespace {
-constexpr float kBannerHeight = 0.5f; // about a phone's smart banner in a 6-unit-high view
 constexpr int kBannerOrder = 900;
 constexpr int kCardOrder = 1000;
 
@@ -131,8 +130,8 @@ void AdStage::place_banner(engine::Object& banner) const {
     const auto& slot = banner.require<BannerSlot>();
     const engine::Vec2 half = world().view_half();
     auto& art = banner.require<engine::Sprite>();
-    art.size = {2 * half.x, kBannerHeight};
-    const float y = half.y - kBannerHeight / 2;
+    art.size = {2 * half.x, AdStage::kBannerHeight};
+    const float y = half.y - AdStage::kBannerHeight / 2;
     banner.transform().set_local_position({0, slot.top ? y : -y, 0});
     const bool visible = slot.shown && world().time() >= slot.loads_at;
     if (banner.active_self() != visible) banner.set_active(visible);

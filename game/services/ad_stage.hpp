@@ -24,6 +24,7 @@ class AdStage : public engine::Component {
   public:
     static constexpr std::string_view type_name = "AdStage";
     static constexpr const char* kLayerName = "ad_layer";
+    static constexpr float kBannerHeight = 0.5f; // about a phone's smart banner in a 6-unit-high view
     // The objects the stage makes on its layer.
     static constexpr const char *kCardName = "ad_card", *kLabelName = "ad_label", *kCloseName = "ad_close",
                                 *kContentName = "ad_content", *kStoreName = "store_content",

@@ -10,6 +10,7 @@
 #include "game/shared/settings.hpp"
 
 #include <cmath>
+#include <iterator>
 
 namespace game {
 
@@ -22,7 +23,7 @@ constexpr engine::Color kDotColors[GrownUpsGate::kDots] = {
     {0.94f, 0.33f, 0.31f, 1}, {0.29f, 0.62f, 0.94f, 1}, {0.96f, 0.71f, 0.25f, 1}, {0.48f, 0.78f, 0.49f, 1}};
 constexpr engine::Color kSwitchOn{0.48f, 0.78f, 0.49f, 1}, kSwitchOff{0.78f, 0.77f, 0.8f, 1};
 constexpr float kKnobX = 0.32f;
-constexpr float kFirstRow = 1.8f, kRowStep = 0.74f; // six rows on the card
+constexpr float kRowStep = 0.7f, kTitleBand = 1.0f, kFoot = 0.3f; // the panel's rows under its title
 constexpr engine::Color kChosen{0.16f, 0.5f, 0.3f, 1}, kNotChosen{0.3f, 0.26f, 0.36f, 1};
 constexpr int kListOrder = kOrder + 10; // over the panel's rows
 
@@ -78,19 +79,20 @@ void build_gate(engine::World& w, engine::Object& layer) {
     engine::Object& gate = w.create("gate", &layer.transform());
     gate.set_active(false);
     sprite(w, "gate_dim", gate, "gate_dim.svg", {40, 20}, kOrder, {0, 0});
-    sprite(w, "gate_card", gate, "panel.svg", {6.4f, 4.6f}, kOrder + 1, {0, 0});
-    engine::Object& hold =
-        sprite(w, "gate_hold", gate, "gate_ring.svg", {1.8f, 1.8f}, kOrder + 2, {0, 0.75f});
+    sprite(w, "gate_card", gate, "panel.svg", {6.4f, 4.9f}, kOrder + 1, {0, 0});
+    // A grown-up and a gear: whose door this is, read at a glance before any words.
+    sprite(w, "gate_title", gate, "grownups_title.svg", {1.6f, 0.7f}, kOrder + 2, {0, 1.85f});
+    engine::Object& hold = sprite(w, "gate_hold", gate, "gate_ring.svg", {1.8f, 1.8f}, kOrder + 2, {0, 0.5f});
     hold.add<engine::BoxCollider>().size = {1.8f, 1.8f};
     sprite(w, "gate_fill", hold, "gate_fill.svg", {1.8f, 1.8f}, kOrder + 3, {0, 0});
     for (int i = 0; i < GrownUpsGate::kDots; ++i) {
         const std::string n = std::to_string(i + 1);
         engine::Object& dot = sprite(w, "gate_dot" + n, gate, "gate_dot.svg", {0.85f, 0.85f}, kOrder + 2,
-                                     {-1.8f + 1.2f * static_cast<float>(i), -1.3f});
+                                     {-1.8f + 1.2f * static_cast<float>(i), -1.2f});
         button(dot, gate, ("dot" + n).c_str(), {0.95f, 0.95f});
     }
     engine::Object& cross =
-        sprite(w, "gate_close", gate, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {2.9f, 2.0f});
+        sprite(w, "gate_close", gate, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {2.9f, 2.15f});
     button(cross, gate, "close", {0.8f, 0.8f});
     gate.add<GrownUpsGate>();
 }
@@ -127,8 +129,6 @@ engine::Object& build_language_list(engine::World& w, engine::Object& panel) {
 void build_panel(engine::World& w, engine::Object& layer) {
     engine::Object& panel = w.create("grownups_panel", &layer.transform());
     panel.set_active(false);
-    sprite(w, "panel_dim", panel, "gate_dim.svg", {40, 20}, kOrder, {0, 0});
-    sprite(w, "panel_card", panel, "panel.svg", {7.4f, 4.9f}, kOrder + 1, {0, 0});
     struct Row {
         const char* icon;
         const char* key;
@@ -140,9 +140,16 @@ void build_panel(engine::World& w, engine::Object& layer) {
                              {"icon_tap.svg", "panel.tapping", "switch_tapping", "toggle_tapping"},
                              {"icon_link.svg", "panel.store_gate", "switch_gate", "toggle_gate"},
                              {"icon_hand.svg", "panel.hand", "switch_hand", "toggle_hand"}};
-    float y = kFirstRow;
+    // The card grows with its rows: the title's band at the top, then a row each.
+    const float height = kTitleBand + kRowStep * static_cast<float>(std::size(kRows) + 1) + kFoot;
+    const float top = height / 2;
+    sprite(w, "panel_dim", panel, "gate_dim.svg", {40, 20}, kOrder, {0, 0});
+    sprite(w, "panel_card", panel, "panel.svg", {7.4f, height}, kOrder + 1, {0, 0});
+    sprite(w, "panel_title", panel, "grownups_title.svg", {1.6f, 0.7f}, kOrder + 2, {0, top - 0.55f});
+    float y = top - kTitleBand - kRowStep / 2 + 0.05f;
     for (const Row& row : kRows) {
-        sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
+        // Icon, its words just after it, the switch at the right.
+        sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.62f, 0.62f}, kOrder + 2, {-2.75f, y});
         engine::Text& text = label(w, panel, std::string("label_") + row.name, {-0.55f, y});
         text.box = {3.6f, 0.75f}; // from beside the icon to the switch
         text.lines = 2;
@@ -156,7 +163,7 @@ void build_panel(engine::World& w, engine::Object& layer) {
         y -= kRowStep;
     }
     // The language: its own name, which opens the list of every language by its own name.
-    sprite(w, "icon_language", panel, "icon_language.svg", {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
+    sprite(w, "icon_language", panel, "icon_language.svg", {0.62f, 0.62f}, kOrder + 2, {-2.75f, y});
     engine::Text& text = label(w, panel, "label_language", {-1.2f, y});
     text.box = {2.3f, 0.75f};
     text.lines = 2;
@@ -170,7 +177,7 @@ void build_panel(engine::World& w, engine::Object& layer) {
     name.box = {2.7f, 0.4f};
     engine::Object& list = build_language_list(w, panel);
     engine::Object& cross =
-        sprite(w, "panel_close", panel, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {3.4f, 2.15f});
+        sprite(w, "panel_close", panel, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {3.4f, top - 0.3f});
     button(cross, panel, "close", {0.8f, 0.8f});
     panel.add<GrownUpsPanel>().list = list.ref();
 }

@@ -8,6 +8,7 @@
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
 #include "game/autoplay/autoplayer.hpp"
+#include "game/services/ad_stage.hpp"
 #include "platform/sdl/assets.hpp"
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/offscreen.hpp"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -315,6 +317,88 @@ TEST(ScreenPictures, TheMenusDialogsDimEveryButtonBehindThem) {
             m.open(f);
             camera.shoot(f.world);
             EXPECT_EQ(camera.markers(), 0);
+        }
+}
+
+// At the wide shapes the stage runs on past the 16:9 frame, and a scene's wings stand there: whatever
+// waits or has gone beyond the frame (the boy before his walk-in and after his walk-off, the
+// calculator waiting or sent away, the parked van) shows not one pixel. Each is drawn in marker green
+// alone, the other marked drawings put away for its picture.
+TEST(ScreenPictures, AtTheWideShapesWhatWaitsBeyondTheFrameIsHiddenBehindTheWings) {
+    sdl::Libraries libraries{0};
+    const std::vector<std::string> marked = {"chr.svg", "chr_walk1.svg", "chr_walk2.svg", "calculator.svg",
+                                             "truck.svg"};
+    const MarkedArt art({"chr.svg", "chr_walk1.svg", "chr_walk2.svg", "calculator.svg", "truck.svg"});
+    for (const Shape shape : {Shape{"19.5:9", 2340, 1080}, kWide}) {
+        SCOPED_TRACE(shape.name);
+        Fixture f;
+        f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
+        Camera camera(shape, 4, art.dirs());
+        const engine::Vec2 frame = engine::fit_view(3, {16, 9});
+        f.load_scene(f.world.build_index_of("scene1a.json"));
+        game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
+        std::map<std::string, int> faults; // by scene and object, so that one fault is told once
+        for (long frame_no = 0; frame_no < 60L * 60 * 15 && !child.finished() && f.world.scene_index() != 0;
+             ++frame_no) {
+            child.tick();
+            f.step();
+            if (frame_no % 20 != 0) continue;
+            const engine::Camera* cam = f.world.main_camera();
+            const engine::Vec3 at = cam ? cam->transform().position() : engine::Vec3{};
+            std::vector<engine::Object*> drawn;
+            f.world.for_each_object([&](engine::Object& o) {
+                const auto* s = o.get<engine::Sprite>();
+                if (o.active() && s && std::find(marked.begin(), marked.end(), s->image) != marked.end())
+                    drawn.push_back(&o);
+            });
+            for (engine::Object* o : drawn) {
+                const Rect r = on_screen(f.world, *o);
+                const engine::Vec3 left = f.world.screen_to_world({r.left, r.top}),
+                                   right = f.world.screen_to_world({r.right, r.bottom});
+                const bool beyond = right.x <= at.x - frame.x || left.x >= at.x + frame.x;
+                if (!beyond) continue;
+                for (engine::Object* other : drawn)
+                    if (other != o) other->set_active(false);
+                camera.shoot(f.world);
+                for (engine::Object* other : drawn)
+                    if (other != o) other->set_active(true);
+                const long seen = camera.markers();
+                if (seen == 0) continue;
+                const std::string key = std::to_string(f.world.scene_index()) + " " + o->name();
+                if (faults[key]++) continue;
+                ADD_FAILURE() << o->name() << " beyond the frame in build index " << f.world.scene_index()
+                              << " at " << f.time() << " s, x " << left.x << ".." << right.x << " (camera "
+                              << at.x << "): " << seen << " pixels of it show";
+            }
+        }
+    }
+}
+
+// The cars of the street scenes drive above the bottom banner's strip at every shape: not one pixel
+// of a car (in marker green) in the strip the banner covers, all the way along their road.
+TEST(ScreenPictures, TheStreetsCarsDriveClearOfTheBannerAtEveryShape) {
+    sdl::Libraries libraries{0};
+    const MarkedArt art({"car.svg", "car2.svg"});
+    for (const Shape shape : kEveryShape)
+        for (const char* scene : {"scene2a.json", "scene3a.json"}) {
+            SCOPED_TRACE(std::string(shape.name) + " " + scene);
+            Fixture f;
+            f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
+            f.load_scene(f.world.build_index_of(scene));
+            Camera camera(shape, 4, art.dirs());
+            const int w = camera.picture().width(), h = camera.picture().height();
+            const float unit = static_cast<float>(h) / (2 * f.world.view_half().y);
+            const int strip = static_cast<int>(std::ceil(game::AdStage::kBannerHeight * unit));
+            long cars = 0, under = 0;
+            for (int i = 0; i < 48; ++i) { // 12 s: each car passes at least once
+                f.run_for(0.25);
+                camera.shoot(f.world);
+                cars += camera.markers();
+                for (int y = h - strip; y < h; ++y)
+                    for (int x = 0; x < w; ++x) under += is_marker(camera.picture().pixel(x, y));
+            }
+            EXPECT_GT(cars, 0) << "the cars are seen";
+            EXPECT_EQ(under, 0) << "pixels of a car in the banner's strip";
         }
 }
 
