@@ -3,6 +3,7 @@
 // over a clear colour that no drawing uses, so that any of it left showing is a hole in the art.
 #ifdef STORYGAME_HAVE_SDL
 
+#include "engine/build_table.hpp"
 #include "engine/camera.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/sprite.hpp"
@@ -87,6 +88,13 @@ class MarkedArt {
     }
     testing_support::TempDir dir_{"storygame_marked"};
 };
+
+// The build index of a shipped layout.
+int index_of(const std::string& layout) {
+    const auto table =
+        engine::BuildTable::load(std::string(STORYGAME_ASSETS) + "/scenes/build.json").layouts();
+    return static_cast<int>(std::find(table.begin(), table.end(), layout) - table.begin());
+}
 
 bool is_marker(Uint32 px) {
     const int r = static_cast<int>(px >> 24), g = static_cast<int>((px >> 16) & 0xff),
@@ -335,7 +343,7 @@ TEST(ScreenPictures, AtTheWideShapesWhatWaitsBeyondTheFrameIsHiddenBehindTheWing
         f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
         Camera camera(shape, 4, art.dirs());
         const engine::Vec2 frame = engine::fit_view(3, {16, 9});
-        f.load_scene(f.world.build_index_of("scene1a.json"));
+        f.load_scene(index_of("scene1a.json"));
         game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
         std::map<std::string, int> faults; // by scene and object, so that one fault is told once
         for (long frame_no = 0; frame_no < 60L * 60 * 15 && !child.finished() && f.world.scene_index() != 0;
@@ -384,7 +392,7 @@ TEST(ScreenPictures, TheStreetsCarsDriveClearOfTheBannerAtEveryShape) {
             SCOPED_TRACE(std::string(shape.name) + " " + scene);
             Fixture f;
             f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
-            f.load_scene(f.world.build_index_of(scene));
+            f.load_scene(index_of(scene));
             Camera camera(shape, 4, art.dirs());
             const int w = camera.picture().width(), h = camera.picture().height();
             const float unit = static_cast<float>(h) / (2 * f.world.view_half().y);

@@ -241,9 +241,15 @@ TEST(ScreenShapes, WhatComesAndGoesOffStageAtSixteenByNineDoesSoUnseenAtEverySha
             return false;
         };
         const auto judge = [&](const std::string& name, const Drawn& d, const char* what) {
-            if (meets(d.box, at, design) || hidden(d)) return;
+            if (meets(d.box, at, design)) return;
             for (const auto& [shape, half] : {std::pair{"4:3", tall}, std::pair{"21:9", wide}}) {
                 if (!meets(d.box, at, half)) continue;
+                // Only the part in this view can be seen: hidden if something covers that.
+                Drawn seen_part = d;
+                Box& b = seen_part.box;
+                b = {std::max(b.left, at.x - half.x), std::max(b.bottom, at.y - half.y),
+                     std::min(b.right, at.x + half.x), std::min(b.top, at.y + half.y)};
+                if (hidden(seen_part)) continue;
                 const std::string key = std::to_string(scene) + " " + name + " " + shape;
                 if (faults.count(key)) continue;
                 std::ostringstream why;
