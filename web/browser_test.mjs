@@ -178,7 +178,7 @@ test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, as
   await waitFor({ ev: 'tween', object: 'm1', kind: 'scale' });
 
   // The apple dragged with the mouse onto its outline on the list matches.
-  const from = px(-4.1, 1.0), to = px(0.9, 1.0);
+  const from = px(-4.1, 1.0), to = px(3.77, 0.87);
   await page.mouse.move(...from);
   await page.mouse.down();
   for (let i = 1; i <= 20; ++i) {
@@ -358,16 +358,16 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   // The gate as a grown-up passes it: hold the ring until it is full, then the dots it showed.
   await page.mouse.click(...px(4.75, 2.4));
   await waitFor({ ev: 'gate', step: 'open' }, 5);
-  await page.mouse.move(...px(0, 0.75));
+  await page.mouse.move(...px(0, 0.5));
   await page.mouse.down();
   const { order } = await waitFor({ ev: 'gate', step: 'ring' }, 8);
   await page.mouse.up();
   const dots = order.split(' ').map(Number);
   await page.waitForTimeout(dots.length * 850 + 400); // each dot lit for 0.6 s, then 0.25 s dark
-  for (const dot of dots) await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.3));
+  for (const dot of dots) await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.2));
   await waitFor({ ev: 'gate', step: 'passed' }, 3);
   const from = events().length;
-  await page.mouse.click(...px(2.35, 1.5));
+  await page.mouse.click(...px(2.35, 0.975));
   await waitFor({ ev: 'settings', music: false }, 3, from);
   assert.match(await page.evaluate(() => localStorage.getItem('shopping-day-settings')), /^music off$/m);
 
