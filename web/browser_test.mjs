@@ -367,7 +367,7 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   for (const dot of dots) await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.2));
   await waitFor({ ev: 'gate', step: 'passed' }, 3);
   const from = events().length;
-  await page.mouse.click(...px(2.35, 0.975));
+  await page.mouse.click(...px(2.35, 1.225));
   await waitFor({ ev: 'settings', music: false }, 3, from);
   assert.match(await page.evaluate(() => localStorage.getItem('shopping-day-settings')), /^music off$/m);
 
@@ -432,7 +432,7 @@ test('on a 4:3 tablet with a thumb resting at the corner another finger taps Pla
     await waitFor({ ev: 'tween', object: 'm1', kind: 'scale' });
 
     // The apple dragged onto its outline by the second finger while the thumb stays.
-    const from = at(-4.1, 1.0), to = at(0.9, 1.0);
+    const from = at(-4.1, 1.0), to = at(3.77, 0.87);
     await touches('touchStart', thumb, finger(from));
     for (let i = 1; i <= 20; ++i) {
       await touches('touchMove', thumb, finger([from[0] + (to[0] - from[0]) * i / 20, from[1] + (to[1] - from[1]) * i / 20]));
