@@ -364,7 +364,10 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   await page.mouse.up();
   const dots = order.split(' ').map(Number);
   await page.waitForTimeout(dots.length * 850 + 400); // each dot lit for 0.6 s, then 0.25 s dark
-  for (const dot of dots) await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.2));
+  for (const dot of dots) { // a frame apart at least, as a hand taps them, even on a loaded machine
+    await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.2));
+    await page.waitForTimeout(150);
+  }
   await waitFor({ ev: 'gate', step: 'passed' }, 3);
   const from = events().length;
   await page.mouse.click(...px(2.35, 1.225));
