@@ -370,7 +370,7 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   }
   await waitFor({ ev: 'gate', step: 'passed' }, 3);
   const from = events().length;
-  await page.mouse.click(...px(2.35, 1.225));
+  await page.mouse.click(...px(2.35, 1.45));
   await waitFor({ ev: 'settings', music: false }, 3, from);
   assert.match(await page.evaluate(() => localStorage.getItem('shopping-day-settings')), /^music off$/m);
 
