@@ -7,6 +7,7 @@
 //   storygame_sheets DIR     writes DIR/sheet-16x9.png, sheet-4x3.png, sheet-21x9.png, dialogs.png
 #include "engine/build_table.hpp"
 #include "engine/frame_loop.hpp"
+#include "engine/texts.hpp"
 #include "engine/world.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/register.hpp"
@@ -53,6 +54,8 @@ struct Stage {
         game::Settings::Instance().forget();
         world = std::make_unique<engine::World>(platform);
         world->set_scene_source(engine::scene_source(std::string(STORYGAME_ASSETS) + "/scenes"));
+        static const engine::Texts texts = engine::read_languages(std::string(STORYGAME_ASSETS) + "/lang");
+        world->set_texts(texts); // English, as a run with no language asked for
         loop = std::make_unique<engine::FrameLoop>(*world);
     }
     void step() {
