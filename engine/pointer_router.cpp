@@ -146,23 +146,6 @@ bool PointerRouter::pressable(const Object& o, const Object* modal) const {
     return false;
 }
 
-Object* PointerRouter::hit_test(Vec3 point) const {
-    Object* best = nullptr;
-    Rank best_rank{};
-    const Camera* cam = world_.main_camera();
-    const Vec3 camera = cam ? cam->transform().position() : Vec3{};
-    world_.for_each_object([&](Object& o) {
-        auto* box = o.get<BoxCollider>();
-        if (!box || !box->live() || !box->contains(seen_from(o, point, camera))) return;
-        const Rank r = rank_of(o);
-        if (!best || r.above_or_level(best_rank)) {
-            best = &o;
-            best_rank = r;
-        }
-    });
-    return best;
-}
-
 Object* PointerRouter::press_target(Vec3 point, const Object* modal) const {
     Object* best = nullptr;
     Rank best_rank{};

@@ -29,8 +29,8 @@ class PointerRouter {
   public:
     // How far beside a live object's box a press may land and still go to it, in world units. A
     // young child's fingertip covers about 8 mm of glass and lands a little off what it means;
-    // on a phone in landscape the view's 6 units are about 6 cm high, so half a fingertip is
-    // about 0.35 units. It never reaches an object that is not live, never takes a press from
+    // on a phone in landscape the view's 6 units are about 7 cm high, so 0.35 units is about
+    // 4 mm, half a fingertip. It never reaches an object that is not live, never takes a press from
     // one under the finger, never reaches view-space layers (the banner, ad cards, the grown-ups'
     // gate: only a press on them opens or closes anything) and never reaches under a drawing at the
     // object's level or above where the finger landed (an open dialog, a key that is not armed).
@@ -54,8 +54,6 @@ class PointerRouter {
     std::size_t fingers_down() const { return fingers_.size(); }
     // How many times a finger has landed since the world began, whatever it landed on.
     std::uint64_t landings() const { return landings_; }
-    // The topmost active object with a live collider at this world point, or null.
-    Object* hit_test(Vec3 point) const;
     // Whether a press on the object would go to it: a live collider, and a live component that
     // takes the pointer or an open modal layer that holds it (and while one is open, only that).
     bool pressable(const Object& o, const Object* modal) const;
