@@ -9,7 +9,19 @@
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 namespace engine {
+
+std::string cpp_name(const std::type_index& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    return out;
+}
 
 TypeRegistry& types() {
     static TypeRegistry registry;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,6 +49,7 @@ struct Lookup {
 
 struct TypeInfo {
     std::string name;
+    std::type_index cpp_type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, std::function<void(Component&)>> methods;
@@ -74,6 +76,9 @@ struct TypeInfo {
         return it == text_methods.end() ? nullptr : &it->second;
     }
 };
+
+// The C++ name of a type, as its source spells it where the compiler can say.
+std::string cpp_name(const std::type_index& type);
 
 template <class M> constexpr FieldKind kind_of() {
     if constexpr (std::is_same_v<M, bool>)
@@ -150,11 +155,14 @@ template <class T> class Reflect {
         return *this;
     }
 
+    // A name binds one method: a second binding under it throws, naming the type and the name.
     template <class B> Reflect& method(std::string name, void (B::*fn)()) {
+        check_unbound(name);
         info_.methods[std::move(name)] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
     template <class B> Reflect& method(std::string name, void (B::*fn)(const std::string&)) {
+        check_unbound(name);
         info_.text_methods[std::move(name)] = [fn](Component& c, const std::string& text) {
             (static_cast<T&>(c).*fn)(text);
         };
@@ -162,16 +170,28 @@ template <class T> class Reflect {
     }
 
   private:
+    void check_unbound(const std::string& name) const {
+        if (info_.method(name) || info_.text_method(name))
+            throw std::logic_error("the component type \"" + info_.name + "\" (" + cpp_name(typeid(T)) +
+                                   ") binds the method name \"" + name + "\" twice");
+    }
+
     TypeInfo& info_;
 };
 
 // Every component class known to the game, by C++ type and by layout name.
+// Adding a type again is nothing; adding another type under a name already taken throws, naming
+// both, since a layout could then make only one of them.
 class TypeRegistry {
   public:
     template <class T> const TypeInfo& add() {
         auto key = std::type_index(typeid(T));
         if (auto it = by_type_.find(key); it != by_type_.end()) return *it->second;
+        if (auto it = by_name_.find(std::string(T::type_name)); it != by_name_.end())
+            throw std::logic_error("two component types are named \"" + it->first +
+                                   "\": " + cpp_name(it->second->cpp_type) + " and " + cpp_name(typeid(T)));
         auto info = std::make_unique<TypeInfo>();
+        info->cpp_type = key;
         info->name = std::string(T::type_name);
         info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         if constexpr (requires(Reflect<T> & r) { T::describe(r); }) {
