@@ -1,5 +1,6 @@
 // Reflection: each component class describes its layout fields and by-name methods once, and the
 // layout loader, by-name calls, buttons, timers and tween completions all read that description.
+// The registry of the types that layouts may name is above the components, in engine/types.hpp.
 #pragma once
 
 #include "engine/handle.hpp"
@@ -179,45 +180,21 @@ template <class T> class Reflect {
     TypeInfo& info_;
 };
 
-// Every component class known to the game, by C++ type and by layout name.
-// Adding a type again is nothing; adding another type under a name already taken throws, naming
-// both, since a layout could then make only one of them.
-class TypeRegistry {
-  public:
-    template <class T> const TypeInfo& add() {
-        auto key = std::type_index(typeid(T));
-        if (auto it = by_type_.find(key); it != by_type_.end()) return *it->second;
-        if (auto it = by_name_.find(std::string(T::type_name)); it != by_name_.end())
-            throw std::logic_error("two component types are named \"" + it->first +
-                                   "\": " + cpp_name(it->second->cpp_type) + " and " + cpp_name(typeid(T)));
-        auto info = std::make_unique<TypeInfo>();
-        info->cpp_type = key;
-        info->name = std::string(T::type_name);
-        info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+// T's description, made from T::describe the first time it is asked for and kept for the run:
+// what an object holding a T reads for its fields and methods, registered by name or not.
+template <class T> const TypeInfo& description() {
+    static const TypeInfo info = [] {
+        TypeInfo i;
+        i.cpp_type = typeid(T);
+        i.name = std::string(T::type_name);
+        i.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         if constexpr (requires(Reflect<T> & r) { T::describe(r); }) {
-            Reflect<T> r(*info);
+            Reflect<T> r(i);
             T::describe(r);
         }
-        const TypeInfo& ref = *info;
-        by_name_[info->name] = info.get();
-        by_type_[key] = std::move(info);
-        return ref;
-    }
-    const TypeInfo* find(std::string_view name) const {
-        auto it = by_name_.find(std::string(name));
-        return it == by_name_.end() ? nullptr : it->second;
-    }
-    const TypeInfo* find(const std::type_info& type) const {
-        auto it = by_type_.find(std::type_index(type));
-        return it == by_type_.end() ? nullptr : it->second.get();
-    }
-
-  private:
-    std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> by_type_;
-    std::unordered_map<std::string, const TypeInfo*> by_name_;
-};
-
-// The one registry of the process: type descriptions are static facts about the code.
-TypeRegistry& types();
+        return i;
+    }();
+    return info;
+}
 
 } // namespace engine

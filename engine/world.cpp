@@ -158,8 +158,7 @@ bool World::send(Object& object, const std::string& method, const std::string& a
 }
 
 bool World::call(Component& c, const std::string& method) {
-    const TypeInfo* info = types().find(typeid(c));
-    const auto* fn = info ? info->method(method) : nullptr;
+    const auto* fn = c.type_info().method(method);
     if (!fn) return false;
     trace_.event("call").str("object", c.object().name()).str("method", method);
     guarded(method.c_str(), [&] { (*fn)(c); });
@@ -167,8 +166,7 @@ bool World::call(Component& c, const std::string& method) {
 }
 
 bool World::call(Component& c, const std::string& method, const std::string& argument) {
-    const TypeInfo* info = types().find(typeid(c));
-    const auto* fn = info ? info->text_method(method) : nullptr;
+    const auto* fn = c.type_info().text_method(method);
     if (!fn) return false;
     trace_.event("call").str("object", c.object().name()).str("method", method).str("arg", argument);
     guarded(method.c_str(), [&] { (*fn)(c, argument); });

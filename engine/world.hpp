@@ -91,7 +91,7 @@ class World {
 
     // Removes the component at the end of the frame; it receives no further calls from now on.
     void remove(Component& component);
-    // Runs awake once for a component attached by Object::add_by_name; a removed one is skipped.
+    // Runs awake once for a component attached by Object::add_described; a removed one is skipped.
     void wake(Component& component);
 
     // --- scenes --------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "game/shared/grownups.hpp"
 #include "game/shared/sound_controller.hpp"
 
-#include "engine/reflect.hpp"
+#include "engine/types.hpp"
 
 namespace game {
 

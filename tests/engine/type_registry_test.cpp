@@ -1,7 +1,7 @@
 // The type registry: a layout name stands for one type and a method name for one method, so a
 // second of either stops the start instead of quietly replacing the first.
 #include "engine/component.hpp"
-#include "engine/reflect.hpp"
+#include "engine/types.hpp"
 
 #include <gtest/gtest.h>
 
