@@ -108,15 +108,15 @@ engine::Object& build_language_list(engine::World& w, engine::Object& panel) {
     const std::size_t rows = (shown.size() + 1) / 2;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const float x = i < rows ? -1.75f : 1.75f;
-        const float y = 1.925f - 0.55f * static_cast<float>(i % rows);
+        const float y = 1.6f - 0.47f * static_cast<float>(i % rows); // clear of the cross at the top
         engine::Object& chip =
-            sprite(w, "language_" + shown[i]->code, list, "chip.svg", {3.3f, 0.5f}, kListOrder + 1, {x, y});
-        button(chip, panel, "choose_language", {3.3f, 0.5f});
+            sprite(w, "language_" + shown[i]->code, list, "chip.svg", {3.1f, 0.42f}, kListOrder + 1, {x, y});
+        button(chip, panel, "choose_language", {3.1f, 0.45f});
         chip.require<engine::Button>().argument = shown[i]->code;
         engine::Text& name = label(w, chip, "language_name_" + shown[i]->code, {0, 0.02f}, kListOrder + 2);
         name.text = shown[i]->name;
         name.language = shown[i]->code;
-        name.box = {3.0f, 0.42f};
+        name.box = {2.9f, 0.4f};
     }
     engine::Object& cross =
         sprite(w, "language_close", list, "btn_close.svg", {0.7f, 0.7f}, kListOrder + 2, {3.4f, 2.15f});

@@ -102,6 +102,8 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
     write("hidden.txt", "0.1 tap hidden\n");
     const std::vector<Case> cases = {
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--headless", "--lang", "sv"},
+         "--lang sv: the game speaks en es fr de it pt-BR nl pl tr ru ar hi id zh-Hans ja ko en-XA"},
         {{"--headless", "--fast"}, "unknown option '--fast'"},
         {{"--" + std::string(100'000, 'z')}, "unknown option '--zzzz"},
         {{"--scene", "1"}, "--scene works only with --headless"},
