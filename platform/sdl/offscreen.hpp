@@ -20,6 +20,7 @@ class Offscreen {
     // Writes the surface as PNG; returns the error text, empty on success.
     std::string save_png(const std::string& path) const;
 
+    const SDL_Surface& surface() const { return *surface_; }
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
     Renderer& renderer() { return *renderer_; }

@@ -65,8 +65,9 @@ WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, con
     SDL_GetRendererInfo(sdl_renderer_.get(), &info);
     // The software renderer takes the vsync flag and then presents at once: it has no display to wait for.
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
-    renderer_ = std::make_unique<Renderer>(sdl_renderer_.get(), dirs, debug_log,
-                                           !(info.flags & SDL_RENDERER_SOFTWARE));
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The software renderer draws straight into the window's surface, which keeps its pixels.
+    renderer_ = std::make_unique<Renderer>(sdl_renderer_.get(), dirs, debug_log, !software_, software_);
     audio_ = std::make_unique<Audio>(dirs.sound, debug_log);
 }
 
@@ -148,13 +149,17 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
     double last = now();
     int quick = 0;
     for (;;) {
-        // With vsync the present of the last frame has waited for the display; without it, the
-        // thread sleeps until the next 60th of a second. A minimised window may not wait at all.
-        sleep_until(last + (presence_.away() ? kAwayFrame : vsync_ ? kShortestFrame : kFrame), now());
+        // With vsync the present of the last frame has waited for the display; without it (or with
+        // nothing presented), the thread sleeps until the next 60th of a second. A minimised
+        // window may not wait at all.
+        sleep_until(last + (presence_.away()       ? kAwayFrame
+                            : vsync_ && presented_ ? kShortestFrame
+                                                   : kFrame),
+                    now());
         const double t = now();
         const double dt = t - last;
         last = t;
-        quick = vsync_ && dt < kQuickFrame ? quick + 1 : 0;
+        quick = vsync_ && presented_ && dt < kQuickFrame ? quick + 1 : 0;
         if (quick >= kQuickFrames) vsync_ = false;
         if (!frame(dt)) return;
     }
@@ -167,6 +172,10 @@ void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
     WindowSize size{{static_cast<float>(ww), static_cast<float>(wh)}, screen_size()};
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // What the window showed may be gone (uncovered, resized, back from minimised).
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED &&
+            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE)
+            renderer_->repaint_all();
         size.see(e);
         if (auto ev = translate(e, size.window, size.drawable)) out.push_back(*ev);
         presence_.see(e);
@@ -183,8 +192,17 @@ engine::Vec2 WindowPlatform::screen_size() const {
 }
 
 void WindowPlatform::present(const engine::DrawList& list) {
-    renderer_->draw(list);
-    SDL_RenderPresent(sdl_renderer_.get());
+    const std::vector<SDL_Rect>& damage = renderer_->draw(list);
+    presented_ = !damage.empty();
+    if (!presented_) return; // the window shows this frame already
+    if (!software_) {
+        SDL_RenderPresent(sdl_renderer_.get());
+        return;
+    }
+    // Only what changed goes to the window.
+    SDL_RenderFlush(sdl_renderer_.get());
+    if (SDL_UpdateWindowSurfaceRects(window_.get(), damage.data(), static_cast<int>(damage.size())) != 0)
+        SDL_RenderPresent(sdl_renderer_.get());
 }
 
 #ifdef __EMSCRIPTEN__

@@ -45,6 +45,8 @@ class WindowPlatform : public engine::Platform {
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Audio> audio_;
     bool vsync_ = false;
+    bool software_ = false;
+    bool presented_ = true; // the last frame went to the display: its present waited for vsync
     // The game sets these every frame; SDL is only told when they change.
     std::optional<engine::Orientation> orientation_;
     std::optional<bool> fullscreen_;
