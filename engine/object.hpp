@@ -65,6 +65,7 @@ class Transform {
 
   private:
     friend class World;
+    friend class TweenSystem; // prefetches what its loop writes
     Object& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
