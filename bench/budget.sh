@@ -14,7 +14,8 @@
 #   frames  the whole run drawn offscreen, scene by scene (storygame_play_bench), as it is and
 #           pinned to one CPU: first frames and frames after them;
 #   start   process start to the menu's picture (storygame --shot 0 0 FILE) and --check alone;
-#   tweens  the tween update against tweeny at 1k, 10k and 100k tweens, side by side in one run;
+#   tweens  the tween update against tweeny at 1k, 10k and 100k tweens, side by side in one run,
+#           pinned to one CPU;
 #   cpu     the CPU of the headless whole run, and tearing down 1k, 10k and 100k objects.
 # Takes about 40 minutes with RUNS=5 (each windowed run plays the whole 142 s story in real time).
 #
@@ -37,9 +38,12 @@ begin() { began=$(load); }
 # figure NAME UNIT: reads one number a line (a run each) and prints their median, their spread
 # and the load since begin.
 figure() {
-  sort -g | awk -v name="$1" -v unit="$2" -v l0="$began" -v l1="$(load)" '
+  sort -g | awk -v name="$1" -v unit="$2" -v l0="$began" '
     {v[NR] = $1}
-    END {printf "%-58s %9s %-3s (%s to %s), load %s to %s\n", name, v[int((NR + 1) / 2)], unit, v[1], v[NR], l0, l1}'
+    END {
+      getline now <"/proc/loadavg"; split(now, l, " ")
+      printf "%-58s %9s %-3s (%s to %s), load %s to %s\n", name, v[int((NR + 1) / 2)], unit, v[1], v[NR], l0, l[1]
+    }'
 }
 in_window() { xvfb-run -a -s "-screen 0 2560x1440x24" "$@"; }
 sizes=(1280x720 1920x1080)
@@ -132,24 +136,26 @@ start() {
 
 tweens() {
   begin
-  ./build/storygame_bench --benchmark_filter=move_tweens --benchmark_repetitions="$RUNS" \
+  taskset -c "$CPU" ./build/storygame_bench --benchmark_filter=move_tweens --benchmark_repetitions="$RUNS" \
     --benchmark_enable_random_interleaving=true --benchmark_format=csv 2>/dev/null >"$tmp/tw.csv"
-  # Every repetition's per_tween, by benchmark; then tweeny's median over the engine's.
-  awk -F, -v l0="$began" -v l1="$(load)" '
-    $1 == "name" {for (c = 1; c <= NF; ++c) col[$c] = c; next}
-    $1 ~ /move_tweens\/[0-9]+"$/ {name = $1; gsub(/"/, "", name); v[name] = v[name] " " $col["per_tween"]}
-    END {
-      for (name in v) {
-        n = split(v[name], x, " "); asort(x)
-        med[name] = x[int((n + 1) / 2)]
-        printf "%-58s %9.2f ns  (%.2f to %.2f), load %s to %s\n", name ", per tween", med[name], x[1], x[n], l0, l1
-      }
-      for (name in med)
-        if (name ~ /^engine/) {
-          t = name; sub(/^engine/, "tweeny", t)
-          if (t in med) printf "%-58s %9.1f times\n", "tweeny over engine at " substr(name, index(name, "/") + 1), med[t] / med[name]
-        }
-    }' "$tmp/tw.csv" | sort
+  # Every repetition's per_tween, a line each: "name value".
+  # (The CSV gives per_tween in seconds.)
+  awk -F, '$1 == "name" {for (c = 1; c <= NF; ++c) {h = $c; gsub(/"/, "", h); col[h] = c}; next}
+    $1 ~ /move_tweens\/[0-9]+"$/ {name = $1; gsub(/"/, "", name); printf "%s %.2f\n", name, $col["per_tween"] * 1e9}' "$tmp/tw.csv" |
+    sort -k1,1 -k2g >"$tmp/tw"
+  local name n e t
+  for name in $(cut -d' ' -f1 "$tmp/tw" | uniq); do
+    grep "^$name " "$tmp/tw" | cut -d' ' -f2 | figure "$name, per tween" ns
+  done
+  # tweeny's median over the engine's at each count.
+  median_of() { grep "^$1 " "$tmp/tw" | cut -d' ' -f2 | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+  for n in $(grep -o '^engine_move_tweens/[0-9]*' "$tmp/tw" | cut -d/ -f2 | uniq); do
+    e=$(median_of "engine_move_tweens/$n")
+    t=$(median_of "tweeny_move_tweens/$n")
+    if [ -n "$t" ]; then
+      awk -v n="$n" -v e="$e" -v t="$t" 'BEGIN {printf "%-58s %9.1f times\n", "tweeny over the engine at " n, t / e}'
+    fi
+  done
 }
 
 cpu() {

@@ -282,7 +282,8 @@ void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
     // The label is rendered in its colour; only its alpha is applied here.
     const Quad q = place(view, at, size, {0.5f, 0.5f}, item.rotation);
     if (drawable(q))
-        copy_whole({label.texture, label.width, label.height, false, label.serial}, q, {1, 1, 1, item.tint.a});
+        copy_whole({label.texture, label.width, label.height, false, label.serial}, q,
+                   {1, 1, 1, item.tint.a});
 }
 
 } // namespace sdl
