@@ -85,6 +85,7 @@ void PointerRouter::land(const InputEvent& e, const Object* modal) {
 void PointerRouter::lift(const InputEvent& e, void (Component::*reaction)(), const char* where) {
     const bool every = e.kind == InputEvent::Kind::PointerCancel && e.finger == InputEvent::kEveryFinger;
     std::erase_if(fingers_, [&](const Finger& f) { return every || f.id == e.finger; });
+    if (fingers_.empty()) landed_in_ = 0; // a whole tap is over: the next landing is a new tap, not a palm
     if (!owner_ || !(every || *owner_ == e.finger)) {
         if (!owner_ && !every) pointer_ = e.screen;
         return;
