@@ -215,6 +215,7 @@ void World::step(float dt) {
     if (!modal) time_ += dt;
     ++frames_;
     back_released_ = false;
+    keys_.clear();
     handle_input(modal);                                          // 1
     pointer_.drag(modal);                                         // 2
     run_starts(modal);                                            // 3
@@ -311,6 +312,10 @@ void World::handle_input(const Object* modal) {
             break;
         case InputEvent::Kind::BackUp:
             back_released_ = !modal;
+            break;
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp:
+            keys_.push_back(e);
             break;
         case InputEvent::Kind::Quit:
             quit();

@@ -1,7 +1,7 @@
 // World: owns the stage's objects and runs the frame loop.
 //
 // One frame, in this order (World::step):
-//   1. input events: pointer press / release, Back key
+//   1. input events: pointer press / release, Back key, the other keys (World::keys)
 //   2. a drag call for the held pointer
 //   3. pending starts
 //   4. updates
@@ -155,6 +155,9 @@ class World {
     Object* held_object() const { return pointer_.held_object(); }
     // The Back key was released during this frame.
     bool back_released() const { return back_released_; }
+    // The keys and pad buttons pressed and released during this frame (KeyDown and KeyUp
+    // events), in the order they came, modal layer or not: the game's focus reads them.
+    const std::vector<InputEvent>& keys() const { return keys_; }
 
     float random01() { return std::uniform_real_distribution<float>(0.f, 1.f)(rng_); }
     void seed(unsigned s) { rng_.seed(s); }
@@ -230,6 +233,7 @@ class World {
     std::vector<Object*> pending_destroys_;
     std::vector<InputEvent> polled_;
     std::vector<InputEvent> events_; // this frame's input, and what was kept while suspended
+    std::vector<InputEvent> keys_;
     SceneSource scene_source_;
     std::vector<std::string> scene_names_;
     std::optional<int> pending_scene_;

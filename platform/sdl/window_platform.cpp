@@ -10,6 +10,15 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
+
+// The browser lets the page's sound start at a tap, a click or a key, but a gamepad's button is
+// no page event: at one, the page asks for its sound itself (as SDL does at those events).
+// clang-format off
+EM_JS(void, let_page_sound_start, (), {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+});
+// clang-format on
 #endif
 
 namespace sdl {
@@ -45,8 +54,15 @@ Uint32 prepare() {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2"); // draw at the real pixel size there too
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (driver && SDL_strcasecmp(driver, "software") == 0) software_to_the_window();
-    return SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    return SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 }
+
+void pad_pressed() {
+#ifdef __EMSCRIPTEN__
+    let_page_sound_start();
+#endif
+}
+
 } // namespace
 
 WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, const char* title)
@@ -170,6 +186,7 @@ void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     WindowSize size{{static_cast<float>(ww), static_cast<float>(wh)}, screen_size()};
+    const double t = now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // What the window showed may be gone (uncovered, resized, back from minimised).
@@ -178,8 +195,10 @@ void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
             renderer_->repaint_all();
         size.see(e);
         if (auto ev = translate(e, size.window, size.drawable)) out.push_back(*ev);
+        if (pads_.see(e, t, out)) pad_pressed();
         presence_.see(e);
     }
+    pads_.tick(t, out);
     if (auto ev = presence_.change()) out.push_back(*ev);
     out.insert(out.end(), injected_.begin(), injected_.end());
     injected_.clear();

@@ -1,7 +1,8 @@
 // WindowPlatform: the engine's platform on a desktop (or phone) window: a resizable high-DPI
 // window with a vsynced renderer, the frame pacing, mixer audio, SDL input, URLs, orientation and
-// full screen. In a browser the same class runs in the page, which calls each frame. Its input
-// reports the window put away and back (Presence), and the world suspends itself on that.
+// full screen, and the gamepads plugged in. In a browser the same class runs in the page, which
+// calls each frame. Its input reports the window put away and back (Presence), and the world
+// suspends itself on that.
 #pragma once
 
 #include "engine/platform.hpp"
@@ -9,6 +10,7 @@
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/libraries.hpp"
+#include "platform/sdl/pads.hpp"
 #include "platform/sdl/renderer.hpp"
 
 #include <memory>
@@ -52,6 +54,7 @@ class WindowPlatform : public engine::Platform {
     std::optional<bool> fullscreen_;
     std::vector<engine::InputEvent> injected_;
     Presence presence_;
+    Pads pads_;
 };
 
 } // namespace sdl

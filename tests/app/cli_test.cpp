@@ -198,6 +198,11 @@ TEST_F(Program, BadInputLinesAreNamedByFileAndLine) {
         {"1.0 press 1 1 finger 2.5", "a finger is a whole number from 1 to 20, not '2.5'"},
         {"1.0 release finger", "expected TIME release [finger N]"},
         {"1.0 back finger 2", "expected TIME back"},
+        {"1.0 key escape", "unknown key 'escape' (tab, shift-tab,"},
+        {"1.0 key a", "unknown key 'a'"},
+        {"1.0 pad x", "unknown button 'x' (up, down, left, right, a or b)"},
+        {"1.0 pad-down tab", "unknown button 'tab'"},
+        {"1.0 key", "expected TIME key NAME"},
         {"0.1 back", "time 0.1 comes before the line above it"},
     };
     for (const Case& c : cases) {
@@ -230,7 +235,7 @@ TEST_F(Program, HelpListsEveryFlagAndInputLine) {
               "--dump FILE",     "--shot FILE.png", "--size WxH",  "--autoplay",   "--shots DIR",
               "--settings FILE", "--record FILE",   "--help",      " suspend",     " resume",
               " tap ",           " drag ",          " press ",     " move ",       " release ",
-              " back ",          " cancel ",        "finger 2"})
+              " back ",          " cancel ",        "finger 2",    " key ",        " pad "})
             EXPECT_NE(help.find(expected), std::string::npos) << flag << " lacks " << expected;
     }
 }
