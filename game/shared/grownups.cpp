@@ -9,7 +9,9 @@
 #include "engine/world.hpp"
 #include "game/shared/settings.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace game {
 
@@ -21,8 +23,8 @@ constexpr double kLit = 0.6, kBetween = 0.25; // seconds a dot shows, and the pa
 constexpr engine::Color kDotColors[GrownUpsGate::kDots] = {
     {0.94f, 0.33f, 0.31f, 1}, {0.29f, 0.62f, 0.94f, 1}, {0.96f, 0.71f, 0.25f, 1}, {0.48f, 0.78f, 0.49f, 1}};
 constexpr engine::Color kSwitchOn{0.48f, 0.78f, 0.49f, 1}, kSwitchOff{0.78f, 0.77f, 0.8f, 1};
-constexpr float kKnobX = 0.32f;
-constexpr float kFirstRow = 1.8f, kRowStep = 0.74f; // six rows on the card
+constexpr float kKnobX = 0.3f;
+constexpr float kFirstRow = 2.31f, kRowStep = 0.66f; // eight rows on the card
 constexpr engine::Color kChosen{0.16f, 0.5f, 0.3f, 1}, kNotChosen{0.3f, 0.26f, 0.36f, 1};
 constexpr int kListOrder = kOrder + 10; // over the panel's rows
 
@@ -128,7 +130,7 @@ void build_panel(engine::World& w, engine::Object& layer) {
     engine::Object& panel = w.create("grownups_panel", &layer.transform());
     panel.set_active(false);
     sprite(w, "panel_dim", panel, "gate_dim.svg", {40, 20}, kOrder, {0, 0});
-    sprite(w, "panel_card", panel, "panel.svg", {7.4f, 4.9f}, kOrder + 1, {0, 0});
+    sprite(w, "panel_card", panel, "panel.svg", {7.4f, 5.75f}, kOrder + 1, {0, 0});
     struct Row {
         const char* icon;
         const char* key;
@@ -139,22 +141,39 @@ void build_panel(engine::World& w, engine::Object& layer) {
                              {"icon_sounds.svg", "panel.sounds", "switch_sounds", "toggle_sounds"},
                              {"icon_tap.svg", "panel.tapping", "switch_tapping", "toggle_tapping"},
                              {"icon_link.svg", "panel.store_gate", "switch_gate", "toggle_gate"},
-                             {"icon_hand.svg", "panel.hand", "switch_hand", "toggle_hand"}};
+                             {"icon_hand.svg", "panel.hand", "switch_hand", "toggle_hand"},
+                             {"icon_key.svg", "panel.one_key", "switch_one_key", "toggle_one_key"}};
     float y = kFirstRow;
     for (const Row& row : kRows) {
-        sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
+        sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.6f, 0.6f}, kOrder + 2, {-2.75f, y});
         engine::Text& text = label(w, panel, std::string("label_") + row.name, {-0.55f, y});
-        text.box = {3.6f, 0.75f}; // from beside the icon to the switch
+        text.box = {3.6f, 0.62f}; // from beside the icon to the switch
         text.lines = 2;
         text.align = engine::TextAlign::Left;
         text.set_key(row.key);
         engine::Object& track =
-            sprite(w, row.name, panel, "switch_track.svg", {1.3f, 0.65f}, kOrder + 2, {2.35f, y});
-        button(track, panel, row.method, {1.4f, 0.75f});
-        sprite(w, std::string(row.name) + "_knob", track, "switch_knob.svg", {0.55f, 0.55f}, kOrder + 3,
+            sprite(w, row.name, panel, "switch_track.svg", {1.2f, 0.58f}, kOrder + 2, {2.35f, y});
+        button(track, panel, row.method, {1.3f, 0.64f});
+        sprite(w, std::string(row.name) + "_knob", track, "switch_knob.svg", {0.48f, 0.48f}, kOrder + 3,
                {0, 0});
         y -= kRowStep;
     }
+    // How long the focus rests on each thing when playing with one key: shorter, the time, longer.
+    sprite(w, "icon_step_time", panel, "icon_clock.svg", {0.6f, 0.6f}, kOrder + 2, {-2.75f, y});
+    engine::Text& step_text = label(w, panel, "label_step_time", {-0.9f, y});
+    step_text.box = {2.9f, 0.62f};
+    step_text.lines = 2;
+    step_text.align = engine::TextAlign::Left;
+    step_text.set_key("panel.step_time");
+    engine::Object& shorter =
+        sprite(w, "step_shorter", panel, "btn_minus.svg", {0.5f, 0.5f}, kOrder + 2, {1.65f, y});
+    button(shorter, panel, "shorter_step", {0.6f, 0.6f});
+    engine::Object& longer =
+        sprite(w, "step_longer", panel, "btn_plus.svg", {0.5f, 0.5f}, kOrder + 2, {3.05f, y});
+    button(longer, panel, "longer_step", {0.6f, 0.6f});
+    engine::Text& seconds = label(w, panel, "step_seconds", {2.35f, y});
+    seconds.box = {0.85f, 0.5f};
+    y -= kRowStep;
     // The language: its own name, which opens the list of every language by its own name.
     sprite(w, "icon_language", panel, "icon_language.svg", {0.7f, 0.7f}, kOrder + 2, {-2.75f, y});
     engine::Text& text = label(w, panel, "label_language", {-1.2f, y});
@@ -170,7 +189,7 @@ void build_panel(engine::World& w, engine::Object& layer) {
     name.box = {2.7f, 0.4f};
     engine::Object& list = build_language_list(w, panel);
     engine::Object& cross =
-        sprite(w, "panel_close", panel, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {3.4f, 2.15f});
+        sprite(w, "panel_close", panel, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {3.4f, 2.6f});
     button(cross, panel, "close", {0.8f, 0.8f});
     panel.add<GrownUpsPanel>().list = list.ref();
 }
@@ -298,6 +317,9 @@ void GrownUpsPanel::describe(engine::Reflect<GrownUpsPanel>& r) {
         .method("toggle_hand", &GrownUpsPanel::toggle_hand)
         .method("languages", &GrownUpsPanel::languages)
         .method("choose_language", &GrownUpsPanel::choose_language)
+        .method("toggle_one_key", &GrownUpsPanel::toggle_one_key)
+        .method("shorter_step", &GrownUpsPanel::shorter_step)
+        .method("longer_step", &GrownUpsPanel::longer_step)
         .method("close", &GrownUpsPanel::close);
 }
 
@@ -319,15 +341,16 @@ bool GrownUpsPanel::shown() const {
 
 void GrownUpsPanel::show_switches() {
     const Choices& c = Settings::Instance().choices();
-    const std::pair<const char*, bool> kSwitches[] = {{"switch_music", c.music},
-                                                      {"switch_sounds", c.sounds},
-                                                      {"switch_tapping", c.tap_to_place},
-                                                      {"switch_gate", c.link_gate},
-                                                      {"switch_hand", c.hint_hand}};
+    const std::pair<const char*, bool> kSwitches[] = {
+        {"switch_music", c.music},    {"switch_sounds", c.sounds},  {"switch_tapping", c.tap_to_place},
+        {"switch_gate", c.link_gate}, {"switch_hand", c.hint_hand}, {"switch_one_key", c.one_key}};
     for (const auto& [name, on] : kSwitches) {
         find(name).require<engine::Sprite>().color = on ? kSwitchOn : kSwitchOff;
         find(std::string(name) + "_knob").transform().set_local_position({on ? kKnobX : -kKnobX, 0, 0});
     }
+    char step[16];
+    std::snprintf(step, sizeof step, "%g", static_cast<double>(c.step_seconds));
+    find("step_seconds").require<engine::Text>().set_key("panel.seconds", step);
     const engine::Language& spoken = world().texts().current();
     engine::Text& current = find("language_current_name").require<engine::Text>();
     current.text = spoken.name;
@@ -338,7 +361,7 @@ void GrownUpsPanel::show_switches() {
         for (engine::Transform* child : transform().children()) {
             const std::string& n = child->object().name();
             if (n.rfind("icon_", 0) == 0 || n.rfind("label_", 0) == 0 || n.rfind("switch_", 0) == 0 ||
-                n == "language_current") {
+                n.rfind("step_", 0) == 0 || n == "language_current") {
                 engine::Vec3 at = child->local_position();
                 at.x = -at.x;
                 child->set_local_position(at);
@@ -372,6 +395,16 @@ void GrownUpsPanel::choose_language(const std::string& code) {
 void GrownUpsPanel::toggle(bool Choices::*flag) {
     Choices c = Settings::Instance().choices();
     c.*flag = !(c.*flag);
+    take(c);
+}
+
+void GrownUpsPanel::step_by(float seconds) {
+    Choices c = Settings::Instance().choices();
+    c.step_seconds = std::clamp(c.step_seconds + seconds, Choices::kFastestStep, Choices::kSlowestStep);
+    take(c);
+}
+
+void GrownUpsPanel::take(const Choices& c) {
     Settings::Instance().set(c, world());
     auto line = world().trace().event("settings");
     line.flag("music", c.music);
@@ -379,6 +412,8 @@ void GrownUpsPanel::toggle(bool Choices::*flag) {
     line.flag("tap_to_place", c.tap_to_place);
     line.flag("link_gate", c.link_gate);
     line.flag("hint_hand", c.hint_hand);
+    line.flag("one_key", c.one_key);
+    line.num("step_seconds", c.step_seconds);
     click(world());
     show_switches();
 }
@@ -397,6 +432,15 @@ void GrownUpsPanel::toggle_gate() {
 }
 void GrownUpsPanel::toggle_hand() {
     toggle(&Choices::hint_hand);
+}
+void GrownUpsPanel::toggle_one_key() {
+    toggle(&Choices::one_key);
+}
+void GrownUpsPanel::shorter_step() {
+    step_by(-Choices::kStepBy);
+}
+void GrownUpsPanel::longer_step() {
+    step_by(Choices::kStepBy);
 }
 
 void GrownUpsPanel::close() {
