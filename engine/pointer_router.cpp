@@ -52,7 +52,7 @@ void PointerRouter::handle(const InputEvent& e, const Object* modal) {
         return;
     case InputEvent::Kind::PointerMove:
         if (Finger* f = finger(e.finger)) f->screen = e.screen;
-        if (!owner_ || *owner_ == e.finger) pointer_ = e.screen;
+        if (!owner_ || (*owner_ == e.finger && !aimed_)) pointer_ = e.screen;
         return;
     case InputEvent::Kind::PointerUp:
         lift(e, &Component::on_pointer_up, "release");
@@ -75,10 +75,39 @@ void PointerRouter::land(const InputEvent& e, const Object* modal) {
     landed_in_ = world_.frame_count();
     if (!owner_) pointer_ = e.screen;
     if (owner_ || !first_in_frame) return; // one thing in hand at a time; a palm presses once
+    if (Object* aim = aim_.get()) {
+        press_aimed(*aim, e.finger, modal);
+        return;
+    }
     Object* target = press_target(world_.screen_to_world(e.screen), modal);
     if (!target) return; // landed on nothing live: it takes nothing
     owner_ = e.finger;
+    aimed_ = false;
     press(*target);
+}
+
+void PointerRouter::press_aimed(Object& object, int finger, const Object* modal) {
+    if (owner_ || (modal && !object.within(*modal))) return;
+    if (!this->finger(finger)) fingers_.push_back({finger, {}});
+    owner_ = finger;
+    aimed_ = true;
+    pointer_ = point_on(object);
+    this->finger(finger)->screen = pointer_;
+    press(object);
+}
+
+void PointerRouter::aim_presses(Object* object) {
+    aim_ = object ? object->ref() : Ref{};
+}
+
+Vec2 PointerRouter::point_on(const Object& o) const {
+    Vec3 at = world_.stage_point(o);
+    if (const auto* box = o.get<BoxCollider>()) {
+        const Vec3 s = o.transform().lossy_scale();
+        at.x += box->offset.x * s.x;
+        at.y += box->offset.y * s.y;
+    }
+    return world_.world_to_screen(at);
 }
 
 // A release or a cancel: the owner's goes to what it pressed; any other finger's changes nothing.
@@ -90,7 +119,10 @@ void PointerRouter::lift(const InputEvent& e, void (Component::*reaction)(), con
         if (!owner_ && !every) pointer_ = e.screen;
         return;
     }
-    if (!every) pointer_ = e.screen;
+    if (aimed_ && held_.get())
+        pointer_ = point_on(*held_);
+    else if (!every)
+        pointer_ = e.screen;
     owner_.reset();
     if (held_.get()) {
         held_ = {};

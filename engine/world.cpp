@@ -240,7 +240,9 @@ void World::step(float dt) {
 }
 
 bool World::in_play(const Component& c, const Object* modal) const {
-    return c.live() && (!modal || c.object().within(*modal));
+    if (!c.live() || !modal || c.object().within(*modal)) return c.live();
+    const Object* above = above_modal_.get();
+    return above && c.object().within(*above);
 }
 
 void World::suspend() {

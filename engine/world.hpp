@@ -70,6 +70,9 @@ class World {
     // updates; the rest of the world, its clock, timers, routines and tweens, stands still.
     void set_modal(Object* root) { modal_ = root ? root->ref() : Ref{}; }
     Object* modal() const { return modal_.get(); }
+    // The root's subtree plays on while a modal subtree is set: it is no part of the stage that
+    // stands still (the keyboard focus, which moves among the modal layer's own buttons).
+    void set_above_modal(Object& root) { above_modal_ = root.ref(); }
 
     // --- by-name calls, timers, routines --------------------------------------------------
     // Calls `method` on every live component of the object that has it; an empty or unknown
@@ -153,6 +156,14 @@ class World {
     std::size_t fingers_down() const { return pointer_.fingers_down(); }
     std::uint64_t finger_landings() const { return pointer_.landings(); }
     Object* held_object() const { return pointer_.held_object(); }
+    // Presses aimed at an object rather than at a point (engine/pointer_router.hpp): the keyboard
+    // focus presses with kKeyFinger and lets go with release_aimed.
+    void press_aimed(Object& object, int finger) { pointer_.press_aimed(object, finger, modal_.get()); }
+    void release_aimed(int finger) {
+        pointer_.handle({InputEvent::Kind::PointerUp, {}, finger}, modal_.get());
+    }
+    void aim_presses(Object* object) { pointer_.aim_presses(object); }
+    bool press_was_aimed() const { return pointer_.aimed(); }
     // The Back key was released during this frame.
     bool back_released() const { return back_released_; }
     // The keys and pad buttons pressed and released during this frame (KeyDown and KeyUp
@@ -246,6 +257,7 @@ class World {
     float dt_ = 0;
     std::uint64_t frames_ = 0;
     Ref modal_;
+    Ref above_modal_;
     bool back_released_ = false;
     bool quit_requested_ = false;
     bool suspended_ = false;
