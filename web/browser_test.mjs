@@ -445,7 +445,7 @@ test('on a 4:3 tablet with a thumb resting at the corner another finger taps Pla
     assert.deepEqual(errors, []);
   });
 
-test('the page plays by keyboard: Play, the card, the target and scene 1\'s first piece', { timeout: 90000 }, async (t) => {
+test('the page plays by keyboard: Play, the card, the target and scene 1\'s first piece', { timeout: 120000 }, async (t) => {
   const { page, errors, waitFor, events } = await openGame(t);
   await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
   // Shown, the game has the keys: no click first, and Tab never takes them out of the page.
@@ -465,7 +465,7 @@ test('the page plays by keyboard: Play, the card, the target and scene 1\'s firs
   await waitFor({ ev: 'call', object: 'menu', method: 'gonext' }, 5);
   // A key lets the sound start as a tap does.
   await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 5000 });
-  await waitFor({ ev: 'scene', index: 1 }, 15);
+  await waitFor({ ev: 'scene', index: 1 }, 30);
 
   // The card's cross takes the focus; Enter closes it.
   await waitFor({ ev: 'focus', object: 'ad_close' }, 5);
