@@ -133,8 +133,10 @@ void Focus::update(float dt) {
     // The key that wakes the focus only shows it.
     const bool waking = !woken_ && !one_key;
     woken_ = true;
-    // A press held (by a key, a click or a finger) keeps the focus where it is.
+    // A press held (by a key, a click or a finger) keeps the focus where it is. One the world let
+    // go of meanwhile (the game put away cancels every press) no longer waits for its key.
     const bool held = world().pointer_held();
+    if (!held) holding_.reset();
     if ((look() || !focused_.get()) && !held) {
         const std::optional<Move> next = next_move(world());
         const bool listed =
