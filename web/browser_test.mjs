@@ -368,7 +368,7 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   for (const dot of dots) await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.3));
   await waitFor({ ev: 'gate', step: 'passed' }, 3);
   const from = events().length;
-  await page.mouse.click(...px(2.35, 2.16)); // the music switch, the panel's first row
+  await page.mouse.click(...px(2.35, 2.31)); // the music switch, the panel's first row
   await waitFor({ ev: 'settings', music: false }, 3, from);
   assert.match(await page.evaluate(() => localStorage.getItem('shopping-day-settings')), /^music off$/m);
 
