@@ -365,7 +365,12 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   await page.mouse.up();
   const dots = order.split(' ').map(Number);
   await page.waitForTimeout(dots.length * 850 + 400); // each dot lit for 0.6 s, then 0.25 s dark
-  for (const dot of dots) await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.3));
+  // One click a frame or more: the game takes only the first of the fingers that land in one frame
+  // (a palm), and on a loaded machine a frame can last longer than two clicks.
+  for (const dot of dots) {
+    await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.3));
+    await page.waitForTimeout(150);
+  }
   await waitFor({ ev: 'gate', step: 'passed' }, 3);
   const from = events().length;
   await page.mouse.click(...px(2.35, 2.31)); // the music switch, the panel's first row
