@@ -170,9 +170,9 @@ void add_options(CLI::App& cli, Options& o, std::function<void(const std::string
           "so that it plays the same anywhere",
           text(o.settings));
     value("--record", "FILE",
-          "writes every pointer event, Back, suspend and resume of the run (window or\n"
-          "headless) as an input script: the run time, the world point, and the name\n"
-          "of the object under each press as a comment",
+          "writes every pointer event, Back, key, pad button, suspend and resume of\n"
+          "the run (window or headless) as an input script: the run time, the world\n"
+          "point, and the name of the object under each press as a comment",
           text(o.record));
     flag("--check", o.check,
          "checks every layout of the build table, the files they name and the\n"

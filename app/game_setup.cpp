@@ -7,6 +7,7 @@
 #include "engine/layout_reader.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
+#include "game/shared/focus.hpp"
 #include "game/shared/hint_hand.hpp"
 #include "game/shared/settings.hpp"
 #include "platform/sdl/asset_check.hpp"
@@ -52,6 +53,7 @@ engine::BuildTable prepare_world(engine::World& world, const std::string& assets
     world.set_scene_source(engine::scene_source(table, scenes));
     game::HintHand::add_to(world);
     world.set_texts(engine::read_languages(assets_root + "/lang"));
+    game::Focus::in(world);
     return table;
 }
 

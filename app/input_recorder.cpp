@@ -79,6 +79,11 @@ void InputRecorder::note(const engine::InputEvent& e) {
     case Kind::BackUp:
         line("back-up");
         break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        line(std::string(engine::from_pad(e.key) ? "pad" : "key") +
+             (e.kind == Kind::KeyDown ? "-down " : "-up ") + std::string(engine::key_name(e.key)));
+        break;
     case Kind::Suspend:
         line("suspend");
         fingers_.clear();

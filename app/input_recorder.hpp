@@ -1,6 +1,7 @@
-// Recording a run's input as an input script (storygame --record FILE): every finger's pointer events, Back
-// pressed and released, and suspend / resume, with the run time of the frame it arrived in and
-// the world point it fell on, and the name of the object under each press as a comment. Played back with
+// Recording a run's input as an input script (storygame --record FILE): every finger's pointer
+// events, Back pressed and released, every key and pad button pressed and released (key-down,
+// pad-up ...), and suspend / resume, with the run time of the frame it arrived in and the world
+// point it fell on, and the name of the object under each press as a comment. Played back with
 // `--headless --input FILE`, a recording of a headless run steps exactly as the run did; one of a
 // window comes as close as its uneven frames allow.
 #pragma once

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace app {
@@ -56,6 +57,18 @@ constexpr Form kForms[] = {
     {"suspend", Verb::Suspend, 0, false, "TIME suspend", "12.0 suspend",
      "the game is put away (minimised, hidden): the world stands still"},
     {"resume", Verb::Resume, 0, false, "TIME resume", "20.0 resume", "and comes back"},
+    {"key", Verb::Key, 1, false, "TIME key NAME", "21.0 key tab",
+     "a key pressed, released the next frame: tab, shift-tab, left, right,\nup, down, enter, space, "
+     "or other (any other key)"},
+    {"key-down", Verb::KeyDown, 1, false, "TIME key-down NAME", "21.5 key-down enter",
+     "a key pressed and held"},
+    {"key-up", Verb::KeyUp, 1, false, "TIME key-up NAME", "24.5 key-up enter", "and released"},
+    {"pad", Verb::Key, 1, false, "TIME pad BUTTON", "25.0 pad a",
+     "a gamepad's button pressed, released the next frame: up, down, left,\nright (the d-pad), a, "
+     "or b (Back)"},
+    {"pad-down", Verb::KeyDown, 1, false, "TIME pad-down BUTTON", "25.5 pad-down a",
+     "a gamepad's button held"},
+    {"pad-up", Verb::KeyUp, 1, false, "TIME pad-up BUTTON", "26.0 pad-up a", "and released"},
 };
 
 bool in_range(const std::string& text, double low, double high, double& out) {
@@ -134,6 +147,23 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
                           " of the origin, not " + in_quotes(w[2] + " " + w[3]));
             e.point = {static_cast<float>(a), static_cast<float>(b)};
             break;
+        case Verb::Key:
+        case Verb::KeyDown:
+        case Verb::KeyUp: {
+            const bool pad = form->name.starts_with("pad");
+            if (pad && w[2] == "b") { // a pad's B is the Back key
+                e.verb = e.verb == Verb::Key       ? Verb::Back
+                         : e.verb == Verb::KeyDown ? Verb::BackDown
+                                                   : Verb::BackUp;
+                break;
+            }
+            const std::optional<engine::Key> key = engine::key_named(w[2], pad);
+            if (!key)
+                throw bad("unknown " + std::string(pad ? "button " : "key ") + in_quotes(w[2]) + " (" +
+                          std::string(engine::key_names(pad)) + ")");
+            e.key = *key;
+            break;
+        }
         case Verb::Release:
         case Verb::Cancel:
         case Verb::Back:
@@ -236,6 +266,16 @@ void ScriptPlayer::begin(const ScriptEvent& e, const engine::World& world) {
     case Verb::BackUp:
         frames_.push_back({Kind::BackUp, false, {}, f});
         break;
+    case Verb::Key:
+        frames_.push_back({Kind::KeyDown, false, {}, f, e.key});
+        frames_.push_back({Kind::KeyUp, false, {}, f, e.key});
+        break;
+    case Verb::KeyDown:
+        frames_.push_back({Kind::KeyDown, false, {}, f, e.key});
+        break;
+    case Verb::KeyUp:
+        frames_.push_back({Kind::KeyUp, false, {}, f, e.key});
+        break;
     case Verb::Suspend:
         frames_.push_back({Kind::Suspend, false, {}, f});
         break;
@@ -282,7 +322,7 @@ void ScriptPlayer::push(const FrameInput& f, const engine::World& world, headles
         fingers_.emplace_back(f.finger, screen);
     else
         known->second = screen;
-    platform.push({f.kind, screen, f.finger});
+    platform.push({f.kind, screen, f.finger, f.key});
 }
 
 } // namespace app

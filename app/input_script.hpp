@@ -23,13 +23,29 @@
 namespace app {
 
 struct ScriptEvent {
-    enum class Verb { Tap, Drag, Press, Move, Release, Cancel, Back, BackDown, BackUp, Suspend, Resume };
+    enum class Verb {
+        Tap,
+        Drag,
+        Press,
+        Move,
+        Release,
+        Cancel,
+        Back,
+        BackDown,
+        BackUp,
+        Key,
+        KeyDown,
+        KeyUp,
+        Suspend,
+        Resume
+    };
     double time = 0;
     Verb verb = Verb::Tap;
-    std::string object, target; // tap / drag
-    engine::Vec2 point;         // press / move
-    double seconds = 0;         // drag
-    int finger = 1;             // the pointer lines'; finger N is the platform's finger id N
+    std::string object, target;           // tap / drag
+    engine::Vec2 point;                   // press / move
+    double seconds = 0;                   // drag
+    int finger = 1;                       // the pointer lines'; finger N is the platform's finger id N
+    engine::Key key = engine::Key::Other; // key and pad lines; a pad's B is Back
     int line = 0;
 };
 
@@ -63,6 +79,7 @@ class ScriptPlayer {
         bool at_point; // false: wherever the finger is now
         engine::Vec2 world;
         int finger;
+        engine::Key key = engine::Key::Other;
     };
     void begin(const ScriptEvent& e, const engine::World& world);
     engine::Vec2 where(const engine::World& world, const std::string& name, const ScriptEvent& e) const;

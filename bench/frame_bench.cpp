@@ -90,6 +90,7 @@ void BusyFrame(benchmark::State& state) {
     const auto rasters = screen.renderer().textures().raster_count();
     for (auto _ : state) {
         engine::build_draw_list(world, list);
+        screen.renderer().repaint_all(); // the same frame again would draw nothing
         screen.draw(list);
     }
     state.counters["items"] = static_cast<double>(list.items.size());
@@ -115,6 +116,7 @@ void SceneFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) screen.draw(list);
     for (auto _ : state) {
         engine::build_draw_list(world, list);
+        screen.renderer().repaint_all(); // the same frame again would draw nothing
         screen.draw(list);
     }
     state.counters["items"] = static_cast<double>(list.items.size());

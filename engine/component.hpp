@@ -38,7 +38,9 @@ class Component {
     Object& object() const { return *object_; }
     Transform& transform() const { return object_->transform(); }
     World& world() const { return object_->world(); }
-    const std::string& type_name() const { return *type_name_; }
+    const std::string& type_name() const { return info_->name; }
+    // The description of its class: its fields and its by-name methods.
+    const TypeInfo& type_info() const { return *info_; }
     HandleId handle_id() const { return handle_; }
 
     bool started() const { return started_; }
@@ -66,7 +68,7 @@ class Component {
     friend class World;
     HandleId handle_;
     Object* object_ = nullptr;
-    const std::string* type_name_ = nullptr;
+    const TypeInfo* info_ = nullptr;
     bool started_ = false;
     bool removed_ = false;
     bool enabled_ = true;

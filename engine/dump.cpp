@@ -74,11 +74,10 @@ json field_json(const FieldInfo& f, const FieldValue& v) {
 }
 
 json component_json(const Component& c) {
-    const TypeInfo* info = types().find(typeid(c));
-    json out = {{"type", info ? info->name : std::string("?")}, {"enabled", c.enabled()}};
+    const TypeInfo& info = c.type_info();
+    json out = {{"type", info.name}, {"enabled", c.enabled()}};
     json fields = json::object();
-    if (info)
-        for (const FieldInfo& f : info->fields) fields[f.name] = field_json(f, f.get(c));
+    for (const FieldInfo& f : info.fields) fields[f.name] = field_json(f, f.get(c));
     out["fields"] = std::move(fields);
     return out;
 }

@@ -36,6 +36,7 @@ void HandleTable::give_back(HandleId id) {
     HandleTable& t = table();
     Slot& s = t.slots_[id.index];
     s.thing = nullptr;
+    ++given_back_;
     // A slot whose generation has run out is never used again, so no id can come round twice.
     if (s.generation == std::numeric_limits<std::uint32_t>::max()) return;
     ++s.generation;

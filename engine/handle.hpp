@@ -43,9 +43,9 @@ class HandleTable {
         const Slot& s = data_[id.index];
         return s.generation == id.generation ? s.thing : nullptr;
     }
-    static void prefetch(HandleId id) {
-        if (id.index < size_) __builtin_prefetch(data_ + id.index);
-    }
+    // How many slots have been given back so far: while it stands still, every thing a handle
+    // found is still there, so a pointer taken from one may be kept and used without a look-up.
+    static std::uint64_t given_back() { return given_back_; }
     // Slots in use, for tests of the bookkeeping.
     static std::size_t in_use();
 
@@ -61,6 +61,7 @@ class HandleTable {
     // resolve a handle per tween per frame.
     static inline const Slot* data_ = nullptr;
     static inline std::uint32_t size_ = 0;
+    static inline std::uint64_t given_back_ = 0;
 };
 
 // A handle to an Object or to a component of type T.

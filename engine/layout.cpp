@@ -38,7 +38,7 @@ void instantiate(World& world, const LayoutPlan& plan) {
     std::vector<Component*> added;
     for (std::size_t i = 0; i < plan.objects.size(); ++i) {
         for (const PlannedComponent& pc : plan.objects[i].components) {
-            Component& c = made[i]->add_by_name(pc.type->name);
+            Component& c = made[i]->add_described(*pc.type);
             for (const PlannedField& f : pc.fields) {
                 if (f.info->kind == FieldKind::Object)
                     f.info->set(c, f.object >= 0 ? Ref(made[static_cast<std::size_t>(f.object)]) : Ref{});

@@ -1,6 +1,7 @@
 // The layout reader: checks layout JSON against the registered component types and plans it.
 // It reads on past a problem so that one run names everything wrong with a file.
 #include "engine/layout_reader.hpp"
+#include "engine/types.hpp"
 
 #include "engine/asset_path.hpp"
 #include "engine/button.hpp"

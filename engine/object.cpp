@@ -122,20 +122,17 @@ void Object::set_active(bool active) {
     world_.set_active_recursive(*this, was, this->active());
 }
 
-Component& Object::add_by_name(const std::string& type_name) {
-    const TypeInfo* info = types().find(type_name);
-    if (!info) throw Missing("unknown component " + type_name);
-    auto owned = info->create();
+Component& Object::add_described(const TypeInfo& type) {
+    auto owned = type.create();
     Component& ref = *owned;
-    attach(std::move(owned), info->name, false);
+    attach(std::move(owned), type, false);
     return ref;
 }
 
-void Object::attach(std::unique_ptr<Component> component, std::string_view type_name, bool wake) {
-    const TypeInfo* info = types().find(type_name);
+void Object::attach(std::unique_ptr<Component> component, const TypeInfo& type, bool wake) {
     Component& c = *component;
     c.object_ = this;
-    c.type_name_ = info ? &info->name : nullptr;
+    c.info_ = &type;
     components_.push_back(std::move(component));
     world_.register_component(c, wake);
 }

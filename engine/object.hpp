@@ -65,6 +65,7 @@ class Transform {
 
   private:
     friend class World;
+    friend class TweenSystem; // prefetches what its loop writes
     Object& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -114,16 +115,15 @@ class Object {
     // Adds a component at run time: it wakes at once and starts before the next update.
     template <class T> T& add() {
         static_assert(std::is_base_of_v<Component, T>);
-        types().add<T>();
         auto owned = std::make_unique<T>();
         T& ref = *owned;
-        attach(std::move(owned), T::type_name);
+        attach(std::move(owned), description<T>());
         return ref;
     }
-    // Used by the layout loader, which knows components by type name only. Unlike add(), the
-    // component is not woken: the loader sets every field of the scene first and then wakes them
-    // all (World::wake), so that an awake sees references to objects made after its own.
-    Component& add_by_name(const std::string& type_name);
+    // Used by the layout loader, which knows components by their description only. Unlike add(),
+    // the component is not woken: the loader sets every field of the scene first and then wakes
+    // them all (World::wake), so that an awake sees references to objects made after its own.
+    Component& add_described(const TypeInfo& type);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -132,7 +132,7 @@ class Object {
 
   private:
     friend class World;
-    void attach(std::unique_ptr<Component> component, std::string_view type_name, bool wake = true);
+    void attach(std::unique_ptr<Component> component, const TypeInfo& type, bool wake = true);
     static bool component_removed(const Component& c);
 
     World& world_;

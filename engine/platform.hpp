@@ -3,6 +3,7 @@
 // Implemented twice: on SDL for the desktop and without devices for tests and headless runs.
 #pragma once
 
+#include "engine/keys.hpp"
 #include "engine/math.hpp"
 
 #include <cstdint>
@@ -19,7 +20,9 @@ struct InputEvent {
     // PointerCancel: the touch was taken away (the browser's touchcancel) and lets go of what it
     // held without a release over it. Suspend: the game was put away (minimised, hidden, out of
     // focus, the page hidden); Resume: it is back. The world stands still in between
-    // (World::suspend), and every finger down when it went away counts as cancelled.
+    // (World::suspend), and every finger down when it went away counts as cancelled. KeyDown
+    // and KeyUp are the keys and pad buttons of engine/keys.hpp; a key held down repeats as
+    // further KeyDowns.
     enum class Kind {
         PointerDown,
         PointerMove,
@@ -27,6 +30,8 @@ struct InputEvent {
         PointerCancel,
         BackDown,
         BackUp,
+        KeyDown,
+        KeyUp,
         Quit,
         Suspend,
         Resume
@@ -36,6 +41,7 @@ struct InputEvent {
     Kind kind;
     Vec2 screen{};   // pixels from the top-left corner, for pointer events
     int finger = -1; // -1 is the mouse; touches carry their finger id
+    Key key = Key::Other;
 };
 
 enum class Orientation { LandscapeLeft, LandscapeRight, Portrait, Auto };

@@ -52,7 +52,7 @@ void PointerRouter::handle(const InputEvent& e, const Object* modal) {
         return;
     case InputEvent::Kind::PointerMove:
         if (Finger* f = finger(e.finger)) f->screen = e.screen;
-        if (!owner_ || *owner_ == e.finger) pointer_ = e.screen;
+        if (!owner_ || (*owner_ == e.finger && !aimed_)) pointer_ = e.screen;
         return;
     case InputEvent::Kind::PointerUp:
         lift(e, &Component::on_pointer_up, "release");
@@ -75,21 +75,54 @@ void PointerRouter::land(const InputEvent& e, const Object* modal) {
     landed_in_ = world_.frame_count();
     if (!owner_) pointer_ = e.screen;
     if (owner_ || !first_in_frame) return; // one thing in hand at a time; a palm presses once
+    if (Object* aim = aim_.get()) {
+        press_aimed(*aim, e.finger, modal);
+        return;
+    }
     Object* target = press_target(world_.screen_to_world(e.screen), modal);
     if (!target) return; // landed on nothing live: it takes nothing
     owner_ = e.finger;
+    aimed_ = false;
     press(*target);
+}
+
+void PointerRouter::press_aimed(Object& object, int finger, const Object* modal) {
+    if (owner_ || (modal && !object.within(*modal))) return;
+    if (!this->finger(finger)) fingers_.push_back({finger, {}});
+    owner_ = finger;
+    aimed_ = true;
+    pointer_ = point_on(object);
+    this->finger(finger)->screen = pointer_;
+    press(object);
+}
+
+void PointerRouter::aim_presses(Object* object) {
+    aim_ = object ? object->ref() : Ref{};
+}
+
+Vec2 PointerRouter::point_on(const Object& o) const {
+    Vec3 at = world_.stage_point(o);
+    if (const auto* box = o.get<BoxCollider>()) {
+        const Vec3 s = o.transform().lossy_scale();
+        at.x += box->offset.x * s.x;
+        at.y += box->offset.y * s.y;
+    }
+    return world_.world_to_screen(at);
 }
 
 // A release or a cancel: the owner's goes to what it pressed; any other finger's changes nothing.
 void PointerRouter::lift(const InputEvent& e, void (Component::*reaction)(), const char* where) {
     const bool every = e.kind == InputEvent::Kind::PointerCancel && e.finger == InputEvent::kEveryFinger;
     std::erase_if(fingers_, [&](const Finger& f) { return every || f.id == e.finger; });
+    if (fingers_.empty()) landed_in_ = 0; // a whole tap is over: the next landing is a new tap, not a palm
     if (!owner_ || !(every || *owner_ == e.finger)) {
         if (!owner_ && !every) pointer_ = e.screen;
         return;
     }
-    if (!every) pointer_ = e.screen;
+    if (aimed_ && held_.get())
+        pointer_ = point_on(*held_);
+    else if (!every)
+        pointer_ = e.screen;
     owner_.reset();
     if (held_.get()) {
         held_ = {};
@@ -144,23 +177,6 @@ bool PointerRouter::pressable(const Object& o, const Object* modal) const {
     for (const auto& c : o.components())
         if (c->live() && c->takes_pointer()) return true;
     return false;
-}
-
-Object* PointerRouter::hit_test(Vec3 point) const {
-    Object* best = nullptr;
-    Rank best_rank{};
-    const Camera* cam = world_.main_camera();
-    const Vec3 camera = cam ? cam->transform().position() : Vec3{};
-    world_.for_each_object([&](Object& o) {
-        auto* box = o.get<BoxCollider>();
-        if (!box || !box->live() || !box->contains(seen_from(o, point, camera))) return;
-        const Rank r = rank_of(o);
-        if (!best || r.above_or_level(best_rank)) {
-            best = &o;
-            best_rank = r;
-        }
-    });
-    return best;
 }
 
 Object* PointerRouter::press_target(Vec3 point, const Object* modal) const {

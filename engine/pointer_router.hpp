@@ -25,12 +25,16 @@ class Component;
 class Sprite;
 class World;
 
+// The finger a key holds a press with (the keyboard focus): not the mouse (-1), nor a touch, nor
+// every finger at once (InputEvent::kEveryFinger).
+inline constexpr int kKeyFinger = -3;
+
 class PointerRouter {
   public:
     // How far beside a live object's box a press may land and still go to it, in world units. A
     // young child's fingertip covers about 8 mm of glass and lands a little off what it means;
-    // on a phone in landscape the view's 6 units are about 6 cm high, so half a fingertip is
-    // about 0.35 units. It never reaches an object that is not live, never takes a press from
+    // on a phone in landscape the view's 6 units are about 7 cm high, so 0.35 units is about
+    // 4 mm, half a fingertip. It never reaches an object that is not live, never takes a press from
     // one under the finger, never reaches view-space layers (the banner, ad cards, the grown-ups'
     // gate: only a press on them opens or closes anything) and never reaches under a drawing at the
     // object's level or above where the finger landed (an open dialog, a key that is not armed).
@@ -42,6 +46,17 @@ class PointerRouter {
     void handle(const InputEvent& e, const Object* modal);
     // The frame's drag call for the held press.
     void drag(const Object* modal);
+    // A press aimed at an object rather than at a point (the keyboard focus): the finger presses
+    // `object` as if it lay under it, at its middle, and stays there until its release, which
+    // comes where the object is then (a button that moved meanwhile is still let go over).
+    // Ignored while a press is held, or when `object` is behind the modal subtree.
+    void press_aimed(Object& object, int finger, const Object* modal);
+    // While set, every press goes to this object wherever it lands, as press_aimed (playing with
+    // one key, where a click or a tap anywhere is the key).
+    void aim_presses(Object* object);
+    // The press held, or the last one let go, was aimed: what it pressed was pressed as a whole,
+    // never dragged (a piece carries itself to its place, as after a tap).
+    bool aimed() const { return aimed_; }
     // Lets go of what is held without a release call (a scene load, the held object switched off).
     // The finger that held it stays down, holding nothing, as does every other finger down.
     void drop();
@@ -54,8 +69,6 @@ class PointerRouter {
     std::size_t fingers_down() const { return fingers_.size(); }
     // How many times a finger has landed since the world began, whatever it landed on.
     std::uint64_t landings() const { return landings_; }
-    // The topmost active object with a live collider at this world point, or null.
-    Object* hit_test(Vec3 point) const;
     // Whether a press on the object would go to it: a live collider, and a live component that
     // takes the pointer or an open modal layer that holds it (and while one is open, only that).
     bool pressable(const Object& o, const Object* modal) const;
@@ -71,6 +84,8 @@ class PointerRouter {
     void land(const InputEvent& e, const Object* modal);
     void lift(const InputEvent& e, void (Component::*reaction)(), const char* where);
     void press(Object& object);
+    // Where an aimed press holds the object: its collider's middle, or its place.
+    Vec2 point_on(const Object& object) const;
     void deliver(void (Component::*reaction)(), const char* where);
     Finger* finger(int id);
     Object* near_miss(Vec3 point) const;
@@ -82,6 +97,8 @@ class PointerRouter {
     std::uint64_t landed_in_ = 0; // the frame the last finger landed in, counted from 1
     std::uint64_t landings_ = 0;
     Ref held_;
+    Ref aim_;
+    bool aimed_ = false;
     std::vector<Handle<Component>> pressed_;      // the components that took the press being held
     mutable std::vector<const Sprite*> covering_; // near_miss's own, kept for its capacity
 };

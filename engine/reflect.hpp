@@ -1,5 +1,6 @@
 // Reflection: each component class describes its layout fields and by-name methods once, and the
 // layout loader, by-name calls, buttons, timers and tween completions all read that description.
+// The registry of the types that layouts may name is above the components, in engine/types.hpp.
 #pragma once
 
 #include "engine/handle.hpp"
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,6 +50,7 @@ struct Lookup {
 
 struct TypeInfo {
     std::string name;
+    std::type_index cpp_type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, std::function<void(Component&)>> methods;
@@ -74,6 +77,9 @@ struct TypeInfo {
         return it == text_methods.end() ? nullptr : &it->second;
     }
 };
+
+// The C++ name of a type, as its source spells it where the compiler can say.
+std::string cpp_name(const std::type_index& type);
 
 template <class M> constexpr FieldKind kind_of() {
     if constexpr (std::is_same_v<M, bool>)
@@ -150,11 +156,14 @@ template <class T> class Reflect {
         return *this;
     }
 
+    // A name binds one method: a second binding under it throws, naming the type and the name.
     template <class B> Reflect& method(std::string name, void (B::*fn)()) {
+        check_unbound(name);
         info_.methods[std::move(name)] = [fn](Component& c) { (static_cast<T&>(c).*fn)(); };
         return *this;
     }
     template <class B> Reflect& method(std::string name, void (B::*fn)(const std::string&)) {
+        check_unbound(name);
         info_.text_methods[std::move(name)] = [fn](Component& c, const std::string& text) {
             (static_cast<T&>(c).*fn)(text);
         };
@@ -162,42 +171,30 @@ template <class T> class Reflect {
     }
 
   private:
+    void check_unbound(const std::string& name) const {
+        if (info_.method(name) || info_.text_method(name))
+            throw std::logic_error("the component type \"" + info_.name + "\" (" + cpp_name(typeid(T)) +
+                                   ") binds the method name \"" + name + "\" twice");
+    }
+
     TypeInfo& info_;
 };
 
-// Every component class known to the game, by C++ type and by layout name.
-class TypeRegistry {
-  public:
-    template <class T> const TypeInfo& add() {
-        auto key = std::type_index(typeid(T));
-        if (auto it = by_type_.find(key); it != by_type_.end()) return *it->second;
-        auto info = std::make_unique<TypeInfo>();
-        info->name = std::string(T::type_name);
-        info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+// T's description, made from T::describe the first time it is asked for and kept for the run:
+// what an object holding a T reads for its fields and methods, registered by name or not.
+template <class T> const TypeInfo& description() {
+    static const TypeInfo info = [] {
+        TypeInfo i;
+        i.cpp_type = typeid(T);
+        i.name = std::string(T::type_name);
+        i.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         if constexpr (requires(Reflect<T> & r) { T::describe(r); }) {
-            Reflect<T> r(*info);
+            Reflect<T> r(i);
             T::describe(r);
         }
-        const TypeInfo& ref = *info;
-        by_name_[info->name] = info.get();
-        by_type_[key] = std::move(info);
-        return ref;
-    }
-    const TypeInfo* find(std::string_view name) const {
-        auto it = by_name_.find(std::string(name));
-        return it == by_name_.end() ? nullptr : it->second;
-    }
-    const TypeInfo* find(const std::type_info& type) const {
-        auto it = by_type_.find(std::type_index(type));
-        return it == by_type_.end() ? nullptr : it->second.get();
-    }
-
-  private:
-    std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> by_type_;
-    std::unordered_map<std::string, const TypeInfo*> by_name_;
-};
-
-// The one registry of the process: type descriptions are static facts about the code.
-TypeRegistry& types();
+        return i;
+    }();
+    return info;
+}
 
 } // namespace engine

@@ -24,6 +24,17 @@ bool breaks_after(std::string_view s, std::size_t i) {
     return c == '?' || c == '&' || c == '=' || c == '-';
 }
 
+// Closing punctuation keeps to the letter before it, in scripts without spaces as in others: no
+// line starts with "？" or "。".
+bool closes(std::string_view s) {
+    static constexpr std::string_view kClosing[] = {"？", "！", "。", "、", "，", "：", "；",
+                                                    "）", "」", "』", "》", "ー", "…",  "?",
+                                                    "!",  ".",  ",",  ":",  ";",  ")"};
+    for (std::string_view c : kClosing)
+        if (s.substr(0, c.size()) == c) return true;
+    return false;
+}
+
 std::string_view trim_end(std::string_view s) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
@@ -79,7 +90,9 @@ struct Wrapper {
                     return s[e] != ' ' && breaks_after(s, e - 1);
                 });
             if (!end)
-                end = longest(rest, [](std::string_view s, std::size_t e) { return !continuation(s[e]); });
+                end = longest(rest, [](std::string_view s, std::size_t e) {
+                    return !continuation(s[e]) && !closes(s.substr(e));
+                });
             if (!end) // not even one letter fits: it stands alone on its line
                 for (end = 1; end < rest.size() && continuation(rest[end]);) ++end;
             put(rest.substr(0, end));

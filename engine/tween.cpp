@@ -79,7 +79,7 @@ std::uint32_t TweenSystem::intern(const std::string& name) {
 
 void TweenSystem::start(Object& object, TweenKind kind, Axes to, TweenSpec spec) {
     Hot h{};
-    h.object = object.ref();
+    h.transform = &object.transform();
     h.kind = kind;
     h.ease = spec.ease;
     h.axes = static_cast<std::uint8_t>((to.x ? 1 : 0) | (to.y ? 2 : 0) | (to.z ? 4 : 0));
@@ -93,6 +93,7 @@ void TweenSystem::start(Object& object, TweenKind kind, Axes to, TweenSpec spec)
     c.loop = spec.loop;
     c.on_complete = spec.on_complete.empty() ? 0 : intern(spec.on_complete);
     c.target = spec.target;
+    c.object = object.ref();
     world_.trace()
         .event("tween")
         .str("object", object.name())
@@ -118,7 +119,7 @@ void TweenSystem::begin(std::size_t i, double at) {
     Hot& h = hot_[i];
     Cold& c = cold_[i];
     h.flags &= static_cast<std::uint8_t>(~kWaiting);
-    Vec3 from = read(h.object->transform(), h.kind, space_of(h.flags));
+    Vec3 from = read(*h.transform, h.kind, space_of(h.flags));
     Vec3 to = from;
     float distance2 = 0;
     for (int a = 0; a < 3; ++a) {
@@ -150,26 +151,35 @@ void TweenSystem::begin(std::size_t i, double at) {
         // Sits on the target; a looping zero-time tween keeps it there.
         h.from = to;
         h.delta = {};
-        apply(h.object->transform(), h.kind, space_of(h.flags), h.axes, to);
+        apply(*h.transform, h.kind, space_of(h.flags), h.axes, to);
+    }
+}
+
+void TweenSystem::resolve() {
+    resolved_ = HandleTable::given_back();
+    for (std::size_t i = 0; i < hot_.size();) {
+        if (Object* o = cold_[i].object.get()) {
+            hot_[i++].transform = &o->transform();
+        } else {
+            remove_slot(i); // cannot happen while destroying an object stops its tweens
+        }
     }
 }
 
 void TweenSystem::update(float dt) {
     now_ += dt;
     const double now = now_;
+    if (HandleTable::given_back() != resolved_) [[unlikely]]
+        resolve();
     // Nothing in the loop calls out to game code, so only a tween that ends changes the array.
     std::size_t n = hot_.size();
     for (std::size_t i = 0; i < n;) {
         Hot& h = hot_[i];
-        // The objects are scattered over the heap, the records are not: fetch ahead, the handle's
-        // slot first and the object it names later.
-        if (i + 2 * kAhead < n) HandleTable::prefetch(hot_[i + 2 * kAhead].object.id());
-        if (i + kAhead < n) __builtin_prefetch(HandleTable::find(hot_[i + kAhead].object.id()), 1);
-        Object* o = h.object.get();
-        if (!o) [[unlikely]] { // cannot happen while destroying an object stops its tweens
-            remove_slot(i);
-            n = hot_.size();
-            continue;
+        // The transforms are scattered over the heap, the records are not: fetch ahead.
+        if (i + kAhead < n) {
+            const Transform* ahead = hot_[i + kAhead].transform;
+            __builtin_prefetch(&ahead->local_position_, 1);
+            __builtin_prefetch(&ahead->parent_);
         }
         if (h.flags & kHeld) [[unlikely]] {
             if ((h.flags & kPaused) || h.end - now > kSlack) {
@@ -187,7 +197,7 @@ void TweenSystem::update(float dt) {
         float p = 1 - static_cast<float>(h.end - now) * h.inv_time;
         if (h.ease != Ease::Linear) p = ease(h.ease, p);
         const Vec3 v = h.from + h.delta * p;
-        Transform& t = o->transform();
+        Transform& t = *h.transform;
         // The common case needs no parent chain: a root's world position is its local one.
         if (h.kind == TweenKind::Move && ((h.flags & kLocal) || !t.parent())) [[likely]]
             t.set_local_position(merge(t.local_position(), v, h.axes));
@@ -217,8 +227,7 @@ bool TweenSystem::end_legs(std::size_t i) {
     do {
         if (c.on_complete) due_.push_back({c.target, c.on_complete});
         if (c.loop == Loop::None) {
-            if (Object* o = h.object.get()) // exactly on the target
-                apply(o->transform(), h.kind, space_of(h.flags), h.axes, c.to);
+            apply(*h.transform, h.kind, space_of(h.flags), h.axes, c.to); // exactly on the target
             remove_slot(i);
             return false;
         }
@@ -234,12 +243,12 @@ bool TweenSystem::end_legs(std::size_t i) {
 
 void TweenSystem::remove_slot(std::size_t i) {
     Hot& gone = hot_[i];
-    if (Object* o = gone.object.get()) o->tween_slots[static_cast<int>(gone.kind)] = -1;
+    if (Object* o = cold_[i].object.get()) o->tween_slots[static_cast<int>(gone.kind)] = -1;
     const std::size_t last = hot_.size() - 1;
     if (i != last) {
         gone = hot_[last];
         cold_[i] = std::move(cold_[last]);
-        if (Object* o = gone.object.get())
+        if (Object* o = cold_[i].object.get())
             o->tween_slots[static_cast<int>(gone.kind)] = static_cast<std::int32_t>(i);
     }
     hot_.pop_back();

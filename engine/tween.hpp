@@ -63,7 +63,10 @@ class TweenSystem {
     // What the per-frame loop reads: packed, one record per tween, and written only when a tween
     // begins, ends a leg or is paused, so a frame streams through it and writes only transforms.
     struct Hot {
-        Ref object; // a destroyed object's tweens are stopped with it; the handle makes sure
+        // The object's transform, found through the handle in Cold: a destroyed object's tweens
+        // are stopped with it, and after any object or component has gone every pointer is
+        // checked against its handle again before the loop uses it (resolve()).
+        Transform* transform;
         double end; // on the tween clock: when the delay or the current leg ends
         Vec3 from, delta;
         float inv_time; // 1 / leg length, 0 for a zero-time tween
@@ -83,6 +86,7 @@ class TweenSystem {
         double paused_at;
         std::uint32_t on_complete; // index + 1 into names_, 0 = none
         Ref target;
+        Ref object;
     };
     struct Completion {
         Ref target;
@@ -94,10 +98,13 @@ class TweenSystem {
     // Ends the current leg(s) of tween i; returns false when the tween is over and removed.
     bool end_legs(std::size_t i);
     void remove_slot(std::size_t i);
+    // Takes every tween's transform from its handle again, and drops the tweens whose object is gone.
+    void resolve();
     std::uint32_t intern(const std::string& name);
 
     World& world_;
-    double now_ = 0; // the tween clock: the sum of the update steps
+    double now_ = 0;             // the tween clock: the sum of the update steps
+    std::uint64_t resolved_ = 0; // HandleTable::given_back() when the transforms were last taken
     std::vector<Hot> hot_;
     std::vector<Cold> cold_;
     std::vector<Completion> due_, firing_;

@@ -158,8 +158,7 @@ bool World::send(Object& object, const std::string& method, const std::string& a
 }
 
 bool World::call(Component& c, const std::string& method) {
-    const TypeInfo* info = types().find(typeid(c));
-    const auto* fn = info ? info->method(method) : nullptr;
+    const auto* fn = c.type_info().method(method);
     if (!fn) return false;
     trace_.event("call").str("object", c.object().name()).str("method", method);
     guarded(method.c_str(), [&] { (*fn)(c); });
@@ -167,8 +166,7 @@ bool World::call(Component& c, const std::string& method) {
 }
 
 bool World::call(Component& c, const std::string& method, const std::string& argument) {
-    const TypeInfo* info = types().find(typeid(c));
-    const auto* fn = info ? info->text_method(method) : nullptr;
+    const auto* fn = c.type_info().text_method(method);
     if (!fn) return false;
     trace_.event("call").str("object", c.object().name()).str("method", method).str("arg", argument);
     guarded(method.c_str(), [&] { (*fn)(c, argument); });
@@ -217,6 +215,7 @@ void World::step(float dt) {
     if (!modal) time_ += dt;
     ++frames_;
     back_released_ = false;
+    keys_.clear();
     handle_input(modal);                                          // 1
     pointer_.drag(modal);                                         // 2
     run_starts(modal);                                            // 3
@@ -241,7 +240,9 @@ void World::step(float dt) {
 }
 
 bool World::in_play(const Component& c, const Object* modal) const {
-    return c.live() && (!modal || c.object().within(*modal));
+    if (!c.live() || !modal || c.object().within(*modal)) return c.live();
+    const Object* above = above_modal_.get();
+    return above && c.object().within(*above);
 }
 
 void World::suspend() {
@@ -313,6 +314,10 @@ void World::handle_input(const Object* modal) {
             break;
         case InputEvent::Kind::BackUp:
             back_released_ = !modal;
+            break;
+        case InputEvent::Kind::KeyDown:
+        case InputEvent::Kind::KeyUp:
+            keys_.push_back(e);
             break;
         case InputEvent::Kind::Quit:
             quit();

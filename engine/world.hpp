@@ -1,7 +1,7 @@
 // World: owns the stage's objects and runs the frame loop.
 //
 // One frame, in this order (World::step):
-//   1. input events: pointer press / release, Back key
+//   1. input events: pointer press / release, Back key, the other keys (World::keys)
 //   2. a drag call for the held pointer
 //   3. pending starts
 //   4. updates
@@ -70,6 +70,9 @@ class World {
     // updates; the rest of the world, its clock, timers, routines and tweens, stands still.
     void set_modal(Object* root) { modal_ = root ? root->ref() : Ref{}; }
     Object* modal() const { return modal_.get(); }
+    // The root's subtree plays on while a modal subtree is set: it is no part of the stage that
+    // stands still (the keyboard focus, which moves among the modal layer's own buttons).
+    void set_above_modal(Object& root) { above_modal_ = root.ref(); }
 
     // --- by-name calls, timers, routines --------------------------------------------------
     // Calls `method` on every live component of the object that has it; an empty or unknown
@@ -91,7 +94,7 @@ class World {
 
     // Removes the component at the end of the frame; it receives no further calls from now on.
     void remove(Component& component);
-    // Runs awake once for a component attached by Object::add_by_name; a removed one is skipped.
+    // Runs awake once for a component attached by Object::add_described; a removed one is skipped.
     void wake(Component& component);
 
     // --- scenes --------------------------------------------------------------------------
@@ -153,8 +156,19 @@ class World {
     std::size_t fingers_down() const { return pointer_.fingers_down(); }
     std::uint64_t finger_landings() const { return pointer_.landings(); }
     Object* held_object() const { return pointer_.held_object(); }
+    // Presses aimed at an object rather than at a point (engine/pointer_router.hpp): the keyboard
+    // focus presses with kKeyFinger and lets go with release_aimed.
+    void press_aimed(Object& object, int finger) { pointer_.press_aimed(object, finger, modal_.get()); }
+    void release_aimed(int finger) {
+        pointer_.handle({InputEvent::Kind::PointerUp, {}, finger}, modal_.get());
+    }
+    void aim_presses(Object* object) { pointer_.aim_presses(object); }
+    bool press_was_aimed() const { return pointer_.aimed(); }
     // The Back key was released during this frame.
     bool back_released() const { return back_released_; }
+    // The keys and pad buttons pressed and released during this frame (KeyDown and KeyUp
+    // events), in the order they came, modal layer or not: the game's focus reads them.
+    const std::vector<InputEvent>& keys() const { return keys_; }
 
     float random01() { return std::uniform_real_distribution<float>(0.f, 1.f)(rng_); }
     void seed(unsigned s) { rng_.seed(s); }
@@ -230,6 +244,7 @@ class World {
     std::vector<Object*> pending_destroys_;
     std::vector<InputEvent> polled_;
     std::vector<InputEvent> events_; // this frame's input, and what was kept while suspended
+    std::vector<InputEvent> keys_;
     SceneSource scene_source_;
     std::vector<std::string> scene_names_;
     std::optional<int> pending_scene_;
@@ -242,6 +257,7 @@ class World {
     float dt_ = 0;
     std::uint64_t frames_ = 0;
     Ref modal_;
+    Ref above_modal_;
     bool back_released_ = false;
     bool quit_requested_ = false;
     bool suspended_ = false;

@@ -5,7 +5,8 @@
 // of the same moment. The page is also an app: Chromium finds it installable, a first visit
 // transfers under 2 MB, and after it the page plays into scene 1 with the network gone; the menu's
 // first frame after navigation is printed, cold and warm. Hidden, the page is still and silent.
-// Music switched off behind the grown-ups' gate stays off after a reload.
+// Music switched off behind the grown-ups' gate stays off after a reload. The keyboard plays Play
+// and scene 1's card, target and first piece, and a gamepad on the Gamepad API presses Play.
 // On a phone's and a tablet's page Play is on screen and starts scene 1, and on the tablet a thumb
 // resting at the corner leaves another finger free to play. Run by ./test after the native build;
 // STORYGAME_BINARY may name it.
@@ -364,13 +365,14 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   await page.mouse.up();
   const dots = order.split(' ').map(Number);
   await page.waitForTimeout(dots.length * 850 + 400); // each dot lit for 0.6 s, then 0.25 s dark
-  for (const dot of dots) { // a frame apart at least, as a hand taps them, even on a loaded machine
+  // A frame apart at least, as a hand taps them, even on a loaded machine.
+  for (const dot of dots) {
     await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.2));
     await page.waitForTimeout(150);
   }
   await waitFor({ ev: 'gate', step: 'passed' }, 3);
   const from = events().length;
-  await page.mouse.click(...px(2.35, 1.45));
+  await page.mouse.click(...px(2.35, 1.875)); // the music switch, the panel's first row
   await waitFor({ ev: 'settings', music: false }, 3, from);
   assert.match(await page.evaluate(() => localStorage.getItem('shopping-day-settings')), /^music off$/m);
 
@@ -446,6 +448,80 @@ test('on a 4:3 tablet with a thumb resting at the corner another finger taps Pla
     await touches('touchEnd', thumb);
     assert.deepEqual(errors, []);
   });
+
+test('the page plays by keyboard: Play, the card, the target and scene 1\'s first piece', { timeout: 120000 }, async (t) => {
+  const { page, errors, waitFor, events } = await openGame(t);
+  await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+  // Shown, the game has the keys: no click first, and Tab never takes them out of the page.
+  assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'canvas');
+  await page.keyboard.press('Tab'); // the first key shows the focus, on Play
+  await waitFor({ ev: 'focus', object: 'play' }, 5);
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'canvas');
+  await page.keyboard.press('Shift+Tab');
+  await page.waitForTimeout(200);
+  const focus = () => events().filter(e => e.ev === 'focus').map(e => e.object);
+  while (focus().at(-1) !== 'play') {
+    await page.keyboard.press('Tab');
+    await page.waitForTimeout(100);
+  }
+  await page.keyboard.press('Enter');
+  await waitFor({ ev: 'call', object: 'menu', method: 'gonext' }, 5);
+  // A key lets the sound start as a tap does.
+  await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 5000 });
+  await waitFor({ ev: 'scene', index: 1 }, 30);
+
+  // The card's cross takes the focus; Enter closes it.
+  await waitFor({ ev: 'focus', object: 'ad_close' }, 5);
+  await page.keyboard.press('Enter');
+  await waitFor({ ev: 'call', object: 'ad_card', method: 'close' }, 5);
+  // The target, once live, and then the apple: each takes the focus as it goes live.
+  await waitFor({ ev: 'focus', object: 't1' }, 10);
+  await page.keyboard.press('Enter');
+  await waitFor({ ev: 'call', object: 's1', method: 't1p' }, 5);
+  await waitFor({ ev: 'focus', object: 'm1' }, 10);
+  await page.keyboard.press('Space');
+  await waitFor({ ev: 'sound', object: 'task' }, 5);
+  assert.deepEqual(errors, []);
+});
+
+// Runs in the page before its scripts: a gamepad on the browser's Gamepad API, plugged in before
+// the page opened, whose buttons the test presses (the standard mapping: 0 is A, 15 the d-pad's
+// right).
+function fakeGamepad() {
+  const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  navigator.getGamepads = () => [pad];
+  window.padButton = (i, down) => {
+    pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    pad.timestamp += 1;
+  };
+}
+
+test('a gamepad on the browser\'s Gamepad API moves the focus and presses Play', { timeout: 60000 }, async (t) => {
+  const { page, errors, waitFor, events } = await openGame(t, { before: fakeGamepad });
+  await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+  const press = async (button) => {
+    await page.evaluate((b) => window.padButton(b, true), button);
+    await page.waitForTimeout(150);
+    await page.evaluate((b) => window.padButton(b, false), button);
+    await page.waitForTimeout(150);
+  };
+  const focusTo = async (button, object) => {
+    const from = events().length;
+    await press(button);
+    await waitFor({ ev: 'focus', object }, 5, from);
+  };
+  // A pad's button is no page event, yet its first press lets the sound start as a tap does.
+  assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), 'suspended');
+  await focusTo(15, 'play'); // the first button shows the focus, on Play
+  await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 5000 });
+  await focusTo(15, 'rate');
+  await focusTo(14, 'play'); // and back left
+  await press(0);
+  await waitFor({ ev: 'call', object: 'menu', method: 'gonext' }, 5);
+  assert.deepEqual(errors, []);
+});
 
 // Where an object of the menu lies on a page of this size, in page pixels: the camera keeps the
 // 16:9 frame at half-height 3 in view whatever the page's shape.

@@ -10,7 +10,7 @@
 #include "game/effects/timed_effects.hpp"
 #include "game/effects/walk_cycle.hpp"
 
-#include "engine/reflect.hpp"
+#include "engine/types.hpp"
 
 namespace game {
 

@@ -35,10 +35,14 @@ void Piece::pressed() {
     pressed_at_ = pointer_world();
 }
 
+// A press the keyboard focus made is a tap whatever the switch says: a key cannot drag.
 bool Piece::carry_on_tap() {
-    if (!tap_to_place() || place_name().empty()) return false;
-    const engine::Vec3 moved = pointer_world() - pressed_at_;
-    if (std::abs(moved.x) >= kTapSlop || std::abs(moved.y) >= kTapSlop) return false;
+    if (place_name().empty()) return false;
+    if (!world().press_was_aimed()) {
+        if (!tap_to_place()) return false;
+        const engine::Vec3 moved = pointer_world() - pressed_at_;
+        if (std::abs(moved.x) >= kTapSlop || std::abs(moved.y) >= kTapSlop) return false;
+    }
     carry_ = Carry{transform().position(), place_name()};
     return true;
 }

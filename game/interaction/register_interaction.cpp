@@ -2,7 +2,7 @@
 #include "game/interaction/register_interaction.hpp"
 #include "game/interaction/drag.hpp"
 
-#include "engine/reflect.hpp"
+#include "engine/types.hpp"
 
 namespace game {
 

@@ -9,7 +9,9 @@
 #include "engine/world.hpp"
 #include "game/shared/settings.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 
 namespace game {
@@ -22,8 +24,8 @@ constexpr double kLit = 0.6, kBetween = 0.25; // seconds a dot shows, and the pa
 constexpr engine::Color kDotColors[GrownUpsGate::kDots] = {
     {0.94f, 0.33f, 0.31f, 1}, {0.29f, 0.62f, 0.94f, 1}, {0.96f, 0.71f, 0.25f, 1}, {0.48f, 0.78f, 0.49f, 1}};
 constexpr engine::Color kSwitchOn{0.48f, 0.78f, 0.49f, 1}, kSwitchOff{0.78f, 0.77f, 0.8f, 1};
-constexpr float kKnobX = 0.32f;
-constexpr float kRowStep = 0.7f, kTitleBand = 1.0f, kFoot = 0.3f; // the panel's rows under its title
+constexpr float kKnobX = 0.3f;
+constexpr float kRowStep = 0.6f, kTitleBand = 0.8f, kFoot = 0.25f; // the panel's rows under its title
 constexpr engine::Color kChosen{0.16f, 0.5f, 0.3f, 1}, kNotChosen{0.3f, 0.26f, 0.36f, 1};
 constexpr int kListOrder = kOrder + 10; // over the panel's rows
 
@@ -110,15 +112,15 @@ engine::Object& build_language_list(engine::World& w, engine::Object& panel) {
     const std::size_t rows = (shown.size() + 1) / 2;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const float x = i < rows ? -1.75f : 1.75f;
-        const float y = 1.925f - 0.55f * static_cast<float>(i % rows);
+        const float y = 1.6f - 0.47f * static_cast<float>(i % rows); // clear of the cross at the top
         engine::Object& chip =
-            sprite(w, "language_" + shown[i]->code, list, "chip.svg", {3.3f, 0.5f}, kListOrder + 1, {x, y});
-        button(chip, panel, "choose_language", {3.3f, 0.5f});
+            sprite(w, "language_" + shown[i]->code, list, "chip.svg", {3.1f, 0.42f}, kListOrder + 1, {x, y});
+        button(chip, panel, "choose_language", {3.1f, 0.45f});
         chip.require<engine::Button>().argument = shown[i]->code;
         engine::Text& name = label(w, chip, "language_name_" + shown[i]->code, {0, 0.02f}, kListOrder + 2);
         name.text = shown[i]->name;
         name.language = shown[i]->code;
-        name.box = {3.0f, 0.42f};
+        name.box = {2.9f, 0.4f};
     }
     engine::Object& cross =
         sprite(w, "language_close", list, "btn_close.svg", {0.7f, 0.7f}, kListOrder + 2, {3.4f, 2.15f});
@@ -139,31 +141,49 @@ void build_panel(engine::World& w, engine::Object& layer) {
                              {"icon_sounds.svg", "panel.sounds", "switch_sounds", "toggle_sounds"},
                              {"icon_tap.svg", "panel.tapping", "switch_tapping", "toggle_tapping"},
                              {"icon_link.svg", "panel.store_gate", "switch_gate", "toggle_gate"},
-                             {"icon_hand.svg", "panel.hand", "switch_hand", "toggle_hand"}};
-    // The card grows with its rows: the title's band at the top, then a row each.
-    const float height = kTitleBand + kRowStep * static_cast<float>(std::size(kRows) + 1) + kFoot;
+                             {"icon_hand.svg", "panel.hand", "switch_hand", "toggle_hand"},
+                             {"icon_key.svg", "panel.one_key", "switch_one_key", "toggle_one_key"}};
+    // The card grows with its rows: the title's band at the top, then the switches, the one-key
+    // step time and the language, a row each.
+    const float height = kTitleBand + kRowStep * static_cast<float>(std::size(kRows) + 2) + kFoot;
     const float top = height / 2;
     sprite(w, "panel_dim", panel, "gate_dim.svg", {40, 20}, kOrder, {0, 0});
     sprite(w, "panel_card", panel, "panel.svg", {7.4f, height}, kOrder + 1, {0, 0});
-    sprite(w, "panel_title", panel, "grownups_title.svg", {1.6f, 0.7f}, kOrder + 2, {0, top - 0.55f});
+    sprite(w, "panel_title", panel, "grownups_title.svg", {1.4f, 0.6f}, kOrder + 2, {0, top - 0.45f});
     float y = top - kTitleBand - kRowStep / 2 + 0.05f;
     for (const Row& row : kRows) {
         // Icon, its words just after it, the switch at the right.
-        sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.62f, 0.62f}, kOrder + 2, {-2.75f, y});
+        sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.56f, 0.56f}, kOrder + 2, {-2.75f, y});
         engine::Text& text = label(w, panel, std::string("label_") + row.name, {-0.55f, y});
-        text.box = {3.6f, 0.75f}; // from beside the icon to the switch
+        text.box = {3.6f, 0.56f}; // from beside the icon to the switch
         text.lines = 2;
         text.align = engine::TextAlign::Left;
         text.set_key(row.key);
         engine::Object& track =
-            sprite(w, row.name, panel, "switch_track.svg", {1.3f, 0.65f}, kOrder + 2, {2.35f, y});
-        button(track, panel, row.method, {1.4f, 0.75f});
-        sprite(w, std::string(row.name) + "_knob", track, "switch_knob.svg", {0.55f, 0.55f}, kOrder + 3,
+            sprite(w, row.name, panel, "switch_track.svg", {1.2f, 0.58f}, kOrder + 2, {2.35f, y});
+        button(track, panel, row.method, {1.3f, 0.64f});
+        sprite(w, std::string(row.name) + "_knob", track, "switch_knob.svg", {0.48f, 0.48f}, kOrder + 3,
                {0, 0});
         y -= kRowStep;
     }
+    // How long the focus rests on each thing when playing with one key: shorter, the time, longer.
+    sprite(w, "icon_step_time", panel, "icon_clock.svg", {0.56f, 0.56f}, kOrder + 2, {-2.75f, y});
+    engine::Text& step_text = label(w, panel, "label_step_time", {-0.9f, y});
+    step_text.box = {2.9f, 0.56f};
+    step_text.lines = 2;
+    step_text.align = engine::TextAlign::Left;
+    step_text.set_key("panel.step_time");
+    engine::Object& shorter =
+        sprite(w, "step_shorter", panel, "btn_minus.svg", {0.5f, 0.5f}, kOrder + 2, {1.65f, y});
+    button(shorter, panel, "shorter_step", {0.6f, 0.6f});
+    engine::Object& longer =
+        sprite(w, "step_longer", panel, "btn_plus.svg", {0.5f, 0.5f}, kOrder + 2, {3.05f, y});
+    button(longer, panel, "longer_step", {0.6f, 0.6f});
+    engine::Text& seconds = label(w, panel, "step_seconds", {2.35f, y});
+    seconds.box = {0.85f, 0.5f};
+    y -= kRowStep;
     // The language: its own name, which opens the list of every language by its own name.
-    sprite(w, "icon_language", panel, "icon_language.svg", {0.62f, 0.62f}, kOrder + 2, {-2.75f, y});
+    sprite(w, "icon_language", panel, "icon_language.svg", {0.56f, 0.56f}, kOrder + 2, {-2.75f, y});
     engine::Text& text = label(w, panel, "label_language", {-1.2f, y});
     text.box = {2.3f, 0.75f};
     text.lines = 2;
@@ -305,6 +325,9 @@ void GrownUpsPanel::describe(engine::Reflect<GrownUpsPanel>& r) {
         .method("toggle_hand", &GrownUpsPanel::toggle_hand)
         .method("languages", &GrownUpsPanel::languages)
         .method("choose_language", &GrownUpsPanel::choose_language)
+        .method("toggle_one_key", &GrownUpsPanel::toggle_one_key)
+        .method("shorter_step", &GrownUpsPanel::shorter_step)
+        .method("longer_step", &GrownUpsPanel::longer_step)
         .method("close", &GrownUpsPanel::close);
 }
 
@@ -326,15 +349,16 @@ bool GrownUpsPanel::shown() const {
 
 void GrownUpsPanel::show_switches() {
     const Choices& c = Settings::Instance().choices();
-    const std::pair<const char*, bool> kSwitches[] = {{"switch_music", c.music},
-                                                      {"switch_sounds", c.sounds},
-                                                      {"switch_tapping", c.tap_to_place},
-                                                      {"switch_gate", c.link_gate},
-                                                      {"switch_hand", c.hint_hand}};
+    const std::pair<const char*, bool> kSwitches[] = {
+        {"switch_music", c.music},    {"switch_sounds", c.sounds},  {"switch_tapping", c.tap_to_place},
+        {"switch_gate", c.link_gate}, {"switch_hand", c.hint_hand}, {"switch_one_key", c.one_key}};
     for (const auto& [name, on] : kSwitches) {
         find(name).require<engine::Sprite>().color = on ? kSwitchOn : kSwitchOff;
         find(std::string(name) + "_knob").transform().set_local_position({on ? kKnobX : -kKnobX, 0, 0});
     }
+    char step[16];
+    std::snprintf(step, sizeof step, "%g", static_cast<double>(c.step_seconds));
+    find("step_seconds").require<engine::Text>().set_key("panel.seconds", step);
     const engine::Language& spoken = world().texts().current();
     engine::Text& current = find("language_current_name").require<engine::Text>();
     current.text = spoken.name;
@@ -345,7 +369,7 @@ void GrownUpsPanel::show_switches() {
         for (engine::Transform* child : transform().children()) {
             const std::string& n = child->object().name();
             if (n.rfind("icon_", 0) == 0 || n.rfind("label_", 0) == 0 || n.rfind("switch_", 0) == 0 ||
-                n == "language_current") {
+                n.rfind("step_", 0) == 0 || n == "language_current") {
                 engine::Vec3 at = child->local_position();
                 at.x = -at.x;
                 child->set_local_position(at);
@@ -379,6 +403,16 @@ void GrownUpsPanel::choose_language(const std::string& code) {
 void GrownUpsPanel::toggle(bool Choices::*flag) {
     Choices c = Settings::Instance().choices();
     c.*flag = !(c.*flag);
+    take(c);
+}
+
+void GrownUpsPanel::step_by(float seconds) {
+    Choices c = Settings::Instance().choices();
+    c.step_seconds = std::clamp(c.step_seconds + seconds, Choices::kFastestStep, Choices::kSlowestStep);
+    take(c);
+}
+
+void GrownUpsPanel::take(const Choices& c) {
     Settings::Instance().set(c, world());
     auto line = world().trace().event("settings");
     line.flag("music", c.music);
@@ -386,6 +420,8 @@ void GrownUpsPanel::toggle(bool Choices::*flag) {
     line.flag("tap_to_place", c.tap_to_place);
     line.flag("link_gate", c.link_gate);
     line.flag("hint_hand", c.hint_hand);
+    line.flag("one_key", c.one_key);
+    line.num("step_seconds", c.step_seconds);
     click(world());
     show_switches();
 }
@@ -404,6 +440,15 @@ void GrownUpsPanel::toggle_gate() {
 }
 void GrownUpsPanel::toggle_hand() {
     toggle(&Choices::hint_hand);
+}
+void GrownUpsPanel::toggle_one_key() {
+    toggle(&Choices::one_key);
+}
+void GrownUpsPanel::shorter_step() {
+    step_by(-Choices::kStepBy);
+}
+void GrownUpsPanel::longer_step() {
+    step_by(Choices::kStepBy);
 }
 
 void GrownUpsPanel::close() {

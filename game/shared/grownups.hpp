@@ -1,7 +1,8 @@
 // The grown-ups' corner: a gate a young child does not pass by chance and that needs no reading,
 // and behind it the panel of switches (music, sounds, placing by tapping, the gate before store
-// links, the hand that helps when stuck). Both sit on a layer kept across scene loads and drawn over the
-// view, so that any scene can ask the gate; while one is open the game stands still and only it takes input.
+// links, the hand that helps when stuck, playing with one key and how long the focus rests on each
+// thing then). Both sit on a layer kept across scene loads and drawn over the view, so that any
+// scene can ask the gate; while one is open the game stands still and only it takes input.
 //
 // The gate: press and hold the hand while the ring fills (3 s; letting go empties it), then four
 // dots light one after another in a made-up order of three and the grown-up taps them in that
@@ -77,6 +78,10 @@ class GrownUpsPanel : public engine::Component {
     void toggle_tapping();
     void toggle_gate();
     void toggle_hand();
+    void toggle_one_key();
+    // The time the focus rests on each thing when playing with one key, a step shorter or longer.
+    void shorter_step();
+    void longer_step();
     // Opens the list of languages over the switches; choose_language speaks one, keeps the
     // choice and closes the list.
     void languages();
@@ -88,6 +93,8 @@ class GrownUpsPanel : public engine::Component {
 
   private:
     void toggle(bool Choices::*flag);
+    void step_by(float seconds);
+    void take(const Choices& c);
     void show_switches();
     bool mirrored_ = false; // the rows laid out for a language read right to left
 };

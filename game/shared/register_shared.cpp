@@ -2,10 +2,11 @@
 #include "game/shared/register_shared.hpp"
 #include "game/shared/ads_manager.hpp"
 #include "game/shared/bg_sound_controller.hpp"
+#include "game/shared/focus.hpp"
 #include "game/shared/grownups.hpp"
 #include "game/shared/sound_controller.hpp"
 
-#include "engine/reflect.hpp"
+#include "engine/types.hpp"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void register_shared_types() {
     engine::types().add<BgSoundController>();
     engine::types().add<GrownUpsGate>();
     engine::types().add<GrownUpsPanel>();
+    engine::types().add<Focus>();
 }
 
 } // namespace game

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdio>
 #include <sstream>
 
 namespace game {
@@ -18,12 +20,27 @@ constexpr Entry kEntries[] = {
     {"tap_to_place", &Choices::tap_to_place},
     {"link_gate", &Choices::link_gate},
     {"hint_hand", &Choices::hint_hand},
+    {"one_key", &Choices::one_key},
 };
+
+// How long the focus rests with one key: seconds within the panel's bounds.
+bool read_seconds(const std::string& value, float& out) {
+    float v = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (ec != std::errc{} || end != value.data() + value.size() || !(v >= Choices::kFastestStep) ||
+        !(v <= Choices::kSlowestStep))
+        return false;
+    out = v;
+    return true;
+}
 } // namespace
 
 std::string to_text(const Choices& c) {
     std::string text;
     for (const Entry& e : kEntries) text += std::string(e.name) + (c.*e.flag ? " on\n" : " off\n");
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "step_seconds %g\n", static_cast<double>(c.step_seconds));
+    text += seconds;
     if (!c.language.empty()) text += "language " + c.language + "\n";
     return text;
 }
@@ -44,6 +61,10 @@ std::optional<Choices> from_text(std::string_view text) {
                 });
             if (!code_like) return std::nullopt;
             c.language = value;
+            continue;
+        }
+        if (name == "step_seconds") {
+            if (!read_seconds(value, c.step_seconds)) return std::nullopt;
             continue;
         }
         const Entry* entry = nullptr;

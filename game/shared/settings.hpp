@@ -21,10 +21,19 @@ struct Choices {
     bool link_gate = false;    // Rate and More games ask the grown-ups' gate first
     bool hint_hand = true;     // a hand shows the next move when the child is stuck (hint_hand.hpp)
     std::string language;      // a code of assets/lang; empty: not chosen, the system's is spoken
+    // Played with one key: the focus steps on by itself every `step_seconds`, and any key, click
+    // or tap acts on what it is on (focus.hpp).
+    bool one_key = false;
+    float step_seconds = kStepSeconds;
     friend bool operator==(const Choices&, const Choices&) = default;
+
+    static constexpr float kStepSeconds = 1.5f;
+    // From a quick hand to one that needs its time; the panel sets it in kStepBy steps.
+    static constexpr float kFastestStep = 1, kSlowestStep = 4, kStepBy = 0.5f;
 };
 
-// The text of the settings file, one "name on|off" per line, and "language CODE" once one is chosen.
+// The text of the settings file, one "name on|off" (or "step_seconds S") per line, and
+// "language CODE" once one is chosen.
 std::string to_text(const Choices& c);
 // None when the text is not a settings text; a name that is not given keeps its default.
 std::optional<Choices> from_text(std::string_view text);

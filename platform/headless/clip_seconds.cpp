@@ -1,5 +1,10 @@
 // Clip lengths from file headers: a WAV's data size over its byte rate; an Ogg Vorbis stream's
 // last granule position (its sample count) over the rate in its identification header.
+// Read here rather than by a library: SDL_mixer gives a clip's length only once an audio device
+// is open (Mix_LoadMUS refuses every clip before Mix_OpenAudio: "Unrecognized audio format"),
+// which a headless run has not, and this platform is built into the browser page too, whose
+// SDL_mixer decodes Ogg itself and has no libvorbisfile to link. The two header fields are
+// checked against every shipped clip (tests/platform/sound_assets_test.cpp).
 #include "platform/headless/clip_seconds.hpp"
 
 #include <algorithm>

@@ -36,6 +36,9 @@ std::string error_text(int err) {
 }
 
 // Follows `at` through its links to where they end, which may be nothing yet. Returns errno.
+// By hand, since std::filesystem has no call for it: canonical() refuses a link to a file not made
+// yet, and weakly_canonical() stops at such a link and gives the link itself back (tried on this
+// system's library), so the rename would replace the link instead of the file it names.
 int follow_links(fs::path& at) {
     for (int hops = 0;; ++hops) {
         struct stat st {};

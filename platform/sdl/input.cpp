@@ -32,6 +32,55 @@ int finger_id(SDL_FingerID id) {
 bool is_back(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_AC_BACK;
 }
+
+// A modifier alone is no key to act with: Shift+Tab must not press what the one key presses.
+bool is_modifier(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+engine::Key key_of(const SDL_Keysym& k) {
+    switch (k.sym) {
+    case SDLK_TAB:
+        return (k.mod & KMOD_SHIFT) ? engine::Key::BackTab : engine::Key::Tab;
+    case SDLK_LEFT:
+        return engine::Key::Left;
+    case SDLK_RIGHT:
+        return engine::Key::Right;
+    case SDLK_UP:
+        return engine::Key::Up;
+    case SDLK_DOWN:
+        return engine::Key::Down;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+        return engine::Key::Enter;
+    case SDLK_SPACE:
+        return engine::Key::Space;
+    default:
+        return engine::Key::Other;
+    }
+}
+
+// Keys that move the focus repeat while held; those that act press once.
+bool repeats(engine::Key key) {
+    return key != engine::Key::Enter && key != engine::Key::Space && key != engine::Key::Other;
+}
 } // namespace
 
 std::optional<engine::InputEvent> translate(const SDL_Event& e, engine::Vec2 window, engine::Vec2 drawable) {
@@ -57,11 +106,17 @@ std::optional<engine::InputEvent> translate(const SDL_Event& e, engine::Vec2 win
         return engine::InputEvent{kind, {e.tfinger.x * drawable.x, e.tfinger.y * drawable.y}, id};
     }
     case SDL_KEYDOWN:
-        if (e.key.repeat || !is_back(e.key.keysym.sym)) return std::nullopt;
-        return engine::InputEvent{Kind::BackDown, {}, -1};
-    case SDL_KEYUP:
-        if (!is_back(e.key.keysym.sym)) return std::nullopt;
-        return engine::InputEvent{Kind::BackUp, {}, -1};
+    case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        if (is_back(e.key.keysym.sym)) {
+            if (e.key.repeat) return std::nullopt;
+            return engine::InputEvent{down ? Kind::BackDown : Kind::BackUp, {}, -1};
+        }
+        if (is_modifier(e.key.keysym.sym)) return std::nullopt;
+        const engine::Key key = key_of(e.key.keysym);
+        if (e.key.repeat && !repeats(key)) return std::nullopt;
+        return engine::InputEvent{down ? Kind::KeyDown : Kind::KeyUp, {}, -1, key};
+    }
     case SDL_QUIT:
         return engine::InputEvent{Kind::Quit, {}, -1};
     default:

@@ -1,6 +1,8 @@
 // Turning SDL events into the engine's input: the mouse and every finger are pointers (in
-// drawable pixels), a touch the browser cancelled is a cancel, Escape and the system Back key are the Back
-// key, closing the window quits, and putting the window away suspends the game.
+// drawable pixels), a touch the browser cancelled is a cancel, Escape and the system Back key are
+// the Back key, Tab, the arrows, Enter, Space and the other keys are the keys of engine/keys.hpp,
+// closing the window quits, and putting the window away suspends the game. Gamepads are
+// platform/sdl/pads.hpp.
 #pragma once
 
 #include "engine/platform.hpp"

@@ -2,6 +2,7 @@
 #include "platform/sdl/labels.hpp"
 
 #include "engine/text.hpp"
+#include "platform/sdl/damage.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,7 @@ LabelCache::Label LabelCache::render(const engine::Text& label, Script script, S
     for (Entry& e : c.entries)
         if (e.font_pixels == size) {
             e.last_used = frame_;
-            return {e.texture.get(), e.width, e.height, size};
+            return {e.texture.get(), e.width, e.height, size, 1, 1, e.serial};
         }
     if (c.fit.text.empty()) return {};
     // The fitted lines, each laid out in runs of one face and direction.
@@ -104,9 +105,9 @@ LabelCache::Label LabelCache::render(const engine::Text& label, Script script, S
     SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
     ++made_;
-    c.entries.push_back({size, std::move(tex), s->w, s->h, frame_});
+    c.entries.push_back({size, std::move(tex), s->w, s->h, frame_, new_serial()});
     const Entry& e = c.entries.back();
-    return {e.texture.get(), e.width, e.height, size};
+    return {e.texture.get(), e.width, e.height, size, 1, 1, e.serial};
 }
 
 void LabelCache::end_frame() {

@@ -42,6 +42,7 @@ class LabelCache {
         int font_pixels = 0;       // the size it was rendered at
         float scale = 1;           // its fitted letter height over the label's own `size`
         float squeeze = 1;         // narrowed this much to keep within its box (fit_text)
+        std::uint64_t serial = 0;  // new_serial()
     };
 
     // `fonts`: the folder of the build's faces (Faces); `fallback`: a font used alone without them.
@@ -69,6 +70,7 @@ class LabelCache {
         TexturePtr texture;
         int width, height;
         std::uint64_t last_used;
+        std::uint64_t serial;
     };
     struct Cached {
         engine::FittedText fit;

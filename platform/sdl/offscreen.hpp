@@ -24,6 +24,7 @@ class Offscreen {
     // Fills the surface with one colour, 0xRRGGBB.
     void fill(Uint32 rgb);
 
+    const SDL_Surface& surface() const { return *surface_; }
     int width() const { return surface_->w; }
     int height() const { return surface_->h; }
     Renderer& renderer() { return *renderer_; }

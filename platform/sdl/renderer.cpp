@@ -18,20 +18,21 @@ constexpr int kTileMargin = 128;
 // Hidden art this large (a share of the screen) is prepared before it is shown: a card, a
 // loading screen, a panel that scales open. Smaller art is quick enough to make when it appears.
 constexpr float kBigHidden = 0.2f;
+// More damage rectangles than this are joined: each costs a pass over the frame's copies.
+constexpr std::size_t kMostDamage = 8;
 } // namespace
 
-Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns)
+Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns,
+                   bool keeps_pixels)
     : target_(target), smooth_turns_(smooth_turns), textures_(target, dirs.art, log),
-      labels_(target, dirs.fonts, dirs.font, log) {
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-}
+      labels_(target, dirs.fonts, dirs.font, log), keeps_pixels_(keeps_pixels) {}
 
-void Renderer::draw(const engine::DrawList& list) {
+const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(target_, &w, &h);
     const View view = view_of(list, w, h);
-    SDL_SetRenderDrawColor(target_, channel(list.clear.r), channel(list.clear.g), channel(list.clear.b), 255);
-    SDL_RenderClear(target_);
+    screen_ = {0, 0, w, h};
+    frame_.clear();
     // Art new to this frame (a scene has just loaded) is rasterised side by side first.
     requests_.clear();
     for (const engine::DrawItem& item : list.items)
@@ -53,6 +54,16 @@ void Renderer::draw(const engine::DrawList& list) {
     }
     const bool new_scene = scene_loads_ && *scene_loads_ != list.scene_loads;
     prepare_hidden(list, view, !new_scene && textures_.rasterised() + labels_.rendered() == made);
+    find_damage(list.clear);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, channel(list.clear.r), channel(list.clear.g), channel(list.clear.b), 255);
+    for (const SDL_Rect& r : damage_) {
+        SDL_RenderSetClipRect(target_, &r);
+        SDL_RenderFillRect(target_, &r);
+        for (const Copy& c : frame_)
+            if (SDL_HasIntersection(&c.bounds, &r)) run(c);
+    }
+    if (!damage_.empty()) SDL_RenderSetClipRect(target_, nullptr);
     // A new scene's first frame has drawn all it needs: what the old scene alone drew goes now.
     if (new_scene) {
         textures_.forget_unused();
@@ -61,6 +72,42 @@ void Renderer::draw(const engine::DrawList& list) {
     scene_loads_ = list.scene_loads;
     textures_.end_frame();
     labels_.end_frame();
+    frame_.swap(last_);
+    return damage_;
+}
+
+void Renderer::find_damage(const engine::Color& clear) {
+    damage_.clear();
+    const SDL_Rect screen = screen_;
+    const bool same_screen = SDL_RectEquals(&screen, &last_screen_) && clear.r == last_clear_.r &&
+                             clear.g == last_clear_.g && clear.b == last_clear_.b;
+    last_screen_ = screen;
+    last_clear_ = clear;
+    if (repaint_all_ || !same_screen) {
+        repaint_all_ = false;
+        damage_.push_back(screen);
+        return;
+    }
+    damage_between(last_, frame_, damage_);
+    if (damage_.empty()) return;
+    if (!keeps_pixels_) {
+        damage_.assign(1, screen);
+        return;
+    }
+    settle_damage(damage_, frame_, kMostDamage);
+}
+
+void Renderer::run(const Copy& c) {
+    SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(c.texture, c.a);
+    SDL_SetTextureBlendMode(c.texture, c.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (c.crisp) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
+    SDL_RenderCopyExF(target_, c.texture, c.whole ? nullptr : &c.src, &c.dst, c.angle, &c.center,
+                      static_cast<SDL_RendererFlip>(c.flip));
+    if (c.crisp) {
+        SDL_RenderFlush(target_); // queued copies read the scale mode when they run
+        SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    }
 }
 
 void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bool quiet) {
@@ -92,21 +139,34 @@ void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bo
         if (item.kind == engine::DrawItem::Kind::Sprite && !plan(item, view).drawn) prepare(item);
 }
 
-void Renderer::copy(SDL_Texture* texture, const SDL_Rect* src, const Quad& q, const engine::Color& tint,
-                    bool opaque) {
-    SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
-    SDL_SetTextureAlphaMod(texture, channel(tint.a));
-    // Opaque art, shown whole and unturned, covers what is below: no need to blend it.
-    const bool solid = opaque && channel(tint.a) == 255 && q.angle == 0;
-    SDL_SetTextureBlendMode(texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const int flip = (q.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (q.flip_y ? SDL_FLIP_VERTICAL : 0);
-    const bool crisp = !smooth_turns_ && q.angle != 0;
-    if (crisp) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    SDL_RenderCopyExF(target_, texture, src, &q.dst, q.angle, &q.center, static_cast<SDL_RendererFlip>(flip));
-    if (crisp) {
-        SDL_RenderFlush(target_); // queued copies read the scale mode when they run
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+void Renderer::copy(const TextureCache::Texture& texture, const SDL_Rect* src, const Quad& q,
+                    const engine::Color& tint) {
+    if (!drawable(q)) return; // its whole pixels would not fit an int
+    Copy c;
+    c.serial = texture.serial;
+    c.texture = texture.texture;
+    c.whole = src == nullptr;
+    if (src) c.src = *src;
+    c.dst = q.dst;
+    if (keeps_pixels_) {
+        // The software renderer places copies at whole pixels, cutting the fractions off: a
+        // drawing that moves by less than a pixel draws the same pixels and damages nothing.
+        const auto whole = [](float v) { return static_cast<float>(static_cast<int>(v)); };
+        c.dst = {whole(q.dst.x), whole(q.dst.y), whole(q.dst.w), whole(q.dst.h)};
     }
+    c.center = q.center;
+    c.angle = q.angle;
+    c.flip =
+        static_cast<std::uint8_t>((q.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (q.flip_y ? SDL_FLIP_VERTICAL : 0));
+    c.r = channel(tint.r), c.g = channel(tint.g), c.b = channel(tint.b), c.a = channel(tint.a);
+    // Opaque art, shown whole and unturned, covers what is below: no need to blend it.
+    c.solid = texture.opaque && c.a == 255 && q.angle == 0;
+    c.crisp = !smooth_turns_ && q.angle != 0;
+    const float sw = src ? static_cast<float>(src->w) : static_cast<float>(texture.width);
+    const float sh = src ? static_cast<float>(src->h) : static_cast<float>(texture.height);
+    c.resampled = q.angle != 0 || std::abs(sw - c.dst.w) > 0.01f || std::abs(sh - c.dst.h) > 0.01f;
+    c.bounds = copy_bounds(c.dst, c.center, c.angle, screen_);
+    if (c.bounds.w > 0 && c.bounds.h > 0) frame_.push_back(c); // else off the screen
 }
 
 void Renderer::copy_whole(const TextureCache::Texture& texture, Quad q, const engine::Color& tint) {
@@ -118,7 +178,7 @@ void Renderer::copy_whole(const TextureCache::Texture& texture, Quad q, const en
         q.dst.w = tw;
         q.dst.h = th;
     }
-    copy(texture.texture, nullptr, q, tint, texture.opaque);
+    copy(texture, nullptr, q, tint);
 }
 
 Renderer::Plan Renderer::plan(const engine::DrawItem& item, const View& view) {
@@ -154,7 +214,7 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
                 Quad tq;
                 tq.dst = {static_cast<float>(x + t.at.x), static_cast<float>(y + t.at.y),
                           static_cast<float>(t.at.w), static_cast<float>(t.at.h)};
-                copy(t.texture, nullptr, tq, item.tint, t.opaque);
+                copy({t.texture, t.at.w, t.at.h, t.opaque, t.serial}, nullptr, tq, item.tint);
             }
             return;
         }
@@ -184,7 +244,7 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
             pq.dst.w = sw;
             pq.dst.h = sh;
         }
-        copy(tex.texture, &piece.src, pq, item.tint, tex.opaque);
+        copy(tex, &piece.src, pq, item.tint);
     }
 }
 
@@ -221,7 +281,9 @@ void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
     const engine::Vec2 at{item.position.x + shift * std::cos(turn), item.position.y + shift * std::sin(turn)};
     // The label is rendered in its colour; only its alpha is applied here.
     const Quad q = place(view, at, size, {0.5f, 0.5f}, item.rotation);
-    if (drawable(q)) copy_whole({label.texture, label.width, label.height}, q, {1, 1, 1, item.tint.a});
+    if (drawable(q))
+        copy_whole({label.texture, label.width, label.height, false, label.serial}, q,
+                   {1, 1, 1, item.tint.a});
 }
 
 } // namespace sdl

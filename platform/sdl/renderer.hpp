@@ -1,9 +1,11 @@
 // Renderer: draws the engine's sorted DrawList into an SDL_Renderer, which is either the window's
-// or a software renderer on a surface (screenshots, pixel tests, benchmarks).
+// or a software renderer on a surface (screenshots, pixel tests, benchmarks). A frame is planned
+// as copies first and only what differs from the last frame is drawn (damage.hpp).
 #pragma once
 
 #include "engine/draw_list.hpp"
 #include "platform/sdl/assets.hpp"
+#include "platform/sdl/damage.hpp"
 #include "platform/sdl/labels.hpp"
 #include "platform/sdl/quad.hpp"
 #include "platform/sdl/textures.hpp"
@@ -17,11 +19,21 @@ class Renderer {
     // `smooth_turns`: turned drawings are resampled smoothly. The software renderer does that
     // several times slower than it copies, so a live window on it turns them crisply instead;
     // screenshots keep it on. A GPU renderer always turns smoothly.
-    Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns = true);
+    // `keeps_pixels`: the target holds what was drawn into it until it is drawn again (a surface,
+    // the software renderer's window), so a frame need only draw what changed; a GPU's back buffer
+    // does not, and is drawn whole whenever anything changed.
+    Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns = true,
+             bool keeps_pixels = true);
 
-    // Clears and draws the list in its order; the caller presents. Drawing size is the
-    // renderer's output size in pixels (the drawable size on a high-DPI window).
-    void draw(const engine::DrawList& list);
+    // Draws the list in its order where it differs from the last frame drawn; the caller presents
+    // the damage. Drawing size is the renderer's output size in pixels (the drawable size on a
+    // high-DPI window). Returns the damage: empty when the frame is the same as the last.
+    const std::vector<SDL_Rect>& draw(const engine::DrawList& list);
+    // The parts of the target the last draw changed.
+    const std::vector<SDL_Rect>& damage() const { return damage_; }
+    // The next draw draws everything: the target's pixels were lost (a window uncovered), or a
+    // benchmark wants every frame drawn.
+    void repaint_all() { repaint_all_ = true; }
 
     TextureCache& textures() { return textures_; }
     LabelCache& labels() { return labels_; }
@@ -41,9 +53,12 @@ class Renderer {
     // Big art the stage holds hidden is kept, and in a quiet frame (one that made no raster) a
     // little of what it lacks is rasterised, so that it costs nothing the frame it appears.
     void prepare_hidden(const engine::DrawList& list, const View& view, bool quiet);
-    void copy(SDL_Texture* texture, const SDL_Rect* src, const Quad& q, const engine::Color& tint,
-              bool opaque = false);
+    // Plans a copy of the texture (all of it, or `src`) into the frame.
+    void copy(const TextureCache::Texture& texture, const SDL_Rect* src, const Quad& q,
+              const engine::Color& tint);
     void copy_whole(const TextureCache::Texture& texture, Quad q, const engine::Color& tint);
+    void run(const Copy& c);
+    void find_damage(const engine::Color& clear);
 
     SDL_Renderer* target_;
     bool smooth_turns_;
@@ -52,6 +67,12 @@ class Renderer {
     std::vector<TextureCache::Request> requests_; // reused from frame to frame
     std::vector<TextureCache::Tile> tiles_;       // reused from frame to frame
     std::optional<std::uint32_t> scene_loads_;    // of the last frame drawn
+    bool keeps_pixels_;
+    bool repaint_all_ = true;
+    std::vector<Copy> frame_, last_; // this frame's copies and the last one's, kept for their capacity
+    std::vector<SDL_Rect> damage_;
+    SDL_Rect screen_{}, last_screen_{};
+    engine::Color last_clear_{};
 };
 
 } // namespace sdl

@@ -2,6 +2,7 @@
 #include "platform/sdl/textures.hpp"
 
 #include "engine/asset_path.hpp"
+#include "platform/sdl/damage.hpp"
 #include "platform/sdl/svg_frame.hpp"
 
 #include <SDL2/SDL_image.h>
@@ -219,8 +220,10 @@ TextureCache::Texture TextureCache::adopt(Job& job) {
     const int w = surface->w, h = surface->h;
     ++made_;
     ++img.made;
-    img.rasters.push_back({job.size, job.flip_x, job.flip_y, std::move(tex), w, h, job.opaque, frame_});
-    return {img.rasters.back().texture.get(), w, h, job.opaque};
+    const std::uint64_t serial = new_serial();
+    img.rasters.push_back(
+        {job.size, job.flip_x, job.flip_y, std::move(tex), w, h, job.opaque, frame_, serial});
+    return {img.rasters.back().texture.get(), w, h, job.opaque, serial};
 }
 
 TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, RasterSize size, bool flip_x,
@@ -228,7 +231,7 @@ TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, 
     for (Raster& r : img.rasters)
         if (r.size == size && r.flip_x == flip_x && r.flip_y == flip_y) {
             r.last_used = frame_;
-            return {r.texture.get(), r.texture_w, r.texture_h, r.opaque};
+            return {r.texture.get(), r.texture_w, r.texture_h, r.opaque, r.serial};
         }
     Job job{name, &img, size, flip_x, flip_y, nullptr, false, {}, max_pixels_};
     rasterise(job);
@@ -346,7 +349,7 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
     for (int c = seen->c0; c <= seen->c1; ++c)
         for (int r = seen->r0; r <= seen->r1; ++r)
             if (auto t = find(c, r); t != set->tiles.end())
-                out->push_back({t->texture.get(), t->at, t->opaque});
+                out->push_back({t->texture.get(), t->at, t->opaque, t->serial});
     return true;
 }
 
@@ -428,7 +431,7 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
             SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
             ++made_;
             ++img.made;
-            set.tiles.push_back({c, r, at, std::move(tex), opaque(s, local), frame_});
+            set.tiles.push_back({c, r, at, std::move(tex), opaque(s, local), frame_, new_serial()});
         }
         part.surface.reset();
     }

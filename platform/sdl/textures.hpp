@@ -27,7 +27,8 @@ class TextureCache {
     struct Texture {
         SDL_Texture* texture = nullptr; // null when the image cannot be read
         int width = 0, height = 0;
-        bool opaque = false; // no pixel lets anything through: may be copied without blending
+        bool opaque = false;      // no pixel lets anything through: may be copied without blending
+        std::uint64_t serial = 0; // new_serial()
         explicit operator bool() const { return texture != nullptr; }
     };
     struct Request {
@@ -40,6 +41,7 @@ class TextureCache {
         SDL_Texture* texture;
         SDL_Rect at; // within the whole drawing, in its pixels
         bool opaque;
+        std::uint64_t serial;
     };
 
     TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log);
@@ -86,6 +88,7 @@ class TextureCache {
         int texture_w, texture_h;
         bool opaque;
         std::uint64_t last_used;
+        std::uint64_t serial;
     };
     struct TileEntry {
         int col, row;
@@ -93,6 +96,7 @@ class TextureCache {
         TexturePtr texture;
         bool opaque;
         std::uint64_t last_used;
+        std::uint64_t serial;
     };
     // One axis of a tile grid: cell c spans [origin + (c - 1) * tile, origin + c * tile), clipped
     // to the drawing, so cell 0 is the sliver before the origin (empty when the origin is 0).

@@ -10,6 +10,15 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
+
+// The browser lets the page's sound start at a tap, a click or a key, but a gamepad's button is
+// no page event: at one, the page asks for its sound itself (as SDL does at those events).
+// clang-format off
+EM_JS(void, let_page_sound_start, (), {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+});
+// clang-format on
 #endif
 
 namespace sdl {
@@ -45,8 +54,15 @@ Uint32 prepare() {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2"); // draw at the real pixel size there too
     const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (driver && SDL_strcasecmp(driver, "software") == 0) software_to_the_window();
-    return SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    return SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 }
+
+void pad_pressed() {
+#ifdef __EMSCRIPTEN__
+    let_page_sound_start();
+#endif
+}
+
 } // namespace
 
 WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, const char* title)
@@ -65,8 +81,9 @@ WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, con
     SDL_GetRendererInfo(sdl_renderer_.get(), &info);
     // The software renderer takes the vsync flag and then presents at once: it has no display to wait for.
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
-    renderer_ = std::make_unique<Renderer>(sdl_renderer_.get(), dirs, debug_log,
-                                           !(info.flags & SDL_RENDERER_SOFTWARE));
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The software renderer draws straight into the window's surface, which keeps its pixels.
+    renderer_ = std::make_unique<Renderer>(sdl_renderer_.get(), dirs, debug_log, !software_, software_);
     audio_ = std::make_unique<Audio>(dirs.sound, debug_log);
 }
 
@@ -148,13 +165,17 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
     double last = now();
     int quick = 0;
     for (;;) {
-        // With vsync the present of the last frame has waited for the display; without it, the
-        // thread sleeps until the next 60th of a second. A minimised window may not wait at all.
-        sleep_until(last + (presence_.away() ? kAwayFrame : vsync_ ? kShortestFrame : kFrame), now());
+        // With vsync the present of the last frame has waited for the display; without it (or with
+        // nothing presented), the thread sleeps until the next 60th of a second. A minimised
+        // window may not wait at all.
+        sleep_until(last + (presence_.away()       ? kAwayFrame
+                            : vsync_ && presented_ ? kShortestFrame
+                                                   : kFrame),
+                    now());
         const double t = now();
         const double dt = t - last;
         last = t;
-        quick = vsync_ && dt < kQuickFrame ? quick + 1 : 0;
+        quick = vsync_ && presented_ && dt < kQuickFrame ? quick + 1 : 0;
         if (quick >= kQuickFrames) vsync_ = false;
         if (!frame(dt)) return;
     }
@@ -165,12 +186,19 @@ void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_.get(), &ww, &wh);
     WindowSize size{{static_cast<float>(ww), static_cast<float>(wh)}, screen_size()};
+    const double t = now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // What the window showed may be gone (uncovered, resized, back from minimised).
+        if (e.type == SDL_WINDOWEVENT && e.window.event != SDL_WINDOWEVENT_MOVED &&
+            e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE)
+            renderer_->repaint_all();
         size.see(e);
         if (auto ev = translate(e, size.window, size.drawable)) out.push_back(*ev);
+        if (pads_.see(e, t, out)) pad_pressed();
         presence_.see(e);
     }
+    pads_.tick(t, out);
     if (auto ev = presence_.change()) out.push_back(*ev);
     out.insert(out.end(), injected_.begin(), injected_.end());
     injected_.clear();
@@ -183,8 +211,17 @@ engine::Vec2 WindowPlatform::screen_size() const {
 }
 
 void WindowPlatform::present(const engine::DrawList& list) {
-    renderer_->draw(list);
-    SDL_RenderPresent(sdl_renderer_.get());
+    const std::vector<SDL_Rect>& damage = renderer_->draw(list);
+    presented_ = !damage.empty();
+    if (!presented_) return; // the window shows this frame already
+    if (!software_) {
+        SDL_RenderPresent(sdl_renderer_.get());
+        return;
+    }
+    // Only what changed goes to the window.
+    SDL_RenderFlush(sdl_renderer_.get());
+    if (SDL_UpdateWindowSurfaceRects(window_.get(), damage.data(), static_cast<int>(damage.size())) != 0)
+        SDL_RenderPresent(sdl_renderer_.get());
 }
 
 #ifdef __EMSCRIPTEN__

@@ -1,7 +1,8 @@
 // WindowPlatform: the engine's platform on a desktop (or phone) window: a resizable high-DPI
 // window with a vsynced renderer, the frame pacing, mixer audio, SDL input, URLs, orientation and
-// full screen. In a browser the same class runs in the page, which calls each frame. Its input
-// reports the window put away and back (Presence), and the world suspends itself on that.
+// full screen, and the gamepads plugged in. In a browser the same class runs in the page, which
+// calls each frame. Its input reports the window put away and back (Presence), and the world
+// suspends itself on that.
 #pragma once
 
 #include "engine/platform.hpp"
@@ -9,6 +10,7 @@
 #include "platform/sdl/audio.hpp"
 #include "platform/sdl/input.hpp"
 #include "platform/sdl/libraries.hpp"
+#include "platform/sdl/pads.hpp"
 #include "platform/sdl/renderer.hpp"
 
 #include <memory>
@@ -45,11 +47,14 @@ class WindowPlatform : public engine::Platform {
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Audio> audio_;
     bool vsync_ = false;
+    bool software_ = false;
+    bool presented_ = true; // the last frame went to the display: its present waited for vsync
     // The game sets these every frame; SDL is only told when they change.
     std::optional<engine::Orientation> orientation_;
     std::optional<bool> fullscreen_;
     std::vector<engine::InputEvent> injected_;
     Presence presence_;
+    Pads pads_;
 };
 
 } // namespace sdl

@@ -102,6 +102,8 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
     write("hidden.txt", "0.1 tap hidden\n");
     const std::vector<Case> cases = {
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--headless", "--lang", "sv"},
+         "--lang sv: the game speaks en es fr de it pt-BR nl pl tr ru ar hi id zh-Hans ja ko en-XA"},
         {{"--headless", "--fast"}, "unknown option '--fast'"},
         {{"--" + std::string(100'000, 'z')}, "unknown option '--zzzz"},
         {{"--scene", "1"}, "--scene works only with --headless"},
@@ -196,6 +198,11 @@ TEST_F(Program, BadInputLinesAreNamedByFileAndLine) {
         {"1.0 press 1 1 finger 2.5", "a finger is a whole number from 1 to 20, not '2.5'"},
         {"1.0 release finger", "expected TIME release [finger N]"},
         {"1.0 back finger 2", "expected TIME back"},
+        {"1.0 key escape", "unknown key 'escape' (tab, shift-tab,"},
+        {"1.0 key a", "unknown key 'a'"},
+        {"1.0 pad x", "unknown button 'x' (up, down, left, right, a or b)"},
+        {"1.0 pad-down tab", "unknown button 'tab'"},
+        {"1.0 key", "expected TIME key NAME"},
         {"0.1 back", "time 0.1 comes before the line above it"},
     };
     for (const Case& c : cases) {
@@ -228,7 +235,7 @@ TEST_F(Program, HelpListsEveryFlagAndInputLine) {
               "--dump FILE",     "--shot FILE.png", "--size WxH",  "--autoplay",   "--shots DIR",
               "--settings FILE", "--record FILE",   "--help",      " suspend",     " resume",
               " tap ",           " drag ",          " press ",     " move ",       " release ",
-              " back ",          " cancel ",        "finger 2"})
+              " back ",          " cancel ",        "finger 2",    " key ",        " pad "})
             EXPECT_NE(help.find(expected), std::string::npos) << flag << " lacks " << expected;
     }
 }

@@ -1,5 +1,5 @@
-// storygame --record: a scripted play of scene 1 (taps, drags, a free press, Back, suspend and
-// resume) recorded, then the recording played back, gives the same trace line by line.
+// storygame --record: a scripted play of scene 1 (taps, drags, a free press, Back, keys, a pad,
+// suspend and resume) recorded, then the recording played back, gives the same trace line by line.
 #ifdef STORYGAME_HAVE_SDL
 
 #include "tests/support/temp_dir.hpp"
@@ -37,7 +37,12 @@ TEST(Record, ARecordedPlayReplaysToTheSameTrace) {
                                                      "9.0 back\n"
                                                      "9.5 press 1 1\n"
                                                      "9.6 move 2 1.2\n"
-                                                     "9.7 release\n");
+                                                     "9.7 release\n"
+                                                     "10.0 key tab\n"
+                                                     "10.2 key-down enter\n"
+                                                     "10.5 key-up enter\n"
+                                                     "10.7 pad right\n"
+                                                     "11.0 pad b\n");
     // Not 16:9, where the view-space layers sit elsewhere: played back at the size the recording
     // names, it must play the same.
     const std::string common = "--headless --scene 1 --seconds 14 ";
@@ -67,7 +72,9 @@ TEST(Record, ARecordedPlayReplaysToTheSameTrace) {
     EXPECT_TRUE(has("press 3.7")) << "by world point";
     EXPECT_TRUE(has("# t1")) << "the object under the press";
     EXPECT_TRUE(has("# m1"));
-    for (const char* verb : {" move ", " release", " back-down", " back-up", " suspend", " resume"})
+    for (const char* verb :
+         {" move ", " release", " back-down", " back-up", " suspend", " resume", " key-down tab",
+          " key-up tab", " key-down enter", " key-up enter", " pad-down right", " pad-up right"})
         EXPECT_TRUE(has(verb)) << verb;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/collider.hpp"
 #include "engine/dump.hpp"
 #include "engine/layout.hpp"
+#include "engine/types.hpp"
 #include "platform/headless/headless.hpp"
 
 #include <gtest/gtest.h>

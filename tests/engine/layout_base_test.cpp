@@ -3,6 +3,7 @@
 #include "engine/dump.hpp"
 #include "engine/layout.hpp"
 #include "engine/layout_base.hpp"
+#include "engine/types.hpp"
 #include "platform/headless/headless.hpp"
 #include "tests/support/temp_dir.hpp"
 

@@ -6,6 +6,7 @@
 #include "engine/layout.hpp"
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
+#include "engine/types.hpp"
 #include "game/register.hpp"
 #include "platform/headless/headless.hpp"
 

@@ -47,6 +47,8 @@ TEST(TextFit, BreaksWhereAReaderExpectsAtTheLargestSizeThatFits) {
          0.5f},
         {"a text without spaces breaks between letters, never inside one",
          label("日本語のことばです", 0.5f, {1.5f, 0}, 3), "日本語のこと\nばです", 0.5f},
+        {"closing punctuation keeps to the letter before it",
+         label("ゲームをやめますか？", 0.5f, {2.25f, 0}, 2), "ゲームをやめます\nか？", 0.5f},
         {"a hard break counts as a line", label("one\ntwo", 0.5f, {3, 0}, 2), "one\ntwo", 0.5f},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "engine/collider.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
+#include "engine/types.hpp"
 #include "engine/world.hpp"
 #include "game/effects/arrow_effects.hpp"
 #include "game/effects/register_effects.hpp"

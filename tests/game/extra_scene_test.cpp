@@ -2,6 +2,7 @@
 // here as a scene folder registers its own, and one line in a copy of the shipped table put it
 // into the run, with no other change to the game.
 #include "engine/build_table.hpp"
+#include "engine/types.hpp"
 #include "engine/world.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/scenes/scene_script.hpp"

@@ -3,6 +3,7 @@
 // screen shape.
 #include "engine/button.hpp"
 #include "engine/collider.hpp"
+#include "engine/text.hpp"
 #include "game/scenes/menu/mainmenu.hpp"
 #include "game/services/ad_stage.hpp"
 #include "game/shared/grownups.hpp"
@@ -57,12 +58,21 @@ TEST(GrownUps, TheCornerOpensTheGateAndPassingItShowsThePanelWhoseSwitchesAreKep
     ASSERT_TRUE(m.panel_shown());
     EXPECT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Closed);
 
-    for (const char* name : {"switch_music", "switch_tapping", "switch_gate", "switch_hand"}) m.tap(name);
+    for (const char* name : {"switch_music", "switch_tapping", "switch_gate", "switch_hand", "switch_one_key",
+                             "step_longer", "step_longer", "step_shorter", "step_longer"})
+        m.tap(name);
+    EXPECT_EQ(m.obj("step_seconds").require<engine::Text>().text, "2.5 s");
+    for (int i = 0; i < 8; ++i) m.tap("step_longer");
+    EXPECT_EQ(game::Settings::Instance().choices().step_seconds, game::Choices::kSlowestStep) << "at most";
+    for (int i = 0; i < 8; ++i) m.tap("step_shorter");
+    EXPECT_EQ(m.obj("step_seconds").require<engine::Text>().text, "1 s") << "at least";
     game::Choices expected;
     expected.music = false;
     expected.tap_to_place = true;
     expected.link_gate = true;
     expected.hint_hand = false;
+    expected.one_key = true;
+    expected.step_seconds = game::Choices::kFastestStep;
     EXPECT_EQ(game::Settings::Instance().choices(), expected);
     EXPECT_EQ(m.store.text, game::to_text(expected));
     EXPECT_FALSE(m.world.music_on()) << "at once";

@@ -1,6 +1,7 @@
 // The game in the family's language: every text on stage from a table, whatever is open, through
 // the whole run; the grown-ups' choice applied at once and kept; the order in which a run picks
 // its language.
+#include "engine/dump.hpp"
 #include "engine/text.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/shared/grownups.hpp"
@@ -137,6 +138,9 @@ TEST(Language, AChoiceInThePanelAppliesAtOnceToWhatIsShowingAndIsKept) {
         EXPECT_NE(m.store.text.value_or("").find("language ar\n"), std::string::npos)
             << m.store.text.value_or("");
         EXPECT_EQ(m.traced("\"ev\":\"language\""), 1);
+        const std::string dump = engine::dump_world(m.world);
+        EXPECT_NE(dump.find("\"key\":\"title\""), std::string::npos) << "the dump names each label's key";
+        EXPECT_NE(dump.find("\"text\":\"يوم التسوق\""), std::string::npos) << "and its text as drawn";
     }
     Menu next("language ar\n");
     game::Settings::Instance().start_language(next.world, "", {"fr_FR.UTF-8"});

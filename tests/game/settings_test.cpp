@@ -13,10 +13,15 @@ TEST(Settings, TheTextReadsBackAndAnythingElseIsBroken) {
     Choices c;
     c.music = false;
     c.link_gate = true;
+    c.one_key = true;
+    c.step_seconds = 2.5f;
     EXPECT_EQ(game::from_text(game::to_text(c)), c);
     EXPECT_EQ(game::from_text(""), Choices{}) << "nothing given: the defaults";
     EXPECT_EQ(game::from_text("sounds off\n\n")->sounds, false);
-    for (const char* broken : {"music", "music maybe", "music on off", "volume on", "MUSIC on", "\x01\x02"})
+    EXPECT_EQ(game::from_text("step_seconds 4\n")->step_seconds, 4);
+    for (const char* broken :
+         {"music", "music maybe", "music on off", "volume on", "MUSIC on", "\x01\x02", "step_seconds on",
+          "step_seconds 0.5", "step_seconds 4.5", "step_seconds nan", "step_seconds 2s", "one_key 1"})
         EXPECT_FALSE(game::from_text(broken)) << broken;
 }
 

@@ -34,10 +34,11 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     e.tfinger.y = y;
     return e;
 }
-SDL_Event key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
+SDL_Event key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat;
     return e;
 }
@@ -89,9 +90,39 @@ TEST(SdlInput, TouchMadeMiceOtherButtonsAndOtherKeysAreDropped) {
     for (const SDL_Event& e :
          {mouse_button(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 1, 1),
           mouse_button(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, SDL_BUTTON_LEFT, 1, 1), touch_motion,
-          mouse_button(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_RIGHT, 1, 1), key(SDL_KEYDOWN, SDLK_SPACE),
-          key(SDL_KEYDOWN, SDLK_ESCAPE, 1) /* held: a repeat */})
+          mouse_button(SDL_MOUSEBUTTONDOWN, 0, SDL_BUTTON_RIGHT, 1, 1),
+          key(SDL_KEYDOWN, SDLK_ESCAPE, 1) /* held: a repeat */, key(SDL_KEYDOWN, SDLK_LSHIFT),
+          key(SDL_KEYDOWN, SDLK_RETURN, 1), key(SDL_KEYDOWN, SDLK_SPACE, 1), key(SDL_KEYDOWN, SDLK_a, 1)})
         EXPECT_FALSE(sdl::translate(e, kWindow, kDrawable)) << e.type;
+}
+
+// The keys that move the focus repeat while held; those that act press once (their repeats are
+// dropped above). A modifier alone is no key, but Shift makes Tab go back.
+TEST(SdlInput, KeysComeAsTheKeysOfTheGame) {
+    struct Case {
+        SDL_Event event;
+        Kind kind;
+        engine::Key key;
+    };
+    const Case cases[] = {
+        {key(SDL_KEYDOWN, SDLK_TAB), Kind::KeyDown, engine::Key::Tab},
+        {key(SDL_KEYDOWN, SDLK_TAB, 1, KMOD_LSHIFT), Kind::KeyDown, engine::Key::BackTab},
+        {key(SDL_KEYDOWN, SDLK_LEFT, 1), Kind::KeyDown, engine::Key::Left},
+        {key(SDL_KEYDOWN, SDLK_RIGHT), Kind::KeyDown, engine::Key::Right},
+        {key(SDL_KEYDOWN, SDLK_UP), Kind::KeyDown, engine::Key::Up},
+        {key(SDL_KEYUP, SDLK_DOWN), Kind::KeyUp, engine::Key::Down},
+        {key(SDL_KEYDOWN, SDLK_RETURN), Kind::KeyDown, engine::Key::Enter},
+        {key(SDL_KEYUP, SDLK_KP_ENTER), Kind::KeyUp, engine::Key::Enter},
+        {key(SDL_KEYDOWN, SDLK_SPACE), Kind::KeyDown, engine::Key::Space},
+        {key(SDL_KEYDOWN, SDLK_a), Kind::KeyDown, engine::Key::Other},
+        {key(SDL_KEYUP, SDLK_F5), Kind::KeyUp, engine::Key::Other},
+    };
+    for (const Case& c : cases) {
+        const auto ev = sdl::translate(c.event, kWindow, kDrawable);
+        ASSERT_TRUE(ev) << c.event.key.keysym.sym;
+        EXPECT_EQ(ev->kind, c.kind) << c.event.key.keysym.sym;
+        EXPECT_EQ(ev->key, c.key) << c.event.key.keysym.sym;
+    }
 }
 
 TEST(SdlInput, EscapeAndBackAreTheBackKeyAndClosingQuits) {

@@ -48,8 +48,8 @@ TEST(LanguageFit, EveryTextOfEveryLanguageFitsItsBoxAtEveryShape) {
         const char* name;
         float w, h;
     };
-    const Shape shapes[] = {
-        {"4:3", 1024, 768}, {"16:9", 1280, 720}, {"19.5:9", 2340, 1080}, {"21:9", 2560, 1080}};
+    const Shape shapes[] = {{"4:3", 1024, 768},  {"4:3 tablet", 1366, 1024}, {"16:10", 1280, 800},
+                            {"16:9", 1280, 720}, {"19.5:9", 2340, 1080},     {"21:9", 2560, 1080}};
     std::set<std::string> problems;
     std::size_t fitted = 0;
     for (const Shape& shape : shapes) {

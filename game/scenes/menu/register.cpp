@@ -1,7 +1,7 @@
 #include "game/scenes/menu/mainmenu.hpp"
 #include "game/scenes/scene_types.hpp"
 
-#include "engine/reflect.hpp"
+#include "engine/types.hpp"
 
 namespace game {
 

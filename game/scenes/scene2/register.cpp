@@ -2,7 +2,7 @@
 #include "game/scenes/scene2/scene2.hpp"
 #include "game/scenes/scene_types.hpp"
 
-#include "engine/reflect.hpp"
+#include "engine/types.hpp"
 
 namespace game {
 

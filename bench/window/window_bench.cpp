@@ -1,0 +1,122 @@
+// storygame_window_bench: the game in a window, as `storygame --autoplay` plays it, measured frame
+// by frame with the process's every allocation counted (bench/support/allocations.hpp). It reports
+// the frames after the first (the start): the longest, the 99th percentile and how many took over
+// 16.7 ms, each from the frame's beginning to its present; and the heap allocations of the frames
+// with no event in them (no input, no scene load), with --sites the call sites of those.
+//
+//   storygame_window_bench [--size WxH] [--idle SECONDS] [--sites]
+//
+// --idle leaves the menu alone for that long instead of playing the whole run.
+#include "bench/support/allocations.hpp"
+#include "engine/build_table.hpp"
+#include "engine/frame_loop.hpp"
+#include "game/autoplay/autoplayer.hpp"
+#include "game/register.hpp"
+#include "game/run.hpp"
+#include "platform/sdl/window_platform.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: storygame_window_bench [--size WxH] [--idle SECONDS] [--sites]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int width = 1280, height = 720;
+    double idle = 0;
+    bool sites = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+                return usage();
+        } else if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%lf", &idle) != 1 || idle <= 0) return usage();
+        } else if (std::strcmp(argv[i], "--sites") == 0) {
+            sites = true;
+        } else {
+            return usage();
+        }
+    }
+    game::register_types();
+    game::start_new_run();
+    const std::string root = STORYGAME_ASSETS;
+    sdl::WindowPlatform platform(sdl::AssetDirs::under(root), width, height, "Shopping Day");
+    engine::World world(platform);
+    const engine::BuildTable table = engine::BuildTable::load(root + "/scenes/build.json");
+    world.set_scene_source(engine::scene_source(table, root + "/scenes"));
+    std::optional<game::AutoPlayer> child;
+    if (idle == 0) child.emplace(world, [&](const engine::InputEvent& e) { platform.inject(e); });
+    engine::FrameLoop loop(world);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frames_ms;
+    frames_ms.reserve(60 * 60 * 10);
+    long quiet = 0, quiet_allocating = 0;
+    std::uint64_t quiet_allocations = 0, all_allocations = 0;
+    bool input = false;
+    world.set_input_listener([&](const engine::InputEvent&) { input = true; });
+    Clock::time_point began;
+    std::uint64_t allocations_before = 0;
+    std::uint32_t loads_before = 0;
+    loop.before_step = [&] {
+        if (child && child->finished()) return false;
+        if (!child && world.time() >= idle) return false;
+        began = Clock::now();
+        allocations_before = bench::allocations();
+        loads_before = world.scene_loads();
+        input = false;
+        if (child && !world.suspended()) child->tick();
+        return true;
+    };
+    bool first = true;
+    loop.after_step = [&] {
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+        const std::uint64_t made = bench::allocations() - allocations_before;
+        const bool event = input || world.scene_loads() != loads_before;
+        if (!first) {
+            frames_ms.push_back(ms);
+            all_allocations += made;
+            if (!event) {
+                ++quiet;
+                quiet_allocating += made != 0;
+                quiet_allocations += made;
+            }
+        }
+        first = false;
+        bench::end_frame(!event);
+        return true;
+    };
+    world.load_scene_now(0);
+    if (sites) bench::note_sites(true);
+    loop.run();
+    bench::note_sites(false);
+
+    std::sort(frames_ms.begin(), frames_ms.end());
+    const auto over =
+        std::count_if(frames_ms.begin(), frames_ms.end(), [](double v) { return v > 1000.0 / 60; });
+    const double p99 =
+        frames_ms.empty() ? 0 : frames_ms[static_cast<std::size_t>(0.99 * (frames_ms.size() - 1) + 0.5)];
+    std::printf("window %dx%d, %s: %zu frames after the first, %.1f s of play\n", width, height,
+                child ? "the whole run" : "the menu idle", frames_ms.size(), world.time());
+    std::printf("frames: longest %.2f ms, p99 %.2f ms, %ld over 16.7 ms\n",
+                frames_ms.empty() ? 0 : frames_ms.back(), p99, static_cast<long>(over));
+    std::printf("allocations: %llu in all those frames; %llu in %ld of the %ld frames with no event\n",
+                static_cast<unsigned long long>(all_allocations),
+                static_cast<unsigned long long>(quiet_allocations), quiet_allocating, quiet);
+    if (sites) {
+        std::printf("where the frames with no event allocate:\n");
+        bench::print_sites(stdout, 40);
+    }
+    return 0;
+}
