@@ -201,7 +201,7 @@ TEST(ScreenPictures, TheStoreCardsAddressFitsTheCardOnTwoLinesAtEveryShape) {
         SCOPED_TRACE(shape.name);
         Fixture f;
         f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
-        f.load_scene(0);
+        f.load_scene("menu.json");
         f.run_for(4);
         f.tap("rate");
         f.run_for(0.5);

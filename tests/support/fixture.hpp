@@ -32,6 +32,7 @@ class Fixture {
     int index_of(const std::string& layout) const;
     // Loads the scene of that layout at once, as the game does, first load or not.
     void load_scene(const std::string& layout);
+    void load_scene(int) = delete; // by name: an index moves when a scene is put before it
     // The layout of the scene showing ("" before the first).
     std::string scene() const;
     // Plays the build table in another folder of layouts (a copy of the shipped one, changed).
