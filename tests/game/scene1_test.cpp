@@ -17,10 +17,9 @@ namespace {
 struct Part {
     const char* layout;
     const char* controller;
-    const char* next;
 };
-constexpr Part kA{"scene1a.json", "s1", "scene1b.json"};
-constexpr Part kB{"scene1b.json", "s11", "scene2a.json"};
+constexpr Part kA{"scene1a.json", "s1"};
+constexpr Part kB{"scene1b.json", "s11"};
 
 struct Scene1 : Fixture {
     explicit Scene1(const Part& p) : part(p) { load_scene(part.layout); }
@@ -98,7 +97,7 @@ TEST_P(Scene1Parts, EitherOrderClosesTheListOnceThenTheBanknoteSendsTheCharacter
         EXPECT_NEAR(s.pos("next").y, -2.1, 1e-3);
         s.tap("next");
         const std::string asked =
-            "\"ev\":\"load\",\"index\":" + std::to_string(s.index_of(GetParam().next)) + "}";
+            "\"ev\":\"load\",\"index\":" + std::to_string(s.index_of(s.after(GetParam().layout))) + "}";
         const auto& lines = s.world.trace().lines();
         EXPECT_TRUE(std::any_of(lines.end() - 6, lines.end(),
                                 [&](const std::string& l) { return l.find(asked) != std::string::npos; }));

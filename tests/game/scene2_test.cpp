@@ -24,10 +24,9 @@ struct Part {
     float settle_y; // a placed piece's resting point inside "ff3"
     bool rocks_on;  // the placed piece's other tweens run on after the match
     float next_x;
-    const char* next;
 };
-constexpr Part kA{"scene2a.json", "s2", -0.367f, -0.23f, true, 6.7f, "scene2b.json"};
-constexpr Part kB{"scene2b.json", "s22", -1.87f, 0, false, 6, "scene3a.json"};
+constexpr Part kA{"scene2a.json", "s2", -0.367f, -0.23f, true, 6.7f};
+constexpr Part kB{"scene2b.json", "s22", -1.87f, 0, false, 6};
 void PrintTo(const Part& p, std::ostream* os) {
     *os << p.controller;
 }
@@ -166,9 +165,9 @@ TEST_P(Scene2Parts, AfterThePanTheThirdPieceMatchesAtTheBasketAndNextLoadsTheFol
     EXPECT_NEAR(s.pos("next").y, -2.1, 1e-3);
 
     s.tap("next");
-    EXPECT_TRUE(s.loads(GetParam().next));
+    EXPECT_TRUE(s.loads(s.after(GetParam().layout)));
     s.step();
-    EXPECT_EQ(s.scene(), GetParam().next);
+    EXPECT_EQ(s.scene(), s.after(GetParam().layout));
     EXPECT_EQ(game::GameManager::Instance().s2b, 0) << "the next part counts from 0";
 }
 

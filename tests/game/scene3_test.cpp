@@ -22,10 +22,9 @@ struct Part {
     const char* controller;
     float walk_y;
     float settle_y; // a placed piece's resting point inside "ff3"
-    const char* next;
 };
-constexpr Part kA{"scene3a.json", "s3", -0.367f, -0.23f, "scene3b.json"};
-constexpr Part kB{"scene3b.json", "s33", -1.87f, 0.21f, "scene4a.json"};
+constexpr Part kA{"scene3a.json", "s3", -0.367f, -0.23f};
+constexpr Part kB{"scene3b.json", "s33", -1.87f, 0.21f};
 void PrintTo(const Part& p, std::ostream* os) {
     *os << p.controller;
 }
@@ -114,9 +113,9 @@ TEST_P(Scene3Parts, TheSecondMatchWhicheverPieceItIsPansAndEndsTheScene) {
         EXPECT_NEAR(s.pos("next").y, -2.1, 1e-3);
         EXPECT_EQ(s.s3b(), 2) << "the count stays at the end";
         s.tap("next");
-        EXPECT_TRUE(s.loads(GetParam().next));
+        EXPECT_TRUE(s.loads(s.after(GetParam().layout)));
         s.step();
-        EXPECT_EQ(s.scene(), GetParam().next);
+        EXPECT_EQ(s.scene(), s.after(GetParam().layout));
     }
 }
 

@@ -32,7 +32,6 @@ struct Part {
     engine::Vec2 bagged_at;
     bool bagged_item_untouchable;
     engine::Vec2 next_at;
-    const char* next;
 };
 
 const Part kA{"scene4a.json",
@@ -50,8 +49,7 @@ const Part kA{"scene4a.json",
                {"bc", "45"}},
               {0, -0.23f},
               false,
-              {3.4f, -1.8f},
-              "scene4b.json"};
+              {3.4f, -1.8f}};
 const Part kB{"scene4b.json",
               "s44",
               {{"b1", "1"},
@@ -67,8 +65,7 @@ const Part kB{"scene4b.json",
                {"bc", "40"}},
               {0, 0.22f},
               true,
-              {3.3f, -1.68f},
-              "scene5a.json"};
+              {3.3f, -1.68f}};
 
 const char* const kKeys[] = {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "bp", "bt", "bc"};
 
@@ -319,7 +316,7 @@ TEST_P(Scene4Parts, TheSecondPaymentPieceFollowsTheFirstAndTheCountEndsAtZero) {
     EXPECT_NEAR(s.pos("next").x, GetParam().next_at.x, 1e-4);
     EXPECT_NEAR(s.pos("next").y, GetParam().next_at.y, 1e-4);
     s.tap("next");
-    EXPECT_EQ(s.loads(GetParam().next), 1);
+    EXPECT_EQ(s.loads(s.after(GetParam().layout)), 1);
 }
 
 TEST_P(Scene4Parts, TheWalkersTurnTogetherAtTheEndOfEveryHalfCycle) {
@@ -406,5 +403,5 @@ TEST(Scene4, BothPartsPlayThroughWithOneVideoAdAndNextLoadsPartBThenScene5) {
     EXPECT_FALSE(s.card_closed);
     EXPECT_EQ(s.traced("\"call\":\"ShowVideoAd\""), 1) << "none in part B";
     s.tap("next");
-    EXPECT_EQ(s.loads(kB.next), 1);
+    EXPECT_EQ(s.loads(s.after(kB.layout)), 1);
 }

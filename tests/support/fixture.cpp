@@ -45,6 +45,10 @@ void Fixture::load_scene(const std::string& layout) {
     world.load_scene_now(index_of(layout));
 }
 
+std::string Fixture::after(const std::string& layout) const {
+    return scenes()[static_cast<std::size_t>(index_of(layout) + 1) % scenes().size()];
+}
+
 std::string Fixture::scene() const {
     const int index = world.scene_index();
     return index >= 0 && index < static_cast<int>(scenes().size()) ? scenes()[static_cast<std::size_t>(index)]

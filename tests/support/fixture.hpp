@@ -33,6 +33,9 @@ class Fixture {
     // Loads the scene of that layout at once, as the game does, first load or not.
     void load_scene(const std::string& layout);
     void load_scene(int) = delete; // by name: an index moves when a scene is put before it
+    // The layout the table plays after this one when it names no other: the next entry, and
+    // after the last the first.
+    std::string after(const std::string& layout) const;
     // The layout of the scene showing ("" before the first).
     std::string scene() const;
     // Plays the build table in another folder of layouts (a copy of the shipped one, changed).
