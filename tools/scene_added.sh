@@ -61,7 +61,7 @@ void s6::start() {
 
 void s6::step1() {
     play_end_of_scene();
-    move_to(find("next"), {3.7f, -2.05f}, {.time = 0.5f});
+    bounce_in_next({3.7f, -2.05f});
 }
 
 } // namespace game
@@ -159,7 +159,7 @@ TEST(Scene6, ThePieceOnItsOutlineBringsNextInAndNextHandsOver) {
     f.drag_to("p1a", 0.4);
     f.release();
     EXPECT_EQ(f.traced("\"ev\":\"sound\",\"object\":\"ends\""), 1);
-    f.run_for(0.6);
+    f.run_for(3.2); // Next bounces in
     EXPECT_NEAR(f.pos("next").x, 3.7, 1e-3);
     f.tap("next");
     EXPECT_EQ(f.loads(f.after("scene6.json")), 1);
