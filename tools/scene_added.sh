@@ -95,7 +95,7 @@ cat >game/scenes/scene6/register.cpp <<'EOF'
 #include "game/scenes/scene6/scene6.hpp"
 #include "game/scenes/scene_types.hpp"
 
-#include "engine/reflect.hpp"
+#include "engine/types.hpp"
 
 namespace game {
 
