@@ -57,28 +57,45 @@ int finish(engine::World& world, OutputFile& trace) {
     return 1;
 }
 
-// A child plays from the menu to the finale and home; with --shots, one picture per scene, taken
-// a few seconds in, when its play is under way.
+// A child plays from the menu to the finale and home; with --shots, one picture per scene, named
+// after its layout, taken a few seconds in when its play is under way, or as it ends if it ends
+// sooner.
 int play_whole_run(engine::World& world, headless::RunPlatform& platform, const engine::BuildTable& table,
                    const Options& o, const std::string& root) {
     constexpr double kShotAfter = 4;
     constexpr double kLongestScene = 3 * 60; // game seconds; every scene is done well within this
-    std::optional<double> shot_at;
+    std::optional<double> shot_at;           // the scene showing has no picture yet
     long scene_began = 0;
     int shots = 0;
+    int status = 0;
+    const auto take_shot = [&] {
+        shot_at.reset();
+        const std::string layout = std::filesystem::path(table.layout(world.scene_index())).stem().string();
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d-", shots++);
+        const std::string path = (std::filesystem::path(o.shots) / (number + layout + ".png")).string();
+        OutputFile picture("--shots", path);
+        std::string err = write_shot(world, o, root, picture.temp_path());
+        if (err.empty()) err = picture.keep();
+        if (err.empty()) return;
+        std::fprintf(stderr, "storygame: cannot write %s: %s\n", path.c_str(), err.c_str());
+        status = 1;
+    };
     game::AutoPlayer child(world, [&](const engine::InputEvent& e) { platform.push(e); });
     child.on_scene = [&](int index) {
         std::printf("scene %d: %s\n", index, table.layout(index).c_str());
         std::fflush(stdout);
-        shot_at = world.time() + kShotAfter;
+        if (!o.shots.empty()) shot_at = world.time() + kShotAfter;
         scene_began = -1;
     };
+    world.set_scene_leaving([&] {
+        if (shot_at && status == 0) take_shot();
+    });
     world.load_scene_now(0);
-    int status = 0;
     long frame = 0;
     engine::FrameLoop loop(world);
     loop.before_step = [&] {
-        if (child.finished()) return false;
+        if (child.finished() || status != 0) return false;
         if (stop_asked) {
             status = kStopped;
             return false;
@@ -94,22 +111,11 @@ int play_whole_run(engine::World& world, headless::RunPlatform& platform, const 
         return true;
     };
     loop.after_step = [&] {
-        if (!shot_at || world.time() < *shot_at || o.shots.empty()) return true;
-        shot_at.reset();
-        char name[32];
-        std::snprintf(name, sizeof name, "%02d-scene%d.png", shots++, world.scene_index());
-        const std::string path = (std::filesystem::path(o.shots) / name).string();
-        OutputFile picture("--shots", path);
-        std::string err = write_shot(world, o, root, picture.temp_path());
-        if (err.empty()) err = picture.keep();
-        if (!err.empty()) {
-            std::fprintf(stderr, "storygame: cannot write %s: %s\n", path.c_str(), err.c_str());
-            status = 1;
-            return false;
-        }
-        return true;
+        if (shot_at && world.time() >= *shot_at) take_shot();
+        return status == 0;
     };
     loop.run();
+    world.set_scene_leaving(nullptr);
     if (status != 0) return status;
     std::printf("home again after %.1f s of play\n", world.time());
     return 0;

@@ -230,6 +230,7 @@ void World::step(float dt) {
     end_of_frame(); // 7
     if (pending_scene_) {
         const int index = *pending_scene_;
+        if (scene_leaving_) scene_leaving_();
         try {
             load_scene_now(index);
         } catch (const std::exception& e) {

@@ -107,6 +107,9 @@ class World {
     }
     // Loads at once; for start-up and tests.
     void load_scene_now(int build_index);
+    // Called at the end of a frame that asked for a scene, before the scene showing goes: the
+    // last moment it can be seen as that frame left it.
+    void set_scene_leaving(std::function<void()> fn) { scene_leaving_ = std::move(fn); }
     int scene_index() const { return scene_index_; }
     // The layouts of the build table, by build index, as the scene source tells them; empty for
     // a world that loads its layouts by hand.
@@ -254,6 +257,7 @@ class World {
     double run_time_ = 0;
     std::function<void(const InputEvent&)> input_listener_;
     std::function<void(const Language&)> language_listener_;
+    std::function<void()> scene_leaving_;
     float dt_ = 0;
     std::uint64_t frames_ = 0;
     Ref modal_;

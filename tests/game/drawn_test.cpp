@@ -1,7 +1,6 @@
 // What the child sees, read from the frame the game draws: each outline of the shopping list
 // beside its word, each calculator key's face showing the digit it keys, and the grown-ups' ring
 // filling while held and emptying when let go.
-#include "engine/build_table.hpp"
 #include "engine/button.hpp"
 #include "engine/sprite.hpp"
 #include "engine/text.hpp"
@@ -43,14 +42,6 @@ std::vector<std::string> words_at(const Fixture& f, engine::Vec3 at, float reach
     return words;
 }
 
-void load(Fixture& f, const std::string& layout) {
-    const engine::BuildTable table =
-        engine::BuildTable::load(std::string(STORYGAME_ASSETS) + "/scenes/build.json");
-    const auto at = std::find(table.layouts().begin(), table.layouts().end(), layout);
-    ASSERT_NE(at, table.layouts().end()) << layout;
-    f.load_scene(static_cast<int>(at - table.layouts().begin()));
-}
-
 } // namespace
 
 // Once both pieces are home their outlines show fully in the list: each beside, on the row of, the
@@ -59,7 +50,7 @@ TEST(Drawn, EachOutlineOfTheListSitsBesideItsWord) {
     for (const char* layout : {"scene1a.json", "scene1b.json"}) {
         SCOPED_TRACE(layout);
         Fixture f;
-        load(f, layout);
+        f.load_scene(layout);
         f.step(); // the scene's first frame switches the target off
         ASSERT_TRUE(f.run_until([&] { return f.obj("t1").require<engine::Button>().enabled(); }, 4));
         f.tap("t1");
@@ -96,7 +87,7 @@ TEST(Drawn, EachCalculatorKeyShowsTheDigitItKeys) {
     for (const char* layout : {"scene4a.json", "scene4b.json"}) {
         SCOPED_TRACE(layout);
         Fixture f;
-        load(f, layout);
+        f.load_scene(layout);
         const auto key_of = [](int digit) { return "b" + std::to_string(digit); };
         const auto armed = [&]() -> std::string {
             for (int d = 0; d <= 9; ++d)
@@ -126,7 +117,7 @@ TEST(Drawn, EachCalculatorKeyShowsTheDigitItKeys) {
 // The ring fills as long as the hand is held and, let go, shows empty on the very next frame.
 TEST(Drawn, TheGatesRingFillsWhileHeldAndShowsEmptyOnceLetGo) {
     Fixture f;
-    load(f, "menu.json");
+    f.load_scene("menu.json");
     f.run_for(3.5);
     f.tap("grownups");
     const auto fill_width = [&] {

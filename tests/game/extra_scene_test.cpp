@@ -18,18 +18,19 @@
 
 namespace {
 
-// The extra scene: Next bounces in, and pressing it hands over.
-class s6 : public game::SceneScript {
+// The extra scene: Next bounces in, and pressing it hands over. Its name is one no scene of the
+// game will take: a second type under a taken name stops every program that registers both.
+class extra_scene : public game::SceneScript {
   public:
-    static constexpr std::string_view type_name = "s6";
-    static void describe(engine::Reflect<s6>& r) {
+    static constexpr std::string_view type_name = "extra_scene";
+    static void describe(engine::Reflect<extra_scene>& r) {
         describe_hand_over(r);
-        r.method("gonext", &s6::gonext);
+        r.method("gonext", &extra_scene::gonext);
     }
     void start() override { move_to(find("next"), {3.9f, -2.1f}, {.time = 1, .delay = 1}); }
     void gonext() { hand_over(); }
 };
-const game::SceneTypes extra_types([] { engine::types().add<s6>(); });
+const game::SceneTypes extra_types([] { engine::types().add<extra_scene>(); });
 
 std::string read(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -56,23 +57,22 @@ TEST(ExtraScene, OneLineInTheTablePlaysItInItsPlaceAndEveryHandOverFollows) {
     testing_support::TempDir dir("extra_scene");
     copy_scenes_with_extra(dir, "menu.json");
     testing_support::Fixture f;
-    f.world.set_scene_source(engine::scene_source(dir.path().string()));
-    f.load_scene(0);
-    ASSERT_EQ(f.world.build_index_of("extra.json"), 1);
+    f.use_scenes(dir.path().string());
+    f.load_scene("menu.json");
 
-    std::vector<int> reached;
+    std::vector<std::string> reached;
     game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
-    child.on_scene = [&](int index) { reached.push_back(index); };
+    child.on_scene = [&](int index) { reached.push_back(f.scenes()[static_cast<std::size_t>(index)]); };
     for (long frame = 0; frame < 60L * 60 * 15 && !child.finished(); ++frame) {
         child.tick();
         f.step();
     }
-    ASSERT_TRUE(child.finished()) << "stuck in build index " << f.world.scene_index();
-    // The menu hands over to the extra scene, the extra scene to what used to be index 1, and so
-    // on to the finale, whose home button goes to the menu by the name its layout gives.
-    std::vector<int> expected;
-    for (int i = 0; i < 12; ++i) expected.push_back(i);
-    expected.push_back(0);
+    ASSERT_TRUE(child.finished()) << "stuck in " << f.scene();
+    // The menu hands over to the extra scene, the extra scene to scene 1, and so on to the
+    // finale, whose home button goes to the menu by the name its layout gives.
+    std::vector<std::string> expected = f.scenes();
+    expected.push_back("menu.json");
+    ASSERT_EQ(expected.at(1), "extra.json");
     EXPECT_EQ(reached, expected);
     EXPECT_EQ(f.traced("\"ev\":\"missing\""), 0);
 }
@@ -81,12 +81,9 @@ TEST(ExtraScene, TheFinalesReplayGoesToTheSceneItsLayoutNamesWhereverTheTablePut
     testing_support::TempDir dir("extra_scene");
     copy_scenes_with_extra(dir, "menu.json");
     testing_support::Fixture f;
-    f.world.set_scene_source(engine::scene_source(dir.path().string()));
-    const int finale = 11;
-    f.load_scene(finale);
-    ASSERT_EQ(f.world.scene_names()[finale], "scene5b.json");
+    f.use_scenes(dir.path().string());
+    f.load_scene("scene5b.json");
     f.world.send(f.obj("s55"), "gor");
     f.step();
-    EXPECT_EQ(f.world.scene_index(), f.world.build_index_of("scene1a.json"));
-    EXPECT_EQ(f.world.scene_index(), 2) << "not the old index 1, now the extra scene";
+    EXPECT_EQ(f.scene(), "scene1a.json") << "not the extra scene, which now has scene 1's old place";
 }

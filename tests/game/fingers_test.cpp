@@ -13,7 +13,7 @@ using testing_support::Fixture;
 namespace {
 
 struct Scene1 : Fixture {
-    Scene1() { load_scene(1); }
+    Scene1() { load_scene("scene1a.json"); }
     void open_list() {
         ASSERT_TRUE(run_until([&] { return obj("t1").require<engine::Sprite>().color.a == 1; }, 4));
         tap("t1");

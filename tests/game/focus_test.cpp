@@ -58,12 +58,12 @@ struct Keys : Fixture {
     }
     bool ring_shown() { return obj("focus_layer").active() && world.find("focus_ring") != nullptr; }
     // Loads the scene and plays until something is live.
-    void until_live(int scene) {
+    void until_live(const std::string& scene) {
         load_scene(scene);
         ASSERT_TRUE(run_until([&] { return game::next_move(world).has_value(); }, 30));
     }
     void open_list() {
-        load_scene(1);
+        load_scene("scene1a.json");
         ASSERT_TRUE(run_until(
             [&] {
                 return obj("t1").require<engine::Button>().enabled() &&
@@ -76,7 +76,7 @@ struct Keys : Fixture {
     }
     // The grown-ups' corner pressed (with one key, a tap would press what the focus is on).
     void open_gate() {
-        load_scene(0);
+        load_scene("menu.json");
         run_for(3.5);
         world.send(obj("menu"), "grownups");
         ASSERT_NE(world.modal(), nullptr);
@@ -101,7 +101,7 @@ TEST(Focus, TheOrderIsReadingOrderAndTabWrapsRoundIt) {
     const Case cases[] = {
         {"the menu",
          [](Keys& k) {
-             k.load_scene(0);
+             k.load_scene("menu.json");
              k.run_for(4);
          },
          {"PrivacyPolicies", "grownups", "play", "rate"}},
@@ -109,8 +109,8 @@ TEST(Focus, TheOrderIsReadingOrderAndTabWrapsRoundIt) {
         {"the grown-ups' gate",
          [](Keys& k) { k.open_gate(); },
          {"gate_close", "gate_hold", "gate_dot1", "gate_dot2", "gate_dot3", "gate_dot4"}},
-        {"scene 4's calculator", [](Keys& k) { k.until_live(7); }, {"b1"}},
-        {"scene 5's first toy", [](Keys& k) { k.until_live(9); }, {"t1"}},
+        {"scene 4's calculator", [](Keys& k) { k.until_live("scene4a.json"); }, {"b1"}},
+        {"scene 5's first toy", [](Keys& k) { k.until_live("scene5a.json"); }, {"t1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -138,7 +138,7 @@ TEST(Focus, TheOrderIsReadingOrderAndTabWrapsRoundIt) {
 
 TEST(Focus, NothingShowsUntilAKeyAndTheFirstKeyOnlyShowsIt) {
     Keys k;
-    k.load_scene(0);
+    k.load_scene("menu.json");
     k.run_for(4);
     EXPECT_EQ(k.focused(), "");
     EXPECT_FALSE(k.ring_shown());
@@ -183,9 +183,9 @@ TEST(Focus, KeysAndPadReachNothingBehindAnOpenCardGateOrPanel) {
                           Key::PadRight, Key::PadDown, Key::Other};
     {
         Keys k;
-        k.load_scene(0);
+        k.load_scene("menu.json");
         k.run_for(1);
-        k.load_scene(1);
+        k.load_scene("scene1a.json");
         ASSERT_TRUE(k.run_until([&] { return k.world.modal() != nullptr; }, 3));
         const long calls = k.traced("\"ev\":\"call\"");
         for (Key m : mashed) {
@@ -265,7 +265,7 @@ TEST(Focus, WithOneKeyTheFocusStepsOnByItselfAndAnyKeyClickOrTapPressesIt) {
         c.one_key = true;
         c.step_seconds = 2;
     });
-    k.load_scene(0);
+    k.load_scene("menu.json");
     k.run_for(4);
     ASSERT_EQ(k.focused(), "play");
     std::vector<std::string> seen;
@@ -285,7 +285,7 @@ TEST(Focus, WithOneKeyTheFocusStepsOnByItselfAndAnyKeyClickOrTapPressesIt) {
     // A click on the pavement, where nothing reacts, presses what the focus is on.
     Keys m;
     m.set([](game::Choices& c) { c.one_key = true; });
-    m.load_scene(0);
+    m.load_scene("menu.json");
     m.run_for(4);
     ASSERT_TRUE(m.run_until([&] { return m.focused() == "rate"; }, 3));
     m.press_at({0.5f, -1.9f, 0});
@@ -298,13 +298,13 @@ namespace {
 // Presses the key once the focus is on the move the story waits for, looking again a moment
 // after each press; `seek` moves the focus on meanwhile (Tab), or leaves it to step by itself.
 void play_home(Keys& k, Key press, bool seek) {
-    k.load_scene(0);
+    k.load_scene("menu.json");
     bool left_menu = false;
     double busy_until = 0;
     constexpr long kMostFrames = 60L * 60 * 20;
     for (long frame = 0; frame < kMostFrames; ++frame) {
-        if (k.world.scene_index() != 0) left_menu = true;
-        if (left_menu && k.world.scene_index() == 0) return;
+        if (k.scene() != "menu.json") left_menu = true;
+        if (left_menu && k.scene() == "menu.json") return;
         const std::optional<game::Move> next = game::next_move(k.world);
         if (k.world.run_time() < busy_until || !next) {
             k.step();
@@ -319,7 +319,7 @@ void play_home(Keys& k, Key press, bool seek) {
             k.step();
         }
     }
-    ADD_FAILURE() << "stuck in build index " << k.world.scene_index();
+    ADD_FAILURE() << "stuck in " << k.scene();
     const auto& lines = k.world.trace().lines();
     for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i)
         fprintf(stderr, "%s\n", lines[i].c_str());
@@ -330,7 +330,7 @@ void play_home(Keys& k, Key press, bool seek) {
 TEST(Focus, AWholeRunPlayedByKeysAloneComesHome) {
     Keys k;
     play_home(k, Key::Enter, true);
-    EXPECT_EQ(k.world.scene_index(), 0);
+    EXPECT_EQ(k.scene(), "menu.json");
     EXPECT_GT(k.traced("\"ev\":\"sound\",\"object\":\"task\""), 10) << "pieces matched";
     EXPECT_EQ(k.traced("\"ev\":\"missing\""), 0);
     for (const auto& c : game::GameManager::kCounters) EXPECT_EQ(game::GameManager::Instance().*c.value, 0);
@@ -340,7 +340,7 @@ TEST(Focus, AWholeRunPlayedByOneKeyAloneComesHome) {
     Keys k;
     k.set([](game::Choices& c) { c.one_key = true; });
     play_home(k, Key::Space, false);
-    EXPECT_EQ(k.world.scene_index(), 0);
+    EXPECT_EQ(k.scene(), "menu.json");
     EXPECT_GT(k.traced("\"ev\":\"sound\",\"object\":\"task\""), 10) << "pieces matched";
     EXPECT_EQ(k.traced("\"ev\":\"missing\""), 0);
 }

@@ -22,7 +22,7 @@ struct Menu : Fixture {
     explicit Menu(bool link_gate = false) {
         store.text = link_gate ? "link_gate on\n" : "";
         game::Settings::Instance().attach(store, [](std::string_view) {});
-        load_scene(0);
+        load_scene("menu.json");
         run_for(3.5); // the intro is in
     }
     GrownUpsGate* gate() { return GrownUpsGate::find_in(world); }

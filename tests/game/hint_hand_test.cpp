@@ -19,7 +19,7 @@ namespace {
 struct Stuck : Fixture {
     Stuck() {
         HintHand::add_to(world);
-        load_scene(1); // scene 1 part A, with no ads set up: nothing covers it
+        load_scene("scene1a.json"); // with no ads set up: nothing covers it
     }
     // The times of the hint lines for the object, in order.
     std::vector<double> hints(const std::string& object) {

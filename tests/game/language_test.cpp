@@ -48,7 +48,7 @@ struct Menu : Fixture {
         game::Settings::Instance().attach(store, [](std::string_view) {});
     }
     void open() {
-        load_scene(0);
+        load_scene("menu.json");
         run_for(3.5);
     }
     void pass_gate() {

@@ -21,18 +21,18 @@ namespace {
 
 constexpr float kNear = 1e-3f;
 
-// The menu with its scene loads recorded: index 0 is the real menu, any other index only noted,
+// The menu with its scene loads recorded by layout: the menu is the real one, any other only noted,
 // so the hand-over is seen without depending on the scenes that follow.
 struct Menu : Fixture {
-    std::vector<int> loads;
+    std::vector<std::string> loads;
 
     Menu() {
         auto real = engine::scene_source(std::string(STORYGAME_ASSETS) + "/scenes");
         world.set_scene_source([this, real](engine::World& w, int index) {
-            loads.push_back(index);
-            if (index == 0) real(w, index);
+            loads.push_back(scenes()[static_cast<std::size_t>(index)]);
+            if (loads.back() == "menu.json") real(w, index);
         });
-        load_scene(0);
+        load_scene("menu.json");
     }
 
     mainmenu& menu() { return obj("menu").require<mainmenu>(); }
@@ -239,9 +239,9 @@ TEST(MainMenu, PlayDuringTheIntroFillsTheBarAndHandsOverToSceneOne) {
     const auto& bar = f.obj("fill").require<engine::Sprite>();
     const double full_at = f.time() + (mainmenu::kFullBar - bar.size.x) / mainmenu::kBarSpeed;
     ASSERT_TRUE(f.run_until([&] { return f.loads.size() > 1; }, 8));
-    EXPECT_EQ(f.loads, (std::vector<int>{0, 1}));
+    EXPECT_EQ(f.loads, (std::vector<std::string>{"menu.json", "scene1a.json"}));
     EXPECT_NEAR(f.time(), full_at, 2.5 / 60);
-    EXPECT_EQ(f.world.scene_index(), 1);
+    EXPECT_EQ(f.scene(), "scene1a.json");
 }
 
 TEST(MainMenu, AFullBarLoadsSceneOneInTheFrameOfPlay) {
@@ -249,9 +249,9 @@ TEST(MainMenu, AFullBarLoadsSceneOneInTheFrameOfPlay) {
     f.run_for(3.5);
     f.menu().FillingBar->require<engine::Sprite>().size.x = 9.6f; // hidden with the loading screen
     f.press("play");
-    EXPECT_EQ(f.loads, std::vector<int>{0});
+    EXPECT_EQ(f.loads, std::vector<std::string>{"menu.json"});
     f.release();
-    EXPECT_EQ(f.loads, (std::vector<int>{0, 1}));
+    EXPECT_EQ(f.loads, (std::vector<std::string>{"menu.json", "scene1a.json"}));
 }
 
 TEST(MainMenu, BarGrowsAtOnePointFiveUnitsPerSecondFromItsLayoutWidth) {

@@ -2,6 +2,7 @@
 // of several of them in one frame, for a minute of game time; then the scripted child must still
 // play from wherever the monkey left the game to the finale and home. Nothing a hand can do
 // crashes the game or leaves it where the story cannot go on.
+#include "engine/build_table.hpp"
 #include "engine/button.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "tests/support/fixture.hpp"
@@ -15,7 +16,6 @@ using testing_support::Fixture;
 
 namespace {
 
-constexpr int kScenes = 11;
 constexpr double kMonkeySeconds = 60;
 
 struct Monkey {
@@ -62,7 +62,18 @@ struct Monkey {
     }
 };
 
-struct MonkeyRun : ::testing::TestWithParam<int> {};
+struct MonkeyRun : ::testing::TestWithParam<std::string> {};
+
+// Each scene's hands by its name, so that a scene put before it leaves them as they were.
+unsigned of_name(const std::string& layout) {
+    unsigned h = 0;
+    for (const char c : layout) h = h * 31 + static_cast<unsigned char>(c);
+    return h;
+}
+
+std::vector<std::string> shipped_scenes() {
+    return engine::BuildTable::load(std::string(STORYGAME_ASSETS) + "/scenes/build.json").layouts();
+}
 
 } // namespace
 
@@ -71,18 +82,18 @@ TEST_P(MonkeyRun, AfterAMinuteOfRandomHandsTheChildStillPlaysHome) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Fixture f;
         f.load_scene(GetParam());
-        Monkey monkey{std::mt19937(seed * 7919 + static_cast<unsigned>(GetParam())), f.platform};
+        Monkey monkey{std::mt19937(seed * 7919 + of_name(GetParam())), f.platform};
         for (double t = 0; t < kMonkeySeconds; t += testing_support::kStep) {
             monkey.frame();
             f.step();
         }
         if (monkey.down) f.platform.push({InputEvent::Kind::PointerUp, {0, 0}, 0});
         f.step();
-        const int left_in = f.world.scene_index();
+        const std::string left_in = f.scene();
 
         game::AutoPlayer child(f.world, [&](const InputEvent& e) { f.platform.push(e); });
-        std::vector<int> reached;
-        child.on_scene = [&](int i) { reached.push_back(i); };
+        std::vector<std::string> reached;
+        child.on_scene = [&](int i) { reached.push_back(f.scenes()[static_cast<std::size_t>(i)]); };
         constexpr long kMostFrames = 60L * 60 * 15; // a quarter of an hour of play
         for (long frame = 0; frame < kMostFrames && !child.finished(); ++frame) {
             child.tick();
@@ -91,16 +102,15 @@ TEST_P(MonkeyRun, AfterAMinuteOfRandomHandsTheChildStillPlaysHome) {
         if (child.finished()) continue;
         // Where it stands: the scenes reached, the buttons still live and any card over the game.
         std::string seen = "scenes reached:";
-        for (int i : reached) seen += " " + std::to_string(i);
+        for (const std::string& s : reached) seen += " " + s;
         seen += "; live buttons:";
         f.world.for_each_object([&](engine::Object& o) {
             if (const auto* b = o.get<engine::Button>(); b && b->live()) seen += " " + o.name();
         });
         if (f.world.modal()) seen += "; covered by " + f.world.modal()->name();
-        ADD_FAILURE() << "the monkey left build index " << left_in << " and the child got stuck (" << seen
-                      << ")";
+        ADD_FAILURE() << "the monkey left " << left_in << " and the child got stuck (" << seen << ")";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, MonkeyRun, ::testing::Range(0, kScenes),
-                         [](const auto& info) { return "index" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryScene, MonkeyRun, ::testing::ValuesIn(shipped_scenes()),
+                         [](const auto& info) { return info.param.substr(0, info.param.find('.')); });

@@ -10,7 +10,7 @@ using testing_support::Fixture;
 
 TEST(Music, TheMenusTunePlaysOnThroughSceneLoadsAndIsNotDoubledWhenTheMenuComesBack) {
     Fixture f;
-    f.load_scene(0);
+    f.load_scene("menu.json");
     f.run_for(0.5);
     engine::Object* music = f.world.find("music");
     ASSERT_NE(music, nullptr);
@@ -23,12 +23,12 @@ TEST(Music, TheMenusTunePlaysOnThroughSceneLoadsAndIsNotDoubledWhenTheMenuComesB
     };
     EXPECT_EQ(tunes(), 1);
 
-    f.world.load_scene(1);
+    f.world.load_scene(f.index_of("scene1a.json"));
     f.run_for(1);
     EXPECT_EQ(f.world.find("music"), music) << "the same object, kept across the load";
     EXPECT_TRUE(tune.is_playing());
 
-    f.world.load_scene(0);
+    f.world.load_scene(f.index_of("menu.json"));
     f.run_for(1);
     long count = 0;
     f.world.for_each_object([&](engine::Object& o) { count += o.name() == "music"; });

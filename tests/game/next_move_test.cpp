@@ -30,13 +30,14 @@ std::string all(const engine::World& w) {
 
 TEST(NextMove, FollowsTheMenuAnAdCardAndSceneOne) {
     Fixture f;
-    f.load_scene(0);
+    f.load_scene("menu.json");
     f.run_for(4); // the intro has brought Play and Rate in
     EXPECT_EQ(said(game::next_move(f.world)), "press play");
     EXPECT_EQ(all(f.world),
               "press play, press rate (aside), press PrivacyPolicies (aside), press grownups (aside)");
 
-    f.world.load_scene(1); // with the ads set up, the interstitial covers the scene at once
+    f.world.load_scene(
+        f.index_of("scene1a.json")); // with the ads set up, the interstitial covers the scene at once
     f.run_for(0.1);
     ASSERT_NE(f.world.modal(), nullptr);
     EXPECT_EQ(said(game::next_move(f.world)), "press ad_close") << all(f.world);
@@ -52,7 +53,7 @@ TEST(NextMove, FollowsTheMenuAnAdCardAndSceneOne) {
 
 TEST(NextMove, TheQuitDialogIsAnsweredNoAndItsYesIsLeftAlone) {
     Fixture f;
-    f.load_scene(0);
+    f.load_scene("menu.json");
     f.run_for(4);
     f.back_key();
     if (f.world.modal()) f.tap("ad_close"); // the Back key's video ad

@@ -32,7 +32,7 @@ struct PlayedRun {
 
     // Plays from the menu to the finale and home.
     PlayedRun() {
-        f.load_scene(0);
+        f.load_scene("menu.json");
         game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
         std::size_t read = 0;
         for (long frame = 0; frame < 60L * 60 * 15 && !child.finished(); ++frame) {
@@ -50,9 +50,7 @@ struct PlayedRun {
         }
         EXPECT_TRUE(child.finished()) << "stuck in " << layout();
     }
-    std::string layout() const {
-        return f.world.scene_names().at(static_cast<std::size_t>(f.world.scene_index()));
-    }
+    std::string layout() const { return f.scene(); }
 };
 
 } // namespace
@@ -72,19 +70,12 @@ TEST(RunTrace, EachSceneShowsItsOwnFullScreenAdsAndNoOthers) {
         const std::string sdk = e.value("sdk", "");
         if (sdk == "interstitial.show" || sdk == "video.show") ++shown[layout][sdk];
     }
-    const std::map<std::string, std::map<std::string, int>> expected = {
-        {"menu.json", {}},
-        {"scene1a.json", {{"interstitial.show", 1}}},
-        {"scene1b.json", {}},
-        {"scene2a.json", {}},
-        {"scene2b.json", {}},
-        {"scene3a.json", {}},
-        {"scene3b.json", {}},
-        {"scene4a.json", {{"video.show", 1}}},
-        {"scene4b.json", {}},
-        {"scene5a.json", {}},
-        {"scene5b.json", {{"interstitial.show", 1}}},
-    };
+    // None in any scene of the table but these three, so that a scene added shows none.
+    std::map<std::string, std::map<std::string, int>> expected;
+    for (const std::string& scene : run.f.scenes()) expected[scene];
+    expected["scene1a.json"] = {{"interstitial.show", 1}};
+    expected["scene4a.json"] = {{"video.show", 1}};
+    expected["scene5b.json"] = {{"interstitial.show", 1}};
     EXPECT_EQ(shown, expected);
 }
 

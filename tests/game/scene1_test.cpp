@@ -15,15 +15,14 @@ using testing_support::Fixture;
 namespace {
 
 struct Part {
-    int index;
+    const char* layout;
     const char* controller;
-    int next;
 };
-constexpr Part kA{1, "s1", 2};
-constexpr Part kB{2, "s11", 3};
+constexpr Part kA{"scene1a.json", "s1"};
+constexpr Part kB{"scene1b.json", "s11"};
 
 struct Scene1 : Fixture {
-    explicit Scene1(const Part& p) : part(p) { load_scene(part.index); }
+    explicit Scene1(const Part& p) : part(p) { load_scene(part.layout); }
     const Part& part;
 
     // Shown and tappable; before the scene's first frame the button is not yet switched off.
@@ -97,7 +96,8 @@ TEST_P(Scene1Parts, EitherOrderClosesTheListOnceThenTheBanknoteSendsTheCharacter
         s.run_for(3.2);
         EXPECT_NEAR(s.pos("next").y, -2.1, 1e-3);
         s.tap("next");
-        const std::string asked = "\"ev\":\"load\",\"index\":" + std::to_string(GetParam().next) + "}";
+        const std::string asked =
+            "\"ev\":\"load\",\"index\":" + std::to_string(s.index_of(s.after(GetParam().layout))) + "}";
         const auto& lines = s.world.trace().lines();
         EXPECT_TRUE(std::any_of(lines.end() - 6, lines.end(),
                                 [&](const std::string& l) { return l.find(asked) != std::string::npos; }));
@@ -110,16 +110,16 @@ INSTANTIATE_TEST_SUITE_P(BothParts, Scene1Parts, ::testing::Values(kA, kB),
 TEST(Scene1, PartBStartsWithTheCountAtZeroWhateverPartALeft) {
     Fixture f;
     game::GameManager::Instance().s1b = 1;
-    f.load_scene(kB.index);
+    f.load_scene(kB.layout);
     f.step();
     EXPECT_EQ(game::GameManager::Instance().s1b, 0);
 }
 
 TEST(Scene1, PartAShowsTheInterstitialAtItsStartAndPlaysOnOnceItIsClosed) {
     Fixture f;
-    f.load_scene(0);
+    f.load_scene("menu.json");
     f.run_for(1); // the menu sets the ads up and the first interstitial loads
-    f.world.load_scene(1);
+    f.world.load_scene(f.index_of(kA.layout));
     f.step();
     f.step();
     ASSERT_NE(f.world.modal(), nullptr) << "the interstitial covers the scene";

@@ -18,22 +18,21 @@ using testing_support::Fixture;
 namespace {
 
 struct Part {
-    int index;
+    const char* layout;
     const char* controller;
     float walk_y;
     float settle_y; // a placed piece's resting point inside "ff3"
     bool rocks_on;  // the placed piece's other tweens run on after the match
     float next_x;
-    int next;
 };
-constexpr Part kA{3, "s2", -0.367f, -0.23f, true, 6.7f, 4};
-constexpr Part kB{4, "s22", -1.87f, 0, false, 6, 5};
+constexpr Part kA{"scene2a.json", "s2", -0.367f, -0.23f, true, 6.7f};
+constexpr Part kB{"scene2b.json", "s22", -1.87f, 0, false, 6};
 void PrintTo(const Part& p, std::ostream* os) {
     *os << p.controller;
 }
 
 struct Scene2 : Fixture {
-    explicit Scene2(const Part& p) : part(p) { load_scene(part.index); }
+    explicit Scene2(const Part& p) : part(p) { load_scene(part.layout); }
     const Part& part;
 
     int s2b() const { return game::GameManager::Instance().s2b; }
@@ -166,9 +165,9 @@ TEST_P(Scene2Parts, AfterThePanTheThirdPieceMatchesAtTheBasketAndNextLoadsTheFol
     EXPECT_NEAR(s.pos("next").y, -2.1, 1e-3);
 
     s.tap("next");
-    EXPECT_TRUE(s.traced("\"ev\":\"load\",\"index\":" + std::to_string(GetParam().next) + "}"));
+    EXPECT_TRUE(s.loads(s.after(GetParam().layout)));
     s.step();
-    EXPECT_EQ(s.world.scene_index(), GetParam().next);
+    EXPECT_EQ(s.scene(), s.after(GetParam().layout));
     EXPECT_EQ(game::GameManager::Instance().s2b, 0) << "the next part counts from 0";
 }
 

@@ -18,20 +18,19 @@ using testing_support::Fixture;
 namespace {
 
 struct Part {
-    int index;
+    const char* layout;
     const char* controller;
     float walk_y;
     float settle_y; // a placed piece's resting point inside "ff3"
-    int next;
 };
-constexpr Part kA{5, "s3", -0.367f, -0.23f, 6};
-constexpr Part kB{6, "s33", -1.87f, 0.21f, 7};
+constexpr Part kA{"scene3a.json", "s3", -0.367f, -0.23f};
+constexpr Part kB{"scene3b.json", "s33", -1.87f, 0.21f};
 void PrintTo(const Part& p, std::ostream* os) {
     *os << p.controller;
 }
 
 struct Scene3 : Fixture {
-    explicit Scene3(const Part& p) : part(p) { load_scene(part.index); }
+    explicit Scene3(const Part& p) : part(p) { load_scene(part.layout); }
     const Part& part;
 
     int s3b() const { return game::GameManager::Instance().s3b; }
@@ -114,9 +113,9 @@ TEST_P(Scene3Parts, TheSecondMatchWhicheverPieceItIsPansAndEndsTheScene) {
         EXPECT_NEAR(s.pos("next").y, -2.1, 1e-3);
         EXPECT_EQ(s.s3b(), 2) << "the count stays at the end";
         s.tap("next");
-        EXPECT_TRUE(s.traced("\"ev\":\"load\",\"index\":" + std::to_string(GetParam().next) + "}"));
+        EXPECT_TRUE(s.loads(s.after(GetParam().layout)));
         s.step();
-        EXPECT_EQ(s.world.scene_index(), GetParam().next);
+        EXPECT_EQ(s.scene(), s.after(GetParam().layout));
     }
 }
 
@@ -126,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(BothParts, Scene3Parts, ::testing::Values(kA, kB),
 TEST(Scene3, TheSecondPartCountsFromZeroAfterTheFirstLeftTwo) {
     Fixture f;
     game::GameManager::Instance().s3b = 2; // where the first part leaves it
-    f.load_scene(kB.index);
+    f.load_scene(kB.layout);
     f.step();
     EXPECT_EQ(game::GameManager::Instance().s3b, 0);
     ASSERT_TRUE(f.run_until([&] { return f.obj("med1").get<game::Piece>() != nullptr; }, 2.5));

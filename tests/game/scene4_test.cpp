@@ -26,16 +26,15 @@ struct Press {
 };
 
 struct Part {
-    int index;
+    const char* layout;
     const char* controller;
     std::vector<Press> presses; // the whole keypad, plus keys included, then total and finish
     engine::Vec2 bagged_at;
     bool bagged_item_untouchable;
     engine::Vec2 next_at;
-    int next;
 };
 
-const Part kA{7,
+const Part kA{"scene4a.json",
               "s4",
               {{"b1", "1"},
                {"b5", "15"},
@@ -50,9 +49,8 @@ const Part kA{7,
                {"bc", "45"}},
               {0, -0.23f},
               false,
-              {3.4f, -1.8f},
-              8};
-const Part kB{8,
+              {3.4f, -1.8f}};
+const Part kB{"scene4b.json",
               "s44",
               {{"b1", "1"},
                {"b0", "10"},
@@ -67,14 +65,13 @@ const Part kB{8,
                {"bc", "40"}},
               {0, 0.22f},
               true,
-              {3.3f, -1.68f},
-              9};
+              {3.3f, -1.68f}};
 
 const char* const kKeys[] = {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "bp", "bt", "bc"};
 
 struct Scene4 : Fixture {
     explicit Scene4(const Part& p, bool load = true) : part(p) {
-        if (load) load_scene(part.index);
+        if (load) load_scene(part.layout);
     }
     Part part; // the part being played; a run through both parts moves on to the second
 
@@ -319,7 +316,7 @@ TEST_P(Scene4Parts, TheSecondPaymentPieceFollowsTheFirstAndTheCountEndsAtZero) {
     EXPECT_NEAR(s.pos("next").x, GetParam().next_at.x, 1e-4);
     EXPECT_NEAR(s.pos("next").y, GetParam().next_at.y, 1e-4);
     s.tap("next");
-    EXPECT_EQ(s.traced("\"ev\":\"load\",\"index\":" + std::to_string(GetParam().next) + "}"), 1);
+    EXPECT_EQ(s.loads(s.after(GetParam().layout)), 1);
 }
 
 TEST_P(Scene4Parts, TheWalkersTurnTogetherAtTheEndOfEveryHalfCycle) {
@@ -384,20 +381,20 @@ TEST(Scene4, CaloSendsTheCalculatorAwayAndReleasesTheItemAtTheTill) {
     EXPECT_NEAR(s.pos("cal").y, 1.11, 1e-4);
 }
 
-TEST(Scene4, BothPartsPlayThroughWithOneVideoAdAndNextLoadsEightThenNine) {
+TEST(Scene4, BothPartsPlayThroughWithOneVideoAdAndNextLoadsPartBThenScene5) {
     Scene4 s(kA, false);
-    s.load_scene(0);
+    s.load_scene("menu.json");
     s.run_for(1); // the menu sets the ads up
-    s.world.load_scene(kA.index);
+    s.world.load_scene(s.index_of(kA.layout));
     s.step();
-    ASSERT_EQ(s.world.scene_index(), kA.index);
+    ASSERT_EQ(s.scene(), kA.layout);
     EXPECT_EQ(s.world.modal(), nullptr) << "no ad when part A starts";
     s.play_to_next();
     EXPECT_EQ(s.traced("\"call\":\"ShowVideoAd\""), 1);
     EXPECT_TRUE(s.card_closed) << "the ad covered the end of part A until it was closed";
     s.tap("next");
     s.step();
-    ASSERT_EQ(s.world.scene_index(), kB.index);
+    ASSERT_EQ(s.scene(), kB.layout);
     EXPECT_EQ(game::GameManager::Instance().s4b, 0) << "part B starts from the 0 that part A left";
 
     s.part = kB;
@@ -406,5 +403,5 @@ TEST(Scene4, BothPartsPlayThroughWithOneVideoAdAndNextLoadsEightThenNine) {
     EXPECT_FALSE(s.card_closed);
     EXPECT_EQ(s.traced("\"call\":\"ShowVideoAd\""), 1) << "none in part B";
     s.tap("next");
-    EXPECT_EQ(s.traced("\"ev\":\"load\",\"index\":9}"), 1);
+    EXPECT_EQ(s.loads(s.after(kB.layout)), 1);
 }

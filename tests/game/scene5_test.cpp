@@ -26,12 +26,12 @@ using testing_support::Fixture;
 namespace {
 
 struct Part {
-    int index;
+    const char* layout;
     const char* controller;
     friend void PrintTo(const Part& p, std::ostream* os) { *os << p.controller; }
 };
-constexpr Part kA{9, "s5"};
-constexpr Part kB{10, "s55"};
+constexpr Part kA{"scene5a.json", "s5"};
+constexpr Part kB{"scene5b.json", "s55"};
 
 constexpr const char* kPieces[] = {"t1", "t2", "t3", "t4", "bg"};
 
@@ -39,12 +39,12 @@ struct Scene5 : Fixture {
     // Through the menu first when the ads must be set up, as in a real run.
     explicit Scene5(const Part& p, bool via_menu = false) : part(p) {
         if (via_menu) {
-            load_scene(0);
+            load_scene("menu.json");
             run_for(1);
-            world.load_scene(part.index);
+            world.load_scene(index_of(part.layout));
             step();
         } else {
-            load_scene(part.index);
+            load_scene(part.layout);
         }
     }
     const Part& part;
@@ -96,9 +96,6 @@ struct Scene5 : Fixture {
     }
     long sounds(const std::string& name) const {
         return traced("\"ev\":\"sound\",\"object\":\"" + name + "\"");
-    }
-    bool loads(int index) const {
-        return traced("\"ev\":\"load\",\"index\":" + std::to_string(index) + "}") > 0;
     }
 };
 
@@ -232,7 +229,7 @@ TEST(Scene5, NextDropsInAfterTheWalkOffAndLoadsTheFinale) {
     EXPECT_NEAR(s.pos("next").y, -1.62, 1e-3);
     s.tap("next");
     EXPECT_EQ(s.sounds("click"), 1);
-    EXPECT_TRUE(s.loads(10));
+    EXPECT_TRUE(s.loads(kB.layout));
 }
 
 TEST(Scene5, TheFinaleCoversItsEndWithAnAdThenBringsInItsButtons) {
@@ -283,9 +280,9 @@ TEST(Scene5, TheFinaleCoversItsEndWithAnAdThenBringsInItsButtons) {
 TEST(Scene5, HomeAndReplayClearTheRunBeforeTheyLeave) {
     struct Case {
         const char* button;
-        int loads;
+        const char* loads;
     };
-    for (const Case c : {Case{"home", 0}, Case{"replay", 1}}) {
+    for (const Case c : {Case{"home", "menu.json"}, Case{"replay", "scene1a.json"}}) {
         SCOPED_TRACE(c.button);
         Scene5 s(kB);
         s.pack_everything();
@@ -308,16 +305,16 @@ TEST(Scene5, HomeAndReplayClearTheRunBeforeTheyLeave) {
 
 TEST(Scene5, TheScriptedChildPlaysBothPartsThroughToHome) {
     Fixture f;
-    f.load_scene(kA.index);
+    f.load_scene(kA.layout);
     game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
-    std::vector<int> reached;
-    child.on_scene = [&](int index) { reached.push_back(index); };
+    std::vector<std::string> reached;
+    child.on_scene = [&](int index) { reached.push_back(f.scenes()[static_cast<std::size_t>(index)]); };
     ASSERT_TRUE(f.run_until(
         [&] {
             child.tick();
             return child.finished();
         },
         60))
-        << "stuck in build index " << f.world.scene_index();
-    EXPECT_EQ(reached, (std::vector<int>{9, 10, 0}));
+        << "stuck in " << f.scene();
+    EXPECT_EQ(reached, (std::vector<std::string>{"scene5a.json", "scene5b.json", "menu.json"}));
 }

@@ -202,7 +202,7 @@ TEST(ScreenPictures, TheArtCoversTheViewAtBothEndsOfTheShapesAllRunLong) {
         Fixture f;
         f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
         Camera camera(shape, 8);
-        f.load_scene(0);
+        f.load_scene("menu.json");
         game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
         double next_shot = 0;
         engine::Vec3 shot_from{1e9, 0, 0};
@@ -220,11 +220,11 @@ TEST(ScreenPictures, TheArtCoversTheViewAtBothEndsOfTheShapesAllRunLong) {
             camera.shoot(f.world);
             if (const std::string holes = camera.holes(); !holes.empty()) {
                 ++faults;
-                ADD_FAILURE() << shape.name << ", build index " << f.world.scene_index() << " at " << f.time()
+                ADD_FAILURE() << shape.name << ", " << f.scene() << " at " << f.time()
                               << " s into the run, camera at " << at.x << ", " << at.y << ": " << holes;
             }
         }
-        EXPECT_TRUE(child.finished()) << "stuck in build index " << f.world.scene_index();
+        EXPECT_TRUE(child.finished()) << "stuck in " << f.scene();
     }
 }
 
@@ -233,17 +233,19 @@ TEST(ScreenPictures, TheArtCoversTheViewAtBothEndsOfTheShapesAllRunLong) {
 TEST(ScreenPictures, TheMenuAndTheCheckoutShowEverythingToBePressedWithArtToEveryEdge) {
     sdl::Libraries libraries{0};
     struct Moment {
-        int scene;
+        const char* scene;
         double seconds;
         std::vector<std::string> wholly_in;
     };
     const std::vector<Moment> moments = {
-        {0, 4, {"play", "rate", "PrivacyPolicies"}},
-        {7, 9, {"cal", "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "bp", "bt", "bc"}},
+        {"menu.json", 4, {"play", "rate", "PrivacyPolicies"}},
+        {"scene4a.json",
+         9,
+         {"cal", "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "bp", "bt", "bc"}},
     };
     for (const Shape shape : {kTablet, kWide})
         for (const Moment& m : moments) {
-            SCOPED_TRACE(std::string(shape.name) + " build index " + std::to_string(m.scene));
+            SCOPED_TRACE(std::string(shape.name) + " " + m.scene);
             Fixture f;
             f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
             f.load_scene(m.scene);
@@ -269,7 +271,7 @@ TEST(ScreenPictures, TheStoreCardsAddressFitsTheCardOnTwoLinesAtEveryShape) {
         SCOPED_TRACE(shape.name);
         Fixture f;
         f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
-        f.load_scene(0);
+        f.load_scene("menu.json");
         f.run_for(4);
         f.tap("rate");
         f.run_for(0.5);
@@ -317,7 +319,7 @@ TEST(ScreenPictures, TheMenusDialogsDimEveryButtonBehindThem) {
             SCOPED_TRACE(std::string(shape.name) + ", " + m.name);
             Fixture f;
             f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
-            f.load_scene(0);
+            f.load_scene("menu.json");
             f.run_for(4);
             Camera camera(shape, 4, art.dirs());
             camera.shoot(f.world);

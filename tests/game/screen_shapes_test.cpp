@@ -79,18 +79,18 @@ TEST(ScreenShapes, AtEveryShapeWhatAFingerCanUseIsInViewAndClearOfTheBannerAllRu
         SCOPED_TRACE(shape.name);
         Fixture f;
         f.platform.size = {shape.w, shape.h};
-        f.load_scene(0);
+        f.load_scene("menu.json");
         game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
         std::map<std::string, std::string> faults; // the first time of each object in each scene
         std::map<const engine::Object*, engine::Vec3> last_seen; // only compared, never followed
         double scene_began = 0;
-        int scene = -1;
+        std::string scene;
         constexpr long kMostFrames = 60L * 60 * 15;
         for (long frame = 0; frame < kMostFrames && !child.finished(); ++frame) {
             child.tick();
             f.step();
-            if (f.world.scene_index() != scene) {
-                scene = f.world.scene_index();
+            if (f.scene() != scene) {
+                scene = f.scene();
                 scene_began = f.time();
                 last_seen.clear();
             }
@@ -113,11 +113,10 @@ TEST(ScreenShapes, AtEveryShapeWhatAFingerCanUseIsInViewAndClearOfTheBannerAllRu
                                      b.bottom >= at.y - half.y && b.top <= at.y + half.y;
                 const bool clear = (b.bottom + b.top) / 2 > floor;
                 if (in_view && clear) return;
-                const std::string key = "scene " + std::to_string(scene) + " " + o.name();
+                const std::string key = scene + " " + o.name();
                 if (faults.count(key)) return;
                 std::ostringstream why;
-                why << o.name() << " in build index " << scene << " at " << f.time() - scene_began << " s ("
-                    << f.time()
+                why << o.name() << " in " << scene << " at " << f.time() - scene_began << " s (" << f.time()
                     << " s into the run): " << (in_view ? "under the banner" : "cut by the view's edge")
                     << ", box x " << b.left << ".." << b.right << " y " << b.bottom << ".." << b.top
                     << ", view x " << at.x - half.x << ".." << at.x + half.x << " y " << at.y - half.y << ".."
@@ -125,7 +124,7 @@ TEST(ScreenShapes, AtEveryShapeWhatAFingerCanUseIsInViewAndClearOfTheBannerAllRu
                 faults[key] = why.str();
             });
         }
-        EXPECT_TRUE(child.finished()) << "stuck in build index " << f.world.scene_index();
+        EXPECT_TRUE(child.finished()) << "stuck in " << f.scene();
         for (const auto& [key, why] : faults) ADD_FAILURE() << shape.name << ": " << why;
     }
 }
@@ -143,7 +142,7 @@ TEST(ScreenShapes, TheMenusCornerButtonsKeepTheirMarginFromTheCornersAndOverlapN
         SCOPED_TRACE(shape.name);
         Fixture f;
         f.platform.size = {shape.w, shape.h};
-        f.load_scene(0);
+        f.load_scene("menu.json");
         f.run_for(4);
         const engine::Camera* cam = f.world.main_camera();
         const engine::Vec3 at = cam->transform().position();
@@ -213,13 +212,13 @@ bool meets(const Box& b, engine::Vec3 at, engine::Vec2 half) {
 // and taller views too: nothing a 16:9 screen hides may appear, vanish or jump on a 4:3 or 21:9 one.
 TEST(ScreenShapes, WhatComesAndGoesOffStageAtSixteenByNineDoesSoUnseenAtEveryShape) {
     Fixture f;
-    f.load_scene(0);
+    f.load_scene("menu.json");
     game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
     const engine::Vec2 design = engine::fit_view(3, {1280, 720}), tall = engine::fit_view(3, {1024, 768}),
                        wide = engine::fit_view(3, {2560, 1080});
     std::map<const engine::Object*, Drawn> seen; // last frame's drawings; only compared, never followed
     std::map<std::string, std::string> faults;
-    int scene = -1;
+    std::string scene;
     for (long frame = 0; frame < 60L * 60 * 15 && !child.finished(); ++frame) {
         child.tick();
         f.step();
@@ -227,8 +226,8 @@ TEST(ScreenShapes, WhatComesAndGoesOffStageAtSixteenByNineDoesSoUnseenAtEverySha
         f.world.for_each_object([&](engine::Object& o) {
             if (auto d = drawn(o)) now.emplace(&o, *d);
         });
-        if (f.world.scene_index() != scene) { // what a scene begins with is its stage, not a coming
-            scene = f.world.scene_index();
+        if (f.scene() != scene) { // what a scene begins with is its stage, not a coming
+            scene = f.scene();
             seen = std::move(now);
             continue;
         }
@@ -250,12 +249,12 @@ TEST(ScreenShapes, WhatComesAndGoesOffStageAtSixteenByNineDoesSoUnseenAtEverySha
                 b = {std::max(b.left, at.x - half.x), std::max(b.bottom, at.y - half.y),
                      std::min(b.right, at.x + half.x), std::min(b.top, at.y + half.y)};
                 if (hidden(seen_part)) continue;
-                const std::string key = std::to_string(scene) + " " + name + " " + shape;
+                const std::string key = scene + " " + name + " " + shape;
                 if (faults.count(key)) continue;
                 std::ostringstream why;
-                why << name << " " << what << " in sight at " << shape << " in build index " << scene
-                    << " at " << f.time() << " s, camera at " << at.x << ", x " << d.box.left << ".."
-                    << d.box.right << " y " << d.box.bottom << ".." << d.box.top;
+                why << name << " " << what << " in sight at " << shape << " in " << scene << " at "
+                    << f.time() << " s, camera at " << at.x << ", x " << d.box.left << ".." << d.box.right
+                    << " y " << d.box.bottom << ".." << d.box.top;
                 faults[key] = why.str();
             }
         };

@@ -53,7 +53,7 @@ TEST(Settings, AMissingOrBrokenStoreMeansTheDefaultsWithOneLineAndAChangeIsSaved
 namespace {
 struct Menu : Fixture {
     Menu() {
-        load_scene(0);
+        load_scene("menu.json");
         run_for(0.5);
     }
     engine::Audio::Voice tune() {
@@ -76,7 +76,7 @@ TEST(Settings, MusicOffHoldsTheTuneWhereItIsThroughASceneLoadAndOnGoesOnFromTher
     m.set(false, true);
     const double at = audio.position(m.tune());
     EXPECT_TRUE(audio.held(m.tune()));
-    m.world.load_scene(1);
+    m.world.load_scene(m.index_of("scene1a.json"));
     m.run_for(2);
     EXPECT_TRUE(audio.held(m.tune())) << "still off in the next scene";
     EXPECT_DOUBLE_EQ(audio.position(m.tune()), at);
@@ -103,7 +103,7 @@ TEST(Settings, MusicSwitchedOffBeforeTheMenuStartsBeginsHeld) {
     Choices c;
     c.music = false;
     game::Settings::Instance().set(c, f.world);
-    f.load_scene(0);
+    f.load_scene("menu.json");
     f.run_for(1);
     EXPECT_TRUE(f.platform.recording_audio().held(0));
     EXPECT_EQ(f.platform.recording_audio().sounding(), 0u);

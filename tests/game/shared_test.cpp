@@ -126,9 +126,9 @@ TEST(AdsManager, LaterStartsInTheRunDoNothingWhateverTheirSettings) {
 
 TEST(AdsManager, TheMenuLoadedTwiceSetsTheAdsUpOnce) {
     Fixture f;
-    f.load_scene(0);
+    f.load_scene("menu.json");
     f.run_for(1);
-    f.load_scene(0);
+    f.load_scene("menu.json");
     f.run_for(1);
     AdStage* ads = AdStage::find_in(f.world);
     ASSERT_TRUE(ads);

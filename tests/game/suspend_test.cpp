@@ -71,7 +71,7 @@ std::vector<Line> play(const std::vector<Pause>& pauses) {
         f.step();
         ++frame;
     };
-    f.load_scene(0);
+    f.load_scene("menu.json");
     game::AutoPlayer child(f.world, [&](const InputEvent& e) { f.platform.push(e); });
     for (long played = 0; played < kPlayFrames; ++played) {
         if (next < pauses.size() &&

@@ -22,7 +22,7 @@ struct Scene1 : Fixture {
         game::Choices c;
         c.tap_to_place = tapping;
         game::Settings::Instance().set(c, world);
-        load_scene(1);
+        load_scene("scene1a.json");
         run_until([&] { return world.find("t1") && world.time() > 2.7; }, 4);
         tap("t1");
         EXPECT_TRUE(run_until([&] { return draggable("m1") && draggable("m2"); }, 3));

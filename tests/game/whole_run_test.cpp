@@ -37,8 +37,8 @@ struct Hands {
 };
 
 // Plays from the menu that is showing to the finale and home; returns the scenes in the order reached.
-std::vector<int> play_run(Fixture& f, long* moves = nullptr, const Hands& hands = {}) {
-    std::vector<int> scenes;
+std::vector<std::string> play_run(Fixture& f, long* moves = nullptr, const Hands& hands = {}) {
+    std::vector<std::string> scenes;
     game::AutoPlayer child(
         f.world,
         [&](const engine::InputEvent& e) {
@@ -47,22 +47,21 @@ std::vector<int> play_run(Fixture& f, long* moves = nullptr, const Hands& hands 
         },
         hands.finger);
     child.dawdle = hands.dawdle;
-    child.on_scene = [&](int index) { scenes.push_back(index); };
+    child.on_scene = [&](int index) { scenes.push_back(f.scenes()[static_cast<std::size_t>(index)]); };
     constexpr long kMostFrames = 60L * 60 * 60; // an hour of play, for the slowest child
     for (long frame = 0; frame < kMostFrames && !child.finished(); ++frame) {
         child.tick();
         if (hands.each_frame) hands.each_frame(frame);
         f.step();
     }
-    EXPECT_TRUE(child.finished()) << "stuck in build index " << f.world.scene_index();
+    EXPECT_TRUE(child.finished()) << "stuck in " << f.scene();
     return scenes;
 }
 
-// Every build index of the table in order, then home.
-std::vector<int> every_scene_then_home(const Fixture& f) {
-    std::vector<int> order;
-    for (int i = 0; i < static_cast<int>(f.world.scene_names().size()); ++i) order.push_back(i);
-    order.push_back(0);
+// Every scene of the table in order, then home.
+std::vector<std::string> every_scene_then_home(const Fixture& f) {
+    std::vector<std::string> order = f.scenes();
+    order.push_back("menu.json");
     return order;
 }
 
@@ -70,8 +69,8 @@ std::vector<int> every_scene_then_home(const Fixture& f) {
 
 TEST(WholeRun, TheChildPlaysEveryHandOverOfTheSceneTableAndComesHomeWithTheCountersClear) {
     Fixture f;
-    f.load_scene(0);
-    const std::vector<int> scenes = play_run(f);
+    f.load_scene("menu.json");
+    const std::vector<std::string> scenes = play_run(f);
     EXPECT_EQ(scenes, every_scene_then_home(f));
     EXPECT_EQ(f.traced("\"ev\":\"missing\""), 0) << "no step stopped for want of an object";
     const auto& gm = game::GameManager::Instance();
@@ -83,7 +82,7 @@ TEST(WholeRun, WithPlacingByTappingEveryPieceOfEverySceneIsTappedHome) {
     game::Choices tapping;
     tapping.tap_to_place = true;
     game::Settings::Instance().set(tapping, f.world);
-    f.load_scene(0);
+    f.load_scene("menu.json");
     long moves = 0;
     EXPECT_EQ(play_run(f, &moves), every_scene_then_home(f));
     EXPECT_EQ(moves, 0) << "nothing was dragged";
@@ -94,7 +93,7 @@ TEST(WholeRun, WithPlacingByTappingEveryPieceOfEverySceneIsTappedHome) {
 // little now and then, and every press is made by another finger.
 TEST(WholeRun, WithAThumbRestingAtACornerAllTheWayASecondFingerPlaysItHome) {
     Fixture f;
-    f.load_scene(0);
+    f.load_scene("menu.json");
     const engine::Vec2 size = f.platform.screen_size();
     engine::Vec2 thumb{size.x * 0.03f, size.y * 0.96f};
     f.platform.push({engine::InputEvent::Kind::PointerDown, thumb, 1});
@@ -120,7 +119,7 @@ TEST(WholeRun, TheHintHandAddsItsLinesAndChangesNothingElse) {
         game::Choices c;
         c.hint_hand = hand_on;
         game::Settings::Instance().set(c, f.world);
-        f.load_scene(0);
+        f.load_scene("menu.json");
         Hands slow;
         slow.dawdle = 12;
         EXPECT_EQ(play_run(f, nullptr, slow), every_scene_then_home(f));
@@ -145,7 +144,7 @@ TEST(WholeRun, TheHintHandAddsItsLinesAndChangesNothingElse) {
 
 TEST(WholeRun, PlayingItAgainAndAgainLeavesNothingBehind) {
     Fixture f;
-    f.load_scene(0);
+    f.load_scene("menu.json");
     std::vector<Census> at_menu;
     for (int run = 0; run < 3; ++run) {
         f.run_for(0.5); // the same moment of the menu's intro every time
@@ -167,9 +166,9 @@ TEST(WholeRun, TheChildAndTheFixtureCloseACardOpenedWhileTheCameraIsPanned) {
             SCOPED_TRACE(std::string(video ? "video" : "interstitial") +
                          (by_fixture ? ", fixture" : ", child"));
             Fixture f;
-            f.load_scene(0); // the menu sets the ads up for the run
+            f.load_scene("menu.json"); // the menu sets the ads up for the run
             f.run_for(1);
-            f.load_scene(3);
+            f.load_scene("scene2a.json");
             f.run_for(1);
             ASSERT_GT(std::abs(f.pos("camera").x), 1.f);
             video ? game::ZevAdsManager::ShowVideoAd() : game::ZevAdsManager::ShowAdmobInterstitial();

@@ -55,9 +55,8 @@ TEST(LanguageFit, EveryTextOfEveryLanguageFitsItsBoxAtEveryShape) {
     for (const Shape& shape : shapes) {
         Fixture f;
         f.platform.size = {shape.w, shape.h};
-        f.load_scene(0); // which tells the world the build table
-        for (int index = 0; index < static_cast<int>(f.world.scene_names().size()); ++index) {
-            f.load_scene(index);
+        for (const std::string& scene : f.scenes()) {
+            f.load_scene(scene);
             f.step();
             open_everything(f);
             for (const engine::Language& language : f.world.texts().languages()) {
@@ -66,8 +65,7 @@ TEST(LanguageFit, EveryTextOfEveryLanguageFitsItsBoxAtEveryShape) {
                     const auto* t = o.get<engine::Text>();
                     if (!t || t->text.empty() || (t->key.empty() && !t->boxed())) return;
                     const std::string where = language.code + " " + (t->key.empty() ? o.name() : t->key) +
-                                              " at " + shape.name + " (" + f.world.scene_names()[index] +
-                                              "): \"" + t->text + "\"";
+                                              " at " + shape.name + " (" + scene + "): \"" + t->text + "\"";
                     if (!t->boxed()) {
                         problems.insert(where + " has no box");
                         return;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -27,7 +28,15 @@ TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
     headless::Platform platform;
     platform.size = {640, 360};
     engine::World world(platform);
-    world.set_scene_source(engine::scene_source(STORYGAME_SOURCE_DIR "/assets/scenes"));
+    const engine::BuildTable table =
+        engine::BuildTable::load(STORYGAME_SOURCE_DIR "/assets/scenes/build.json");
+    world.set_scene_source(engine::scene_source(table, STORYGAME_SOURCE_DIR "/assets/scenes"));
+    const auto index_of = [&](const std::string& layout) {
+        return static_cast<int>(std::find(table.layouts().begin(), table.layouts().end(), layout) -
+                                table.layouts().begin());
+    };
+    const auto name_of = [&](int index) { return index < 0 ? std::string("nothing") : table.layout(index); };
+    const int scene2 = index_of("scene2a.json");
     sdl::Offscreen screen(
         640, 360, sdl::AssetDirs::under(STORYGAME_SOURCE_DIR "/assets"), [](std::string_view) {}, false);
     sdl::TextureCache& cache = screen.renderer().textures();
@@ -35,13 +44,13 @@ TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
     engine::DrawList list;
 
     // Menu, scene 1 in both parts: the list panel scales open, pieces pulse, stars burst and fade.
-    world.load_scene_now(0);
+    world.load_scene_now(index_of("menu.json"));
     std::map<std::string, std::uint64_t> at_first_frame; // whole rasters of each image then
     std::map<std::string, std::set<int>> drawings;       // of each image, told apart by sorting order
     std::set<std::string> old_scene_only;
     int scene = -1, scenes = 0, appeared = 0;
     std::set<std::string> drawn, hidden;
-    for (int frame = 0; frame < 60 * 90 && world.scene_index() != 3; ++frame) {
+    for (int frame = 0; frame < 60 * 90 && world.scene_index() != scene2; ++frame) {
         child.tick();
         platform.recording_audio().advance(1.0 / 60);
         world.step(1.f / 60);
@@ -68,10 +77,10 @@ TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
             for (const auto& [image, made] : at_first_frame)
                 EXPECT_LE(cache.rasterised(image) - made,
                           image == "bar_fill.svg" ? 10u : 2 * drawings[image].size())
-                    << image << " in build index " << scene;
+                    << image << " in " << name_of(scene);
             for (const std::string& image : old_scene_only)
                 EXPECT_TRUE(drawn.count(image) || hidden.count(image) || !cache.holds(image))
-                    << image << " after build index " << scene;
+                    << image << " after " << name_of(scene);
             scene = world.scene_index();
             ++scenes;
             at_first_frame.clear();
@@ -85,7 +94,7 @@ TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
             old_scene_only.insert(image);
         }
     }
-    EXPECT_EQ(world.scene_index(), 3);
+    EXPECT_EQ(name_of(world.scene_index()), "scene2a.json");
     EXPECT_EQ(scenes, 4);   // the menu, both parts of scene 1, and the arrival in scene 2
     EXPECT_GE(appeared, 2); // the loading screen, and the ad card as scene 1 begins
 }

@@ -21,13 +21,38 @@ Fixture::Fixture() {
     game::start_new_run();
     game::Settings::Instance().forget(); // the defaults, saved nowhere
     world.trace().record(true);
-    world.set_scene_source(engine::scene_source(std::string(STORYGAME_ASSETS) + "/scenes"));
+    use_scenes(std::string(STORYGAME_ASSETS) + "/scenes");
     static const engine::Texts texts = engine::read_languages(std::string(STORYGAME_ASSETS) + "/lang");
     world.set_texts(texts);
 }
 
-void Fixture::load_scene(int build_index) {
-    world.load_scene_now(build_index);
+void Fixture::use_scenes(const std::string& dir) {
+    table_ = engine::BuildTable::load(dir + "/build.json");
+    world.set_scene_source(engine::scene_source(table_, dir));
+}
+
+int Fixture::index_of(const std::string& layout) const {
+    const auto& names = scenes();
+    const auto it = std::find(names.begin(), names.end(), layout);
+    if (it == names.end()) {
+        ADD_FAILURE() << "no layout " << layout << " in the build table";
+        throw engine::Missing("no layout " + layout + " in the build table");
+    }
+    return static_cast<int>(it - names.begin());
+}
+
+void Fixture::load_scene(const std::string& layout) {
+    world.load_scene_now(index_of(layout));
+}
+
+std::string Fixture::after(const std::string& layout) const {
+    return scenes()[static_cast<std::size_t>(index_of(layout) + 1) % scenes().size()];
+}
+
+std::string Fixture::scene() const {
+    const int index = world.scene_index();
+    return index >= 0 && index < static_cast<int>(scenes().size()) ? scenes()[static_cast<std::size_t>(index)]
+                                                                   : "";
 }
 
 void Fixture::load_layout(const std::string& json) {
@@ -119,6 +144,10 @@ long Fixture::traced(const std::string& text) const {
     const auto& lines = world.trace().lines();
     return std::count_if(lines.begin(), lines.end(),
                          [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+long Fixture::loads(const std::string& layout) const {
+    return traced("\"ev\":\"load\",\"index\":" + std::to_string(index_of(layout)) + "}");
 }
 
 std::vector<std::string> Fixture::links() const {

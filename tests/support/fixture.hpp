@@ -3,12 +3,14 @@
 // scene layouts.
 #pragma once
 
+#include "engine/build_table.hpp"
 #include "engine/frame_loop.hpp"
 #include "engine/world.hpp"
 #include "platform/headless/headless.hpp"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -22,8 +24,22 @@ class Fixture {
     engine::World world{platform};
     engine::FrameLoop loop{world}; // each step is one of its frames, drawn as the game draws it
 
-    // Loads a shipped scene by build index, as the game does.
-    void load_scene(int build_index);
+    // The layouts of the build table the fixture plays, in build order: the shipped one, or the
+    // one use_scenes() names.
+    const std::vector<std::string>& scenes() const { return table_.layouts(); }
+    // The build index of the layout in that table; fails the test (and throws engine::Missing)
+    // when it is not there.
+    int index_of(const std::string& layout) const;
+    // Loads the scene of that layout at once, as the game does, first load or not.
+    void load_scene(const std::string& layout);
+    void load_scene(int) = delete; // by name: an index moves when a scene is put before it
+    // The layout the table plays after this one when it names no other: the next entry, and
+    // after the last the first.
+    std::string after(const std::string& layout) const;
+    // The layout of the scene showing ("" before the first).
+    std::string scene() const;
+    // Plays the build table in another folder of layouts (a copy of the shipped one, changed).
+    void use_scenes(const std::string& dir);
     // Loads a small layout given as JSON text.
     void load_layout(const std::string& json);
 
@@ -56,11 +72,15 @@ class Fixture {
     bool draggable(const std::string& name);
     // How many trace lines contain the text.
     long traced(const std::string& text) const;
+    // How many times the scene of the layout was asked to load.
+    long loads(const std::string& layout) const;
     // The store links opened so far, shown on a local card or handed to the platform: the trace's
     // url lines.
     std::vector<std::string> links() const;
 
   private:
+    engine::BuildTable table_;
+
     void push(engine::InputEvent::Kind kind, engine::Vec3 world_point);
 };
 

@@ -1,6 +1,6 @@
 // Scene 1, at home: the character walks in, the child taps the fridge, a shopping list opens with
 // two pieces to place, then the banknote; the character walks off and Next bounces in. Parts A
-// (`s1`, build index 1) and B (`s11`, index 2) are one script with two sets of constants.
+// (`s1`, scene1a.json) and B (`s11`, scene1b.json) are one script with two sets of constants.
 #pragma once
 
 #include "engine/reflect.hpp"

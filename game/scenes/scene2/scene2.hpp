@@ -1,7 +1,7 @@
 // Scene 2, on the street: the pharmacy door slides away, the character walks up with a basket,
 // the child puts two medicines from the shop into it, the character walks on while the view
-// follows, a third medicine goes in, and the character walks off. Parts A (`s2`, build index 3)
-// and B (`s22`, index 4) are one script with two sets of constants.
+// follows, a third medicine goes in, and the character walks off. Parts A (`s2`, scene2a.json)
+// and B (`s22`, scene2b.json) are one script with two sets of constants.
 #pragma once
 
 #include "engine/reflect.hpp"

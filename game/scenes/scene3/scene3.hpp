@@ -1,6 +1,6 @@
 // Scene 3, back at the pharmacy: the character walks up with its basket, the child puts two
 // medicines from the shop into it, then the character walks on while the view follows and the
-// scene ends. Parts A (`s3`, build index 5) and B (`s33`, index 6) are one script with two sets
+// scene ends. Parts A (`s3`, scene3a.json) and B (`s33`, scene3b.json) are one script with two sets
 // of constants.
 #pragma once
 

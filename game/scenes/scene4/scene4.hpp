@@ -1,7 +1,7 @@
 // Scene 4, the checkout: the character walks up to the counter, three items ride the belt to the
 // till, the child keys each amount on the guided calculator and bags the item, keys the total,
 // and puts the payment into the drawer; the character walks off and Next drops in. Parts A (`s4`,
-// build index 7) and B (`s44`, index 8) are one script with two sets of constants.
+// scene4a.json) and B (`s44`, scene4b.json) are one script with two sets of constants.
 #pragma once
 
 #include "engine/reflect.hpp"

@@ -1,6 +1,6 @@
 // Scene 5, home again: the child packs the backpack in the garden. Three toys go into it one after
 // the other, the gift goes on top, then the backpack onto the character's back and off they go.
-// Part A (`s5`, build index 9) ends with Next; the finale (`s55`, index 10) with an interstitial
+// Part A (`s5`, scene5a.json) ends with Next; the finale (`s55`, scene5b.json) with an interstitial
 // and the home, replay and rate buttons. One script with two sets of constants.
 #pragma once
 
