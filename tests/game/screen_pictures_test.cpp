@@ -89,13 +89,6 @@ class MarkedArt {
     testing_support::TempDir dir_{"storygame_marked"};
 };
 
-// The build index of a shipped layout.
-int index_of(const std::string& layout) {
-    const auto table =
-        engine::BuildTable::load(std::string(STORYGAME_ASSETS) + "/scenes/build.json").layouts();
-    return static_cast<int>(std::find(table.begin(), table.end(), layout) - table.begin());
-}
-
 bool is_marker(Uint32 px) {
     const int r = static_cast<int>(px >> 24), g = static_cast<int>((px >> 16) & 0xff),
               b = static_cast<int>((px >> 8) & 0xff);
@@ -345,7 +338,7 @@ TEST(ScreenPictures, AtTheWideShapesWhatWaitsBeyondTheFrameIsHiddenBehindTheWing
         f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
         Camera camera(shape, 4, art.dirs());
         const engine::Vec2 frame = engine::fit_view(3, {16, 9});
-        f.load_scene(index_of("scene1a.json"));
+        f.load_scene("scene1a.json");
         game::AutoPlayer child(f.world, [&](const engine::InputEvent& e) { f.platform.push(e); });
         std::map<std::string, int> faults; // by scene and object, so that one fault is told once
         for (long frame_no = 0; frame_no < 60L * 60 * 15 && !child.finished() && f.world.scene_index() != 0;
@@ -374,11 +367,11 @@ TEST(ScreenPictures, AtTheWideShapesWhatWaitsBeyondTheFrameIsHiddenBehindTheWing
                     if (other != o) other->set_active(true);
                 const long seen = camera.markers();
                 if (seen == 0) continue;
-                const std::string key = std::to_string(f.world.scene_index()) + " " + o->name();
+                const std::string key = f.scene() + " " + o->name();
                 if (faults[key]++) continue;
-                ADD_FAILURE() << o->name() << " beyond the frame in build index " << f.world.scene_index()
-                              << " at " << f.time() << " s, x " << left.x << ".." << right.x << " (camera "
-                              << at.x << "): " << seen << " pixels of it show";
+                ADD_FAILURE() << o->name() << " beyond the frame in " << f.scene() << " at " << f.time()
+                              << " s, x " << left.x << ".." << right.x << " (camera " << at.x << "): " << seen
+                              << " pixels of it show";
             }
         }
     }
@@ -394,7 +387,7 @@ TEST(ScreenPictures, TheStreetsCarsDriveClearOfTheBannerAtEveryShape) {
             SCOPED_TRACE(std::string(shape.name) + " " + scene);
             Fixture f;
             f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
-            f.load_scene(index_of(scene));
+            f.load_scene(scene);
             Camera camera(shape, 4, art.dirs());
             const int w = camera.picture().width(), h = camera.picture().height();
             const float unit = static_cast<float>(h) / (2 * f.world.view_half().y);
