@@ -98,7 +98,8 @@ void add_options(CLI::App& cli, Options& o, std::function<void(const std::string
                "of the run, up to a day, then what the child does; '#' starts a comment. Points are\n"
                "world units, within 1000 of the origin; a drag takes up to 60 s. A pointer line (tap,\n"
                "drag, press, move, release, cancel) may end in 'finger N', N from 1 to " +
-               std::to_string(kMostFingers) + "; none is finger 1.\n" + input_lines() +
+               std::to_string(kMostFingers) + "; none is finger 1.\nA file has at most a million lines and 100 MB.\n" +
+               input_lines() +
                "\n"
                "A bad option, value, file or input line stops the game before its first frame with one\n"
                "line on stderr and exit status 2, and so does an input line whose object is not on the\n"
@@ -141,8 +142,9 @@ void add_options(CLI::App& cli, Options& o, std::function<void(const std::string
     value("--scene", "INDEX", "headless: start at this build index (default 0)",
           [&o](const std::string& v) { o.scene = to_int("--scene", v, 0, 9999); });
     value("--seconds", "S",
-          "headless: stop after S seconds of game time, up to a day (default: run\n"
-          "until the game quits)",
+          "headless: stop after S seconds of game time, up to a day (default: a\n"
+          "second after the last event of --input, or with no input when the game\n"
+          "quits)",
           [&o](const std::string& v) { o.seconds = to_seconds("--seconds", v); });
     value("--input", "FILE", "headless: scripted input, one event per line (below)", text(o.input));
     value("--trace", "FILE",

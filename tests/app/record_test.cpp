@@ -21,7 +21,7 @@ std::vector<std::string> lines_of(const std::string& path) {
 }
 
 int run(const std::string& args) {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+    const std::string cmd = "timeout 120 env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
                             std::string(STORYGAME_BINARY) + "' " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str());
 }
@@ -49,14 +49,15 @@ TEST(Record, ARecordedPlayReplaysToTheSameTrace) {
     ASSERT_EQ(run(common + "--size 1024x768 --input " + script + " --trace " + dir.file("first.jsonl") +
                   " --record " + dir.file("rec.txt")),
               0);
+    // The first line's command, as it stands, plays the recording again and ends.
     const std::string header = lines_of(dir.file("rec.txt")).at(0);
-    const std::size_t size_at = header.find("--size ");
-    ASSERT_NE(size_at, std::string::npos) << header;
-    const std::string size = header.substr(size_at + 7, header.find(' ', size_at + 7) - size_at - 7);
-    EXPECT_EQ(size, "1024x768");
-    ASSERT_EQ(run(common + "--size " + size + " --input " + dir.file("rec.txt") + " --trace " +
-                  dir.file("again.jsonl")),
-              0);
+    const std::size_t command_at = header.find("storygame --headless");
+    ASSERT_NE(command_at, std::string::npos) << header;
+    std::string command = header.substr(command_at + 10);
+    command.replace(command.find("FILE"), 4, dir.file("rec.txt"));
+    EXPECT_NE(command.find("--size 1024x768 --scene 1 --input"), std::string::npos) << command;
+    EXPECT_NE(command.find("--seconds 14.0"), std::string::npos) << command;
+    ASSERT_EQ(run("--trace " + dir.file("again.jsonl") + " " + command), 0) << command;
 
     const auto first = lines_of(dir.file("first.jsonl")), again = lines_of(dir.file("again.jsonl"));
     ASSERT_GT(first.size(), 10u);
