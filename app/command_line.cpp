@@ -44,6 +44,14 @@ double to_seconds(const std::string& flag, const std::string& text) {
     return v;
 }
 
+unsigned to_seed(const std::string& text) {
+    unsigned v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size())
+        throw UsageError("--seed needs a whole number from 0 to 4294967295, not " + in_quotes(text));
+    return v;
+}
+
 bool is_png_name(const std::string& s) {
     if (s.size() < 5) return false;
     std::string tail = s.substr(s.size() - 4);
@@ -176,6 +184,11 @@ void add_options(CLI::App& cli, Options& o, std::function<void(const std::string
           "the run (window or headless) as an input script: the run time, the world\n"
           "point, and the name of the object under each press as a comment",
           text(o.record));
+    value("--seed", "N",
+          "fixes every draw of chance (the order of the grown-ups' gate, timed\n"
+          "effects), 0 to 4294967295; by default a window draws a fresh one at each\n"
+          "start and a headless run keeps 12345, so that it plays the same anywhere",
+          [&o](const std::string& v) { o.seed = to_seed(v); });
     flag("--check", o.check,
          "checks every layout of the build table, the files they name and the\n"
          "objects their scripts look up, and does nothing else: exit 0, or 2 with\n"
@@ -253,7 +266,7 @@ Options parse_command_line(const std::vector<std::string>& given) {
     } else if (seen.count("--shots")) {
         throw UsageError("--shots works only with --autoplay");
     } else if (!o.headless) {
-        for (const char* flag : {"--trace", "--settings", "--record", "--size"})
+        for (const char* flag : {"--trace", "--settings", "--record", "--size", "--seed"})
             seen.erase(flag); // a window too
         if (!seen.empty())
             throw UsageError(*seen.begin() +

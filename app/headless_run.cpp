@@ -138,6 +138,7 @@ int run_headless(const Options& o) {
     headless::RunPlatform platform(sdl::AssetDirs::under(root).sound);
     platform.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
     engine::World world(platform);
+    if (o.seed) world.seed(*o.seed);
     const engine::BuildTable table = prepare_world(world, root);
     if (o.scene >= table.size())
         throw UsageError("--scene " + std::to_string(o.scene) + ": the build table has indices 0 to " +

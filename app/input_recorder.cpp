@@ -33,7 +33,8 @@ InputRecorder::InputRecorder(engine::World& world, const std::string& path, int 
         std::to_string(std::lround(screen.x)) + "x" + std::to_string(std::lround(screen.y));
     out_ << "# recorded by storygame --record at " << size
          << "; play it back with storygame --headless --size " << size
-         << (scene != 0 ? " --scene " + std::to_string(scene) : "") << " --input FILE";
+         << (scene != 0 ? " --scene " + std::to_string(scene) : "") << " --seed " << world_.seed_value()
+         << " --input FILE";
     // The run's length is known at its end; until then (and if it never ends well) the line
     // has no --seconds, and a replay stops a second after the last event.
     length_at_ = out_.tellp();

@@ -364,7 +364,7 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   const { order } = await waitFor({ ev: 'gate', step: 'ring' }, 8);
   await page.mouse.up();
   const dots = order.split(' ').map(Number);
-  await page.waitForTimeout(dots.length * 850 + 400); // each dot lit for 0.6 s, then 0.25 s dark
+  await waitFor({ ev: 'gate', step: 'shown' }, 8); // a touch while the dots still light is a wrong one
   // One click a frame or more: the game takes only the first of the fingers that land in one frame
   // (a palm), and on a loaded machine a frame can last longer than two clicks.
   for (const dot of dots) {
