@@ -19,6 +19,7 @@ void GateRules::hold_again() {
 
 void GateRules::rest() {
     stage_ = Stage::Resting;
+    filled_ = 0;
     clock_ = 0;
     sequence_.clear();
     next_ = 0;
