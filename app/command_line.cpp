@@ -106,8 +106,8 @@ void add_options(CLI::App& cli, Options& o, std::function<void(const std::string
                "of the run, up to a day, then what the child does; '#' starts a comment. Points are\n"
                "world units, within 1000 of the origin; a drag takes up to 60 s. A pointer line (tap,\n"
                "drag, press, move, release, cancel) may end in 'finger N', N from 1 to " +
-               std::to_string(kMostFingers) + "; none is finger 1.\nA file has at most a million lines and 100 MB.\n" +
-               input_lines() +
+               std::to_string(kMostFingers) +
+               "; none is finger 1.\nA file has at most a million lines and 100 MB.\n" + input_lines() +
                "\n"
                "A bad option, value, file or input line stops the game before its first frame with one\n"
                "line on stderr and exit status 2, and so does an input line whose object is not on the\n"

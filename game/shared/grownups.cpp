@@ -261,8 +261,8 @@ void GrownUpsGate::update(float dt) {
     const engine::Object* held = world().held_object();
     const bool on_ring =
         held && held->name() == "gate_hold" && world().object_under(world().pointer_screen()) == held;
-    const GateRules::Outcome outcome =
-        rules_.frame(dt, on_ring, static_cast<int>(world().fingers_down()), [this] { return world().random01(); });
+    const GateRules::Outcome outcome = rules_.frame(dt, on_ring, static_cast<int>(world().fingers_down()),
+                                                    [this] { return world().random01(); });
     if (outcome == GateRules::Outcome::Filled) {
         std::string order;
         for (int dot : sequence()) order += (order.empty() ? "" : " ") + std::to_string(dot + 1);
