@@ -13,13 +13,14 @@ namespace {
 game::ChanceCounts session(unsigned seed, bool gate_up) {
     Fixture f;
     f.world.seed(seed);
-    f.load_scene(0);
+    f.load_scene("menu.json");
     f.run_for(3.5); // the intro is in
     if (gate_up) game::GrownUpsGate::ask(f.world, [&f] { game::GrownUpsPanel::open(f.world); });
     game::Toddler toddler(seed ^ 0x5eed, [&](const engine::InputEvent& e) { f.platform.push(e); });
     return game::play_chance(f.world, toddler, 120, [&] {
         f.step();
-        if (f.world.scene_index() != 0) f.load_scene(0); // Play would take the child into the story
+        // Play would take the child into the story: it stays before the menu.
+        if (f.world.scene_index() != f.index_of("menu.json")) f.load_scene("menu.json");
     });
 }
 } // namespace
