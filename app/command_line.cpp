@@ -44,6 +44,14 @@ double to_seconds(const std::string& flag, const std::string& text) {
     return v;
 }
 
+unsigned to_seed(const std::string& text) {
+    unsigned v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc{} || end != text.data() + text.size())
+        throw UsageError("--seed needs a whole number from 0 to 4294967295, not " + in_quotes(text));
+    return v;
+}
+
 bool is_png_name(const std::string& s) {
     if (s.size() < 5) return false;
     std::string tail = s.substr(s.size() - 4);
@@ -98,7 +106,8 @@ void add_options(CLI::App& cli, Options& o, std::function<void(const std::string
                "of the run, up to a day, then what the child does; '#' starts a comment. Points are\n"
                "world units, within 1000 of the origin; a drag takes up to 60 s. A pointer line (tap,\n"
                "drag, press, move, release, cancel) may end in 'finger N', N from 1 to " +
-               std::to_string(kMostFingers) + "; none is finger 1.\n" + input_lines() +
+               std::to_string(kMostFingers) +
+               "; none is finger 1.\nA file has at most a million lines and 100 MB.\n" + input_lines() +
                "\n"
                "A bad option, value, file or input line stops the game before its first frame with one\n"
                "line on stderr and exit status 2, and so does an input line whose object is not on the\n"
@@ -141,8 +150,9 @@ void add_options(CLI::App& cli, Options& o, std::function<void(const std::string
     value("--scene", "INDEX", "headless: start at this build index (default 0)",
           [&o](const std::string& v) { o.scene = to_int("--scene", v, 0, 9999); });
     value("--seconds", "S",
-          "headless: stop after S seconds of game time, up to a day (default: run\n"
-          "until the game quits)",
+          "headless: stop after S seconds of game time, up to a day (default: a\n"
+          "second after the last event of --input, or with no input when the game\n"
+          "quits)",
           [&o](const std::string& v) { o.seconds = to_seconds("--seconds", v); });
     value("--input", "FILE", "headless: scripted input, one event per line (below)", text(o.input));
     value("--trace", "FILE",
@@ -174,6 +184,11 @@ void add_options(CLI::App& cli, Options& o, std::function<void(const std::string
           "the run (window or headless) as an input script: the run time, the world\n"
           "point, and the name of the object under each press as a comment",
           text(o.record));
+    value("--seed", "N",
+          "fixes every draw of chance (the order of the grown-ups' gate, timed\n"
+          "effects), 0 to 4294967295; by default a window draws a fresh one at each\n"
+          "start and a headless run keeps 12345, so that it plays the same anywhere",
+          [&o](const std::string& v) { o.seed = to_seed(v); });
     flag("--check", o.check,
          "checks every layout of the build table, the files they name and the\n"
          "objects their scripts look up, and does nothing else: exit 0, or 2 with\n"
@@ -251,7 +266,7 @@ Options parse_command_line(const std::vector<std::string>& given) {
     } else if (seen.count("--shots")) {
         throw UsageError("--shots works only with --autoplay");
     } else if (!o.headless) {
-        for (const char* flag : {"--trace", "--settings", "--record", "--size"})
+        for (const char* flag : {"--trace", "--settings", "--record", "--size", "--seed"})
             seen.erase(flag); // a window too
         if (!seen.empty())
             throw UsageError(*seen.begin() +

@@ -19,6 +19,7 @@ struct Options {
     std::string shots; // --autoplay: a folder for one screenshot per scene
     int scene = 0;
     std::optional<double> seconds; // none: until the game quits
+    std::optional<unsigned> seed;  // none: a window draws one, a headless run keeps its own
     std::string input, trace, dump, shot;
     std::string settings, record;
     std::string lang; // --lang: a code of the language tables

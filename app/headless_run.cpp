@@ -138,6 +138,7 @@ int run_headless(const Options& o) {
     headless::RunPlatform platform(sdl::AssetDirs::under(root).sound);
     platform.size = {static_cast<float>(o.width), static_cast<float>(o.height)};
     engine::World world(platform);
+    if (o.seed) world.seed(*o.seed);
     const engine::BuildTable table = prepare_world(world, root);
     if (o.scene >= table.size())
         throw UsageError("--scene " + std::to_string(o.scene) + ": the build table has indices 0 to " +
@@ -153,7 +154,9 @@ int run_headless(const Options& o) {
 
     std::signal(SIGINT, ask_to_stop);
     std::signal(SIGTERM, ask_to_stop);
-    const bool until_quit = !o.seconds && !o.autoplay;
+    // An input with no --seconds plays to its end: it stops this long after its last event.
+    const long kAfterTheLast = std::lround(1 / headless::kFixedStep);
+    const bool until_quit = !o.seconds && !o.autoplay && o.input.empty();
     if (until_quit)
         std::fprintf(stderr, "storygame: with no --seconds this runs until the game quits; Ctrl-C stops it "
                              "(and still writes what was asked for)\n");
@@ -164,15 +167,19 @@ int run_headless(const Options& o) {
         return status != 0 ? status : finish(world, trace);
     }
     std::optional<InputRecorder> recorder;
-    if (record.wanted()) recorder.emplace(world, record.temp_path());
+    if (record.wanted()) recorder.emplace(world, record.temp_path(), o.scene);
     world.load_scene_now(o.scene);
     ScriptPlayer player(std::move(script), o.input, headless::kFixedStep);
     const long frames =
         o.seconds ? std::lround(*o.seconds / headless::kFixedStep) : std::numeric_limits<long>::max();
-    long frame = 0;
+    long frame = 0, played_at = -1;
     engine::FrameLoop loop(world);
     loop.before_step = [&] {
         if (frame >= frames || stop_asked) return false;
+        if (!o.seconds && !o.input.empty() && player.done()) {
+            if (played_at < 0) played_at = frame;
+            if (frame - played_at >= kAfterTheLast) return false;
+        }
         player.before_frame(world, platform, static_cast<double>(frame++) * headless::kFixedStep);
         return true;
     };
@@ -180,7 +187,10 @@ int run_headless(const Options& o) {
 
     // Stopped before the asked-for end, the run did not do what was asked: its files go.
     if (stop_asked && !until_quit) {
-        std::fprintf(stderr, "storygame: stopped at %.2f s of %.2f\n", world.time(), *o.seconds);
+        if (o.seconds)
+            std::fprintf(stderr, "storygame: stopped at %.2f s of %.2f\n", world.time(), *o.seconds);
+        else
+            std::fprintf(stderr, "storygame: stopped at %.2f s, before the input's end\n", world.time());
         return kStopped;
     }
 

@@ -18,7 +18,12 @@ std::string point(engine::Vec3 p) {
 }
 } // namespace
 
-InputRecorder::InputRecorder(engine::World& world, const std::string& path)
+namespace {
+// " --seconds 86400.000000": the longest a run's length takes in the first line.
+constexpr std::size_t kLengthRoom = 23;
+} // namespace
+
+InputRecorder::InputRecorder(engine::World& world, const std::string& path, int scene)
     : world_(world), out_(path, std::ios::binary) {
     if (!out_) throw UsageError("--record: cannot write " + path);
     // Where the ad cards, the banner and the other view-space layers sit follows the screen's
@@ -26,13 +31,23 @@ InputRecorder::InputRecorder(engine::World& world, const std::string& path)
     const engine::Vec2 screen = world_.platform().screen_size();
     const std::string size =
         std::to_string(std::lround(screen.x)) + "x" + std::to_string(std::lround(screen.y));
-    out_ << "# recorded by storygame --record at " << size << "; play it back with --headless --size " << size
-         << " --input FILE\n";
+    out_ << "# recorded by storygame --record at " << size
+         << "; play it back with storygame --headless --size " << size
+         << (scene != 0 ? " --scene " + std::to_string(scene) : "") << " --seed " << world_.seed_value()
+         << " --input FILE";
+    // The run's length is known at its end; until then (and if it never ends well) the line
+    // has no --seconds, and a replay stops a second after the last event.
+    length_at_ = out_.tellp();
+    out_ << std::string(kLengthRoom, ' ') << '\n';
     world_.set_input_listener([this](const engine::InputEvent& e) { note(e); });
 }
 
 InputRecorder::~InputRecorder() {
     world_.set_input_listener(nullptr);
+    char length[kLengthRoom + 1];
+    std::snprintf(length, sizeof length, " --seconds %.6f", world_.run_time());
+    out_.seekp(length_at_);
+    out_ << length;
 }
 
 // Every finger is written from its landing to its lift, numbered as it lands with the lowest
@@ -97,6 +112,13 @@ void InputRecorder::note(const engine::InputEvent& e) {
 }
 
 void InputRecorder::line(const std::string& what, const std::string& comment) {
+    // As long as an input may be (the first line and this note count too), so that it plays back.
+    if (lines_ >= kScriptLines - 2) {
+        if (lines_++ == kScriptLines - 2)
+            out_ << "# the recording stops here: an input may have " << kScriptLines << " lines\n";
+        return;
+    }
+    ++lines_;
     char time[32];
     std::snprintf(time, sizeof time, "%.6f", world_.run_time());
     out_ << time << ' ' << what;

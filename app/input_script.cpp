@@ -3,6 +3,7 @@
 
 #include "app/limits.hpp"
 #include "app/usage_error.hpp"
+#include "engine/text_file.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -99,11 +100,14 @@ std::vector<ScriptEvent> parse_script(std::string_view text, const std::string& 
         const std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         ++line_no;
-        const std::vector<std::string> w = words_of(line);
-        if (w.empty()) continue;
         const auto bad = [&](const std::string& what) {
             return UsageError(shown(file) + ":" + std::to_string(line_no) + ": " + what);
         };
+        if (line_no > kScriptLines)
+            throw bad("more lines than an input may have (" + std::to_string(kScriptLines) +
+                      ", over four hours of recorded play)");
+        const std::vector<std::string> w = words_of(line);
+        if (w.empty()) continue;
         ScriptEvent e;
         e.line = line_no;
         if (!in_range(w[0], 0, kLongestRun, e.time))
@@ -183,10 +187,12 @@ std::vector<ScriptEvent> read_script(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec))
         throw UsageError("--input: " + in_quotes(path) +
                          (std::filesystem::exists(path, ec) ? " is not a file" : ": no such file"));
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    if (!in.is_open() || in.bad()) throw UsageError("--input: cannot read " + in_quotes(path));
-    return parse_script(text, path);
+    const std::optional<std::string> text = engine::read_text_file(path, kScriptBytes);
+    if (!text) throw UsageError("--input: cannot read " + in_quotes(path));
+    if (text->size() > kScriptBytes)
+        throw UsageError("--input: " + in_quotes(path) + " is larger than an input may be (" +
+                         std::to_string(kScriptBytes >> 20) + " MB, over four hours of recorded play)");
+    return parse_script(*text, path);
 }
 
 void check_object_names(const std::vector<ScriptEvent>& events, const std::string& file,

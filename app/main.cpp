@@ -8,6 +8,7 @@
 #include "app/window_run.hpp"
 #include "engine/layout_error.hpp"
 #include "game/services/store_links.hpp"
+#include "platform/sdl/libraries.hpp"
 
 #include <cstdio>
 #include <exception>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     // threshold past the first one freed and keep the rest in a heap that does not shrink.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+    sdl::no_bus_launch();
     try {
         const app::Options options = app::parse_command_line({argv + 1, argv + argc});
         if (options.help) {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <random>
 
 namespace app {
 
@@ -27,6 +28,8 @@ struct WindowRun {
           root(find_assets_root()), layouts(check_game(root)),
           platform(sdl::AssetDirs::under(root), o.width, o.height, "Shopping Day"), world(platform),
           table(prepare_world(world, root)), loop(world), store(sdl::device_store(o.settings)) {
+        // A fresh draw of chance at every start (the gate's order cannot be learnt), unless asked.
+        world.seed(o.seed ? *o.seed : std::random_device{}());
         world.on_language([this](const engine::Language& l) {
             platform.show_language(l.code, world.texts().get("title"));
         });

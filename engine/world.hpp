@@ -173,8 +173,14 @@ class World {
     // events), in the order they came, modal layer or not: the game's focus reads them.
     const std::vector<InputEvent>& keys() const { return keys_; }
 
+    // Every draw of chance the game makes (the gate's order, timed effects) comes from here: a
+    // window seeds it afresh at each start, a headless run keeps a seed so that it replays.
     float random01() { return std::uniform_real_distribution<float>(0.f, 1.f)(rng_); }
-    void seed(unsigned s) { rng_.seed(s); }
+    void seed(unsigned s) {
+        seed_ = s;
+        rng_.seed(s);
+    }
+    unsigned seed_value() const { return seed_; }
 
     // --- sound switches --------------------------------------------------------------------
     // Off, the music holds where it is in its loop and goes on from there when switched on
@@ -267,7 +273,9 @@ class World {
     bool suspended_ = false;
     bool music_on_ = true;
     bool sounds_on_ = true;
-    std::mt19937 rng_{12345};
+    static constexpr unsigned kDefaultSeed = 12345;
+    unsigned seed_ = kDefaultSeed;
+    std::mt19937 rng_{kDefaultSeed};
 };
 
 } // namespace engine

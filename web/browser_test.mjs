@@ -364,7 +364,7 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   const { order } = await waitFor({ ev: 'gate', step: 'ring' }, 8);
   await page.mouse.up();
   const dots = order.split(' ').map(Number);
-  await page.waitForTimeout(dots.length * 850 + 400); // each dot lit for 0.6 s, then 0.25 s dark
+  await waitFor({ ev: 'gate', step: 'shown' }, 8); // a touch while the dots still light is a wrong one
   // A frame apart at least, as a hand taps them, even on a loaded machine.
   for (const dot of dots) {
     await page.mouse.click(...px(-1.8 + 1.2 * (dot - 1), -1.2));

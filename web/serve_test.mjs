@@ -4,9 +4,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
+import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { servePage } from '../tools/web/serve.mjs';
+import { kRequestMs, servePage } from '../tools/web/serve.mjs';
 
 // One raw request (no decoding, as it went over the wire): { status, headers, body }.
 function get(port, path, headers = {}) {
@@ -15,6 +16,17 @@ function get(port, path, headers = {}) {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => ok({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks).toString() }));
+    }).on('error', fail).end();
+  });
+}
+
+// The same, the body as bytes.
+function getBytes(port, path, headers = {}) {
+  return new Promise((ok, fail) => {
+    request({ host: '127.0.0.1', port, path, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => ok({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
     }).on('error', fail).end();
   });
 }
@@ -70,3 +82,71 @@ test('each file goes out as the best copy the browser takes, with its type', asy
   assert.equal((await get(port, '/index.html')).status, 200);
 });
 
+
+test('a byte range of a file goes out as that part of it (206)', async (t) => {
+  const dir = mkdtempSync(join(tmpdir(), 'storygame-serve-'));
+  const data = Buffer.from(Array.from({ length: 1000 }, (_, i) => i % 251));
+  writeFileSync(join(dir, 'index.data'), data);
+  const { server, port } = await servePage(dir);
+  t.after(() => {
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+  const whole = await getBytes(port, '/index.data');
+  assert.equal(whole.status, 200);
+  assert.equal(whole.headers['accept-ranges'], 'bytes');
+  const tag = whole.headers.etag;
+  const cases = [
+    // Range, If-Range, status, first byte, last byte (or the whole)
+    ['bytes=10-19', undefined, 206, 10, 19],
+    ['bytes=990-', undefined, 206, 990, 999],
+    ['bytes=-5', undefined, 206, 995, 999],
+    ['bytes=900-5000', undefined, 206, 900, 999],
+    ['bytes=10-19', tag, 206, 10, 19],
+    ['bytes=10-19', '"another"', 200],
+    ['bytes=0-1,5-6', undefined, 200],
+    ['pages=1-2', undefined, 200],
+    ['bytes=1000-', undefined, 416],
+    ['bytes=20-10', undefined, 416],
+  ];
+  for (const [range, ifRange, status, first, last] of cases) {
+    const what = `${range} if-range ${ifRange}`;
+    const res = await getBytes(port, '/index.data', { Range: range, ...(ifRange ? { 'If-Range': ifRange } : {}) });
+    assert.equal(res.status, status, what);
+    if (status === 206) {
+      assert.deepEqual(res.body, data.subarray(first, last + 1), what);
+      assert.equal(res.headers['content-range'], `bytes ${first}-${last}/1000`, what);
+      assert.equal(Number(res.headers['content-length']), last - first + 1, what);
+    } else if (status === 200) {
+      assert.deepEqual(res.body, data, what);
+    } else {
+      assert.equal(res.headers['content-range'], 'bytes */1000', what);
+    }
+  }
+});
+
+// A connection that sends nothing, or half a request, holds nothing open for long.
+test('a connection with no whole request within 10 s is dropped', async (t) => {
+  const dir = mkdtempSync(join(tmpdir(), 'storygame-serve-'));
+  writeFileSync(join(dir, 'index.html'), 'page');
+  const { server, port } = await servePage(dir);
+  t.after(() => {
+    server.close();
+    rmSync(dir, { recursive: true, force: true });
+  });
+  const began = Date.now();
+  const held = (send) =>
+    new Promise((ok) => {
+      const socket = connect(port, '127.0.0.1', () => send && socket.write(send));
+      socket.on('error', () => {});
+      socket.resume(); // reads what the server says (a 408) and sees it close
+      socket.on('close', () => ok(Date.now() - began));
+      setTimeout(() => socket.destroy(), 30_000).unref();
+    });
+  const [silent, half] = await Promise.all([held(''), held('GET / HTTP/1.1\r\nHost: page\r\n')]);
+  for (const [what, ms] of [['silent', silent], ['half a request', half]]) {
+    assert.ok(ms >= kRequestMs - 500, `${what}: dropped after ${ms} ms, before the 10 s`);
+    assert.ok(ms <= kRequestMs + 2000, `${what}: held for ${ms} ms`);
+  }
+  assert.equal((await get(port, '/index.html')).status, 200, 'and the page is still served');
+});

@@ -20,6 +20,9 @@ constexpr std::array<std::string_view, 7> kNotForPlay{"rate",  "replay",    "yes
 // The quit dialog's answer that plays on, and the close button of an ad card.
 constexpr std::string_view kPlayOn = "no";
 constexpr std::string_view kCloseCard = "ad_close";
+// The grown-ups' gate's backdrop takes every touch beside the ring and the dots, as a wrong one:
+// it is there to catch chance, and is never a move.
+constexpr std::string_view kGateBackdrop = "gate_dim";
 
 bool visible(const engine::Object& o) {
     const auto* s = o.get<engine::Sprite>();
@@ -55,7 +58,7 @@ template <class Visit> void visit_moves(const engine::World& world, Visit& visit
         Visit& visit;
     } walk{world, {world, world.main_camera(), world.platform().screen_size()}, world.modal(), visit};
     world.for_each_object([w = &walk](engine::Object& o) {
-        if (!w->look.shown(o) || !w->world.pressable(o)) return;
+        if (!w->look.shown(o) || !w->world.pressable(o) || named(o, kGateBackdrop)) return;
         const auto* button = o.get<engine::Button>();
         if (w->modal) {
             const bool close = named(o, kCloseCard) && button;

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kLayerName = "grownups_layer";
 constexpr int kOrder = 1100; // over the ad cards: a gate asked from under a card is on top
 constexpr float kDimAlpha = 0.35f;
-constexpr double kLit = 0.6, kBetween = 0.25; // seconds a dot shows, and the pause after it
+constexpr float kRestingAlpha = 0.12f; // a resting gate's dots: there, but not for now
 constexpr engine::Color kDotColors[GrownUpsGate::kDots] = {
     {0.94f, 0.33f, 0.31f, 1}, {0.29f, 0.62f, 0.94f, 1}, {0.96f, 0.71f, 0.25f, 1}, {0.48f, 0.78f, 0.49f, 1}};
 constexpr engine::Color kSwitchOn{0.48f, 0.78f, 0.49f, 1}, kSwitchOff{0.78f, 0.77f, 0.8f, 1};
@@ -80,7 +80,8 @@ template <class T> T* find_on_layer(const engine::World& world) {
 void build_gate(engine::World& w, engine::Object& layer) {
     engine::Object& gate = w.create("gate", &layer.transform());
     gate.set_active(false);
-    sprite(w, "gate_dim", gate, "gate_dim.svg", {40, 20}, kOrder, {0, 0});
+    // Every touch on the gate counts, and one beside the ring and the dots is a wrong one.
+    button(sprite(w, "gate_dim", gate, "gate_dim.svg", {40, 20}, kOrder, {0, 0}), gate, "missed", {40, 20});
     sprite(w, "gate_card", gate, "panel.svg", {6.4f, 4.9f}, kOrder + 1, {0, 0});
     // A grown-up and a gear: whose door this is, read at a glance before any words.
     sprite(w, "gate_title", gate, "grownups_title.svg", {1.6f, 0.7f}, kOrder + 2, {0, 1.85f});
@@ -220,6 +221,7 @@ void GrownUpsGate::describe(engine::Reflect<GrownUpsGate>& r) {
         .method("dot2", &GrownUpsGate::dot2)
         .method("dot3", &GrownUpsGate::dot3)
         .method("dot4", &GrownUpsGate::dot4)
+        .method("missed", &GrownUpsGate::missed)
         .method("close", &GrownUpsGate::close);
 }
 
@@ -233,73 +235,62 @@ GrownUpsGate* GrownUpsGate::find_in(const engine::World& world) {
 }
 
 void GrownUpsGate::open(std::function<void()> on_pass) {
-    if (stage_ != Stage::Closed) return;
+    if (stage() != Stage::Closed) return;
     on_pass_ = std::move(on_pass);
     object().set_active(true);
     fill_ = find("gate_fill").ref();
     for (int i = 0; i < kDots; ++i) dots_[i] = find("gate_dot" + std::to_string(i + 1)).ref();
     world().set_modal(&object());
     world().trace().event("gate").str("step", "open");
-    again();
+    rules_.open();
+    show();
 }
 
-void GrownUpsGate::again() {
-    stage_ = Stage::Holding;
-    filled_ = 0;
-    sequence_.clear();
-    next_ = 0;
-    fill_->transform().set_local_scale({0, 0, 1});
-    for (int i = 0; i < kDots; ++i) light(i, false);
-}
-
-void GrownUpsGate::light(int dot, bool on) {
-    engine::Object& o = *dots_[dot];
-    engine::Color c = kDotColors[dot];
-    c.a = on ? 1 : kDimAlpha;
-    o.require<engine::Sprite>().color = c;
-    const float s = on && stage_ == Stage::Showing ? 1.25f : 1;
-    o.transform().set_local_scale({s, s, 1});
+// The ring's fill, and each dot: lit while shown, all there to tap, faint while the gate rests.
+void GrownUpsGate::show() {
+    fill_->transform().set_local_scale({filled(), filled(), 1});
+    const int lit = rules_.lit();
+    for (int i = 0; i < kDots; ++i) {
+        engine::Object& o = *dots_[i];
+        engine::Color c = kDotColors[i];
+        c.a = stage() == Stage::Resting                 ? kRestingAlpha
+              : i == lit || stage() == Stage::Repeating ? 1
+                                                        : kDimAlpha;
+        o.require<engine::Sprite>().color = c;
+        const float s = i == lit ? 1.25f : 1;
+        o.transform().set_local_scale({s, s, 1});
+    }
 }
 
 // The gate keeps its own time: it is open over a world that stands still.
 void GrownUpsGate::update(float dt) {
-    if (stage_ == Stage::Holding) {
-        // Held on the ring and still over it: a finger that slides off lets it empty.
-        const engine::Object* held = world().held_object();
-        const bool on_ring =
-            held && held->name() == "gate_hold" && world().object_under(world().pointer_screen()) == held;
-        filled_ = on_ring ? std::min(1.f, filled_ + dt / kHoldSeconds) : 0.f;
-        fill_->transform().set_local_scale({filled_, filled_, 1});
-        if (filled_ < 1) return;
-        stage_ = Stage::Showing;
-        show_time_ = 0;
-        while (sequence_.size() < kSequence) {
-            const int dot = std::min(kDots - 1, static_cast<int>(world().random01() * kDots));
-            if (sequence_.empty() || sequence_.back() != dot) sequence_.push_back(dot);
-        }
+    if (stage() == Stage::Closed) return;
+    // Held on the ring and still over it: a finger that slides off lets it empty.
+    const engine::Object* held = world().held_object();
+    const bool on_ring =
+        held && held->name() == "gate_hold" && world().object_under(world().pointer_screen()) == held;
+    const GateRules::Outcome outcome = rules_.frame(dt, on_ring, static_cast<int>(world().fingers_down()),
+                                                    [this] { return world().random01(); });
+    if (outcome == GateRules::Outcome::Filled) {
         std::string order;
-        for (int dot : sequence_) order += (order.empty() ? "" : " ") + std::to_string(dot + 1);
+        for (int dot : sequence()) order += (order.empty() ? "" : " ") + std::to_string(dot + 1);
         world().trace().event("gate").str("step", "ring").str("order", order);
-    } else if (stage_ == Stage::Showing) {
-        show_time_ += dt;
-        const double period = kLit + kBetween;
-        const auto shown = static_cast<std::size_t>(show_time_ / period);
-        const bool lit = std::fmod(show_time_, period) < kLit;
-        for (int i = 0; i < kDots; ++i) light(i, shown < sequence_.size() && lit && sequence_[shown] == i);
-        if (shown < sequence_.size()) return;
-        stage_ = Stage::Repeating;
-        for (int i = 0; i < kDots; ++i) light(i, true);
+    } else if (outcome == GateRules::Outcome::Shown) {
+        world().trace().event("gate").str("step", "shown"); // the dots may be tapped now
+    } else if (outcome == GateRules::Outcome::Rested) {
+        world().trace().event("gate").str("step", "rested");
     }
+    show();
 }
 
-void GrownUpsGate::tapped(int dot) {
-    if (stage_ != Stage::Repeating) return;
-    if (sequence_[next_] != dot) {
-        world().trace().event("gate").str("step", "again");
-        again();
+void GrownUpsGate::touched(int dot) {
+    const GateRules::Outcome outcome = rules_.touched(dot);
+    if (outcome == GateRules::Outcome::Wrong) {
+        world().trace().event("gate").str("step", "wrong");
+        show();
         return;
     }
-    if (++next_ < sequence_.size()) return;
+    if (outcome != GateRules::Outcome::Passed) return;
     world().trace().event("gate").str("step", "passed");
     std::function<void()> pass = std::move(on_pass_);
     close();
@@ -307,9 +298,9 @@ void GrownUpsGate::tapped(int dot) {
 }
 
 void GrownUpsGate::close() {
-    if (stage_ == Stage::Closed) return;
-    if (next_ < sequence_.size() || sequence_.empty()) world().trace().event("gate").str("step", "closed");
-    stage_ = Stage::Closed;
+    if (!object().active_self()) return;
+    if (stage() != Stage::Closed) world().trace().event("gate").str("step", "closed");
+    rules_.close();
     on_pass_ = nullptr;
     object().set_active(false);
     if (world().modal() == &object()) world().set_modal(nullptr);

@@ -4,13 +4,13 @@
 // thing then). Both sit on a layer kept across scene loads and drawn over the view, so that any
 // scene can ask the gate; while one is open the game stands still and only it takes input.
 //
-// The gate: press and hold the hand while the ring fills (3 s; letting go empties it), then four
-// dots light one after another in a made-up order of three and the grown-up taps them in that
-// order. A wrong tap starts the gate again from the ring; the cross closes it and nothing opens.
+// The gate's rules (the ring held alone, the dots shown and tapped back, a wrong touch resting
+// it) are in gate_rules.hpp; GrownUpsGate shows them and takes the touches.
 #pragma once
 
 #include "engine/component.hpp"
 #include "engine/reflect.hpp"
+#include "game/shared/gate_rules.hpp"
 
 #include <array>
 #include <functional>
@@ -25,9 +25,10 @@ class GrownUpsGate : public engine::Component {
   public:
     static constexpr std::string_view type_name = "GrownUpsGate";
     static void describe(engine::Reflect<GrownUpsGate>& r);
-    static constexpr float kHoldSeconds = 3;
-    static constexpr int kDots = 4;
-    static constexpr int kSequence = 3;
+    static constexpr float kHoldSeconds = GateRules::kHoldSeconds;
+    static constexpr int kDots = GateRules::kDots;
+    static constexpr int kSequence = GateRules::kSequence;
+    using Stage = GateRules::Stage;
 
     // Opens the gate over whatever is showing; `on_pass` runs once it is passed. A gate already
     // open is left as it is.
@@ -36,29 +37,25 @@ class GrownUpsGate : public engine::Component {
     static GrownUpsGate* find_in(const engine::World& world);
 
     void update(float dt) override;
-    void dot1() { tapped(0); }
-    void dot2() { tapped(1); }
-    void dot3() { tapped(2); }
-    void dot4() { tapped(3); }
+    void dot1() { touched(0); }
+    void dot2() { touched(1); }
+    void dot3() { touched(2); }
+    void dot4() { touched(3); }
+    // A touch on the gate beside the ring, the dots and the cross.
+    void missed() { touched(GateRules::kNoDot); }
     void close();
 
-    enum class Stage { Closed, Holding, Showing, Repeating };
-    Stage stage() const { return stage_; }
-    float filled() const { return filled_; }
+    Stage stage() const { return rules_.stage(); }
+    float filled() const { return rules_.filled(); }
     // The dots to tap, by number from 0, once the ring is full.
-    const std::vector<int>& sequence() const { return sequence_; }
+    const std::vector<int>& sequence() const { return rules_.sequence(); }
 
   private:
     void open(std::function<void()> on_pass);
-    void again();
-    void tapped(int dot);
-    void light(int dot, bool on);
+    void touched(int dot);
+    void show();
 
-    Stage stage_ = Stage::Closed;
-    float filled_ = 0;
-    double show_time_ = 0;
-    std::vector<int> sequence_;
-    std::size_t next_ = 0;
+    GateRules rules_;
     std::function<void()> on_pass_;
     // Looked up once an opening: the ring and the dots change every frame the gate is open.
     engine::Ref fill_;

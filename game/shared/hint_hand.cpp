@@ -85,7 +85,8 @@ float HintHand::wait() const {
 
 void HintHand::update(float dt) {
     engine::World& w = world();
-    const bool touched = w.finger_landings() != landings_;
+    // A key or a pad button is a touch too: a child playing by keys is not stuck.
+    const bool touched = w.finger_landings() != landings_ || !w.keys().empty();
     landings_ = w.finger_landings();
     std::optional<Move> move;
     if (Settings::Instance().choices().hint_hand && !w.pointer_held()) move = next_move(w);

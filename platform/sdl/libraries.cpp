@@ -4,10 +4,18 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 namespace sdl {
+
+void no_bus_launch() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+#endif
+}
 
 Libraries::Libraries(Uint32 subsystems) {
     if (SDL_Init(subsystems) != 0)

@@ -100,6 +100,9 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
     write("ghost.txt", "0.1 tap b\n0.2 drag b ghost 0.1\n");
     write("huge.txt", "0.1 tap " + huge + "\n");
     write("hidden.txt", "0.1 tap hidden\n");
+    write("many.txt", std::string(1'000'001, '\n'));
+    { std::ofstream{file("big.txt")} << "0.1 back\n"; }
+    std::filesystem::resize_file(file("big.txt"), (100u << 20) + 1);
     const std::vector<Case> cases = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--headless", "--lang", "sv"},
@@ -128,6 +131,11 @@ TEST_F(Program, BadInvocationsStopWithOneLineAndStatusTwoAndLeaveNoFile) {
         {{"--headless", "--shots", "out"}, "--shots works only with --autoplay"},
         {{"--headless", "--input", "no-such-file.txt"}, "--input: 'no-such-file.txt': no such file"},
         {{"--headless", "--input", "bin"}, "--input: 'bin' is not a file"},
+        // An input is bounded (a million lines, 100 MB): 20 million lines once took 3.5 GB.
+        {{"--headless", "--seconds", "1", "--input", "many.txt"},
+         "many.txt:1000001: more lines than an input may have"},
+        {{"--headless", "--seconds", "1", "--input", "big.txt"},
+         "'big.txt' is larger than an input may be (100 MB"},
         {{"--headless", "--dump", "no-such-dir/dump.json"}, "--dump: no folder 'no-such-dir'"},
         {{"--headless", "--record", "no-such-dir/r.txt"}, "--record: no folder 'no-such-dir'"},
         {{"--autoplay", "--headless", "--record", "r.txt"}, "--record does not go with --autoplay"},
@@ -220,6 +228,23 @@ TEST_F(Program, AnInputWithNoEventsPlaysToTheEnd) {
         const Outcome r = run({"--headless", "--seconds", "0.5", "--input", write("quiet.txt", text)});
         EXPECT_EQ(r.status, 0) << (r.err.empty() ? text : r.err[0]);
     }
+}
+
+// Read with no --seconds, an input plays to its end and a second more, then the run stops and
+// writes what was asked for.
+TEST_F(Program, AnInputWithNoSecondsStopsASecondAfterItsLastEvent) {
+    const std::string script = write("short.txt", "0.5 tap b\n");
+    const Outcome r =
+        run({"--headless", "--input", script, "--dump", file("short.json")},
+            // stopped after a minute if it does not stop by itself
+            "{ game >/dev/null & pid=$!; for i in $(seq 600); do kill -0 $pid 2>/dev/null || break; "
+            "sleep 0.1; done; kill $pid 2>/dev/null; wait $pid; }");
+    ASSERT_EQ(r.status, 0) << (r.err.empty() ? "" : r.err.back());
+    EXPECT_TRUE(r.err.empty()) << r.err[0];
+    std::ifstream in(file("short.json"));
+    const int frames = nlohmann::json::parse(in)["frame"];
+    EXPECT_GE(frames, 90); // the tap's press and release, then 60 frames
+    EXPECT_LE(frames, 93);
 }
 
 TEST_F(Program, HelpListsEveryFlagAndInputLine) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ std::vector<std::string> lines_of(const std::string& path) {
 }
 
 int run(const std::string& args) {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+    const std::string cmd = "timeout 120 env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
                             std::string(STORYGAME_BINARY) + "' " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str());
 }
@@ -49,14 +50,15 @@ TEST(Record, ARecordedPlayReplaysToTheSameTrace) {
     ASSERT_EQ(run(common + "--size 1024x768 --input " + script + " --trace " + dir.file("first.jsonl") +
                   " --record " + dir.file("rec.txt")),
               0);
+    // The first line's command, as it stands, plays the recording again and ends.
     const std::string header = lines_of(dir.file("rec.txt")).at(0);
-    const std::size_t size_at = header.find("--size ");
-    ASSERT_NE(size_at, std::string::npos) << header;
-    const std::string size = header.substr(size_at + 7, header.find(' ', size_at + 7) - size_at - 7);
-    EXPECT_EQ(size, "1024x768");
-    ASSERT_EQ(run(common + "--size " + size + " --input " + dir.file("rec.txt") + " --trace " +
-                  dir.file("again.jsonl")),
-              0);
+    const std::size_t command_at = header.find("storygame --headless");
+    ASSERT_NE(command_at, std::string::npos) << header;
+    std::string command = header.substr(command_at + 10);
+    command.replace(command.find("FILE"), 4, dir.file("rec.txt"));
+    EXPECT_NE(command.find("--size 1024x768 --scene 1 --seed 12345 --input"), std::string::npos) << command;
+    EXPECT_NE(command.find("--seconds 14.0"), std::string::npos) << command;
+    ASSERT_EQ(run("--trace " + dir.file("again.jsonl") + " " + command), 0) << command;
 
     const auto first = lines_of(dir.file("first.jsonl")), again = lines_of(dir.file("again.jsonl"));
     ASSERT_GT(first.size(), 10u);
@@ -137,6 +139,44 @@ TEST(Record, SeveralFingersReplayToTheSameTrace) {
         std::count_if(rec.begin(), rec.end(), [](const std::string& l) { return l.ends_with(" release"); }),
         0)
         << "the thumb never lifts";
+}
+
+// The gate's order is a draw of chance: a window draws a fresh seed at every start (and its
+// recording keeps it, so that the replay draws the same), a headless run keeps its own, and
+// --seed fixes it for either.
+TEST(Record, AWindowDrawsAFreshSeedAtEachStartAndSeedFixesTheGatesOrder) {
+    testing_support::TempDir dir("storygame_seed");
+    const auto seed_of = [&](const std::string& extra) {
+        const std::string rec = dir.file("window.txt");
+        std::system(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s INT 2 '" +
+                     std::string(STORYGAME_BINARY) + "' --settings '" + dir.file("settings") +
+                     "' --record '" + rec + "' " + extra + " >/dev/null 2>&1")
+                        .c_str());
+        const std::string header = lines_of(rec).at(0);
+        return header.substr(header.find("--seed ") + 7,
+                             header.find(" --input") - header.find("--seed ") - 7);
+    };
+    const std::string first = seed_of(""), second = seed_of("");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(seed_of("--seed 77"), "77");
+
+    const std::string script = dir.write("gate.txt", "3.5 tap grownups\n4.0 press 0 0.75\n7.5 release\n");
+    const auto order = [&](const std::string& seed) {
+        const std::string trace = dir.file("gate.jsonl");
+        EXPECT_EQ(run("--headless --seconds 8 --input " + script + " --trace " + trace + seed), 0);
+        for (const std::string& line : lines_of(trace))
+            if (line.find("\"step\":\"ring\"") != std::string::npos) return line.substr(line.find("order"));
+        return std::string("no ring");
+    };
+    const std::string kept = order("");
+    EXPECT_NE(kept, "no ring");
+    EXPECT_EQ(order(""), kept);
+    std::set<std::string> seen{kept};
+    for (const char* seed : {" --seed 1", " --seed 2", " --seed 3"}) {
+        EXPECT_EQ(order(seed), order(seed)) << seed;
+        seen.insert(order(seed));
+    }
+    EXPECT_GT(seen.size(), 2u);
 }
 
 #endif

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using game::GrownUpsGate;
 using testing_support::Fixture;
 
@@ -39,6 +41,22 @@ struct Menu : Fixture {
         hold_ring(GrownUpsGate::kHoldSeconds + 0.1);
         ASSERT_TRUE(run_until([&] { return gate()->stage() == GrownUpsGate::Stage::Repeating; }, 4));
         for (int dot : gate()->sequence()) tap("gate_dot" + std::to_string(dot + 1));
+    }
+    // Fills the ring, waits for the dots, then taps dot pick(right) (numbered from 0, wrapping)
+    // for the first one; a wrong one rests the gate, and it starts again from the ring.
+    void fill_then_touch(const std::function<int(int)>& pick) {
+        hold_ring(GrownUpsGate::kHoldSeconds + 0.1);
+        ASSERT_TRUE(run_until([&] { return gate()->stage() == GrownUpsGate::Stage::Repeating; }, 4));
+        const int right = gate()->sequence()[0];
+        const int dot = pick(right) % GrownUpsGate::kDots;
+        tap("gate_dot" + std::to_string(dot + 1));
+        if (dot == right) return;
+        EXPECT_EQ(gate()->stage(), GrownUpsGate::Stage::Resting);
+        hold_ring(GrownUpsGate::kHoldSeconds + 0.1);
+        EXPECT_EQ(gate()->stage(), GrownUpsGate::Stage::Resting) << "nothing reacts while it rests";
+        run_for(game::GateRules::kRestSeconds);
+        EXPECT_EQ(gate()->stage(), GrownUpsGate::Stage::Holding) << "then the ring again";
+        EXPECT_EQ(gate()->filled(), 0);
     }
     std::vector<bool> menu_state() {
         auto& m = obj("menu").require<game::mainmenu>();
@@ -104,14 +122,31 @@ TEST(GrownUps, TheGateIsNotPassedByChance) {
              m.run_for(GrownUpsGate::kHoldSeconds);
              m.release();
          }},
+        {"a second finger on the glass while the ring is held",
+         [](Menu& m) {
+             m.press("gate_hold");
+             m.run_for(1);
+             m.platform.push({engine::InputEvent::Kind::PointerDown, {100, 600}, 7});
+             m.run_for(GrownUpsGate::kHoldSeconds);
+             EXPECT_EQ(m.gate()->filled(), 0);
+             m.platform.push({engine::InputEvent::Kind::PointerUp, {100, 600}, 7});
+             m.release();
+         }},
         {"a wrong dot after the ring",
+         [](Menu& m) { m.fill_then_touch([](int right) { return right + 1; }); }},
+        {"the right dot while the dots still show",
          [](Menu& m) {
              m.hold_ring(GrownUpsGate::kHoldSeconds + 0.1);
-             m.run_until([&] { return m.gate()->stage() == GrownUpsGate::Stage::Repeating; }, 4);
-             const int right = m.gate()->sequence()[0];
-             m.tap("gate_dot" + std::to_string((right + 1) % GrownUpsGate::kDots + 1));
-             EXPECT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Holding) << "back to the ring";
-             EXPECT_EQ(m.gate()->filled(), 0);
+             ASSERT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Showing);
+             m.tap("gate_dot" + std::to_string(m.gate()->sequence()[0] + 1));
+             EXPECT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Resting);
+         }},
+        {"a touch beside the dots between right ones",
+         [](Menu& m) {
+             m.fill_then_touch([](int right) { return right; });
+             m.press_at(m.stage_pos("gate_card") + engine::Vec3{2.4f, 0, 0}); // on the card, on nothing
+             m.release();
+             EXPECT_EQ(m.gate()->stage(), GrownUpsGate::Stage::Resting);
          }},
     };
     for (const Case& c : cases) {
@@ -121,6 +156,28 @@ TEST(GrownUps, TheGateIsNotPassedByChance) {
         EXPECT_FALSE(m.panel_shown()) << c.what;
         EXPECT_NE(m.gate()->stage(), GrownUpsGate::Stage::Closed) << c.what;
     }
+}
+
+// Each opening, and each filling of the ring after a wrong touch, draws its own order; and a
+// grown-up who waited out a rest passes as before.
+TEST(GrownUps, EveryOpeningDrawsAFreshOrderAndARestedGateIsStillPassed) {
+    Menu m;
+    std::set<std::vector<int>> orders;
+    for (int i = 0; i < 6; ++i) {
+        m.tap("grownups");
+        m.hold_ring(GrownUpsGate::kHoldSeconds + 0.1);
+        const std::vector<int> order = m.gate()->sequence();
+        EXPECT_EQ(order.size(), static_cast<std::size_t>(GrownUpsGate::kSequence));
+        for (std::size_t k = 1; k < order.size(); ++k)
+            EXPECT_NE(order[k], order[k - 1]) << "no dot twice running";
+        orders.insert(order);
+        m.tap("gate_close");
+    }
+    EXPECT_GT(orders.size(), 3u);
+    m.tap("grownups");
+    m.fill_then_touch([](int right) { return right + 2; });
+    m.pass_gate();
+    EXPECT_TRUE(m.panel_shown());
 }
 
 TEST(GrownUps, ClosingTheGateReturnsToTheMenuAsItWasAndTheMenuStoodStill) {

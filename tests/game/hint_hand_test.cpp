@@ -1,5 +1,5 @@
 // The hint hand on scene 1's real layout: when it shows, how long it waits when shown again, what
-// puts it away, and what starts its waits again from the first.
+// puts it away (a finger or a key), and what starts its waits again from the first.
 #include "engine/sprite.hpp"
 #include "game/shared/hint_hand.hpp"
 #include "game/shared/settings.hpp"
@@ -83,6 +83,15 @@ TEST(HintHand, TheFirstTouchAnywherePutsItAwayAndTheSwitchKeepsItAway) {
     s.touch(InputEvent::Kind::PointerDown, {-5.1f, -2.8f, 0}, 7);
     s.step();
     EXPECT_EQ(s.hand_alpha(), 0) << "gone in the frame the thumb landed";
+
+    // A key is a touch too, for a child who plays by keys.
+    Stuck keys;
+    ASSERT_TRUE(keys.run_until([&] { return !keys.hints("t1").empty(); }, 15));
+    keys.run_for(0.5);
+    EXPECT_GT(keys.hand_alpha(), 0.5f) << "showing";
+    keys.platform.push({InputEvent::Kind::KeyDown, {}, -1, engine::Key::Tab});
+    keys.step();
+    EXPECT_EQ(keys.hand_alpha(), 0) << "gone in the frame the key went down";
 
     Stuck off;
     game::Choices c;

@@ -2,11 +2,14 @@
 // measures what a player's browser gets. Each file goes out as its precompressed brotli or gzip
 // copy when the browser accepts one (the build writes them beside the file), with its own type,
 // an ETag for revalidation and no-cache: the names carry no hash, so the browser must ask each
-// time, and the service worker is what keeps the page for offline and quick starts.
+// time, and the service worker is what keeps the page for offline and quick starts. A request
+// for a byte range (a download resumed, a media reader) gets that part of the copy sent (206),
+// and a connection that has not sent a whole request within 10 s is dropped, so that half-open
+// connections cannot pile up.
 //
 //   node tools/web/serve.mjs DIR [PORT]
 import { createServer } from 'node:http';
-import { existsSync, readFileSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, readFileSync, statSync } from 'node:fs';
 import { extname, isAbsolute, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -32,6 +35,27 @@ function accepted(header) {
   return taken;
 }
 
+// A connection has this long to send a whole request (its headers and body).
+export const kRequestMs = 10_000;
+
+// The one range of bytes=FIRST-LAST, bytes=FIRST- or bytes=-COUNT within a body of `size`:
+// { start, end } (inclusive), 'unsatisfiable', or null to send the whole (no range, a list of
+// ranges, or a header it cannot read, which the standard lets a server ignore).
+function rangeOf(header, size) {
+  const m = /^bytes=(\d*)-(\d*)$/.exec((header || '').trim());
+  if (!m || (m[1] === '' && m[2] === '')) return null;
+  let start, end;
+  if (m[1] === '') {
+    start = Math.max(0, size - Number(m[2]));
+    end = size - 1;
+  } else {
+    start = Number(m[1]);
+    end = m[2] === '' ? size - 1 : Math.min(Number(m[2]), size - 1);
+  }
+  if (start >= size || start > end) return 'unsatisfiable';
+  return { start, end };
+}
+
 // The file a request path names inside dir, or null for anything outside it or missing.
 function fileFor(dir, urlPath) {
   let path;
@@ -55,7 +79,8 @@ export function servePage(dir, port = 0) {
   const sockets = new Set();
   // A request it cannot read (a malformed path) or a file that goes while it is sent (a rebuild)
   // fails that request alone, never the server.
-  const server = createServer((req, res) => {
+  const timeouts = { headersTimeout: kRequestMs, requestTimeout: kRequestMs, connectionsCheckingInterval: 500 };
+  const server = createServer(timeouts, (req, res) => {
     try {
       answer(req, res);
     } catch {
@@ -80,6 +105,22 @@ export function servePage(dir, port = 0) {
     if (encoding) headers['Content-Encoding'] = encoding;
     if (req.headers['if-none-match'] === tag) {
       res.writeHead(304, headers).end();
+      return;
+    }
+    headers['Accept-Ranges'] = 'bytes';
+    // A range of a copy other than the one the browser had (If-Range names its tag) is no use.
+    const ifRange = req.headers['if-range'];
+    const range = ifRange === undefined || ifRange === tag ? rangeOf(req.headers.range, size) : null;
+    if (range === 'unsatisfiable') {
+      res.writeHead(416, { ...headers, 'Content-Range': `bytes */${size}` }).end();
+      return;
+    }
+    if (range) {
+      headers['Content-Range'] = `bytes ${range.start}-${range.end}/${size}`;
+      headers['Content-Length'] = range.end - range.start + 1;
+      res.writeHead(206, headers);
+      if (req.method === 'HEAD') res.end();
+      else createReadStream(body, range).on('error', () => res.destroy()).pipe(res);
       return;
     }
     headers['Content-Length'] = size;
