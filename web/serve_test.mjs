@@ -139,11 +139,14 @@ test('a connection with no whole request within 10 s is dropped', async (t) => {
     new Promise((ok) => {
       const socket = connect(port, '127.0.0.1', () => send && socket.write(send));
       socket.on('error', () => {});
-      socket.resume(); // reads what the server says (a 408) and sees it close
-      socket.on('close', () => ok(Date.now() - began));
+      let heard = 0;
+      socket.on('data', (d) => (heard += d.length)); // and sees it close
+      socket.on('close', () => ok([Date.now() - began, heard]));
       setTimeout(() => socket.destroy(), 30_000).unref();
     });
-  const [silent, half] = await Promise.all([held(''), held('GET / HTTP/1.1\r\nHost: page\r\n')]);
+  const [[silent, said], [half]] = await Promise.all([held(''), held('GET / HTTP/1.1\r\nHost: page\r\n')]);
+  // Closed without a word: a browser's spare connection, never used, costs no bytes.
+  assert.equal(said, 0, 'the silent connection was answered');
   for (const [what, ms] of [['silent', silent], ['half a request', half]]) {
     assert.ok(ms >= kRequestMs - 500, `${what}: dropped after ${ms} ms, before the 10 s`);
     assert.ok(ms <= kRequestMs + 2000, `${what}: held for ${ms} ms`);

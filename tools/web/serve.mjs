@@ -79,8 +79,18 @@ export function servePage(dir, port = 0) {
   const sockets = new Set();
   // A request it cannot read (a malformed path) or a file that goes while it is sent (a rebuild)
   // fails that request alone, never the server.
-  const timeouts = { headersTimeout: kRequestMs, requestTimeout: kRequestMs, connectionsCheckingInterval: 500 };
+  // A connection waiting for a request (new, or between requests) has kRequestMs to send a whole
+  // one, and is then dropped without a word: a browser's spare connections that never ask are
+  // closed, not answered. Node's own timeouts, which answer 408, only stand behind it.
+  const timeouts = { headersTimeout: 2 * kRequestMs, requestTimeout: 2 * kRequestMs, connectionsCheckingInterval: 1000 };
+  const waiting = new WeakMap();
+  const wait = (socket) => {
+    clearTimeout(waiting.get(socket));
+    waiting.set(socket, setTimeout(() => socket.destroy(), kRequestMs));
+  };
   const server = createServer(timeouts, (req, res) => {
+    clearTimeout(waiting.get(req.socket));
+    res.on('finish', () => !req.socket.destroyed && wait(req.socket));
     try {
       answer(req, res);
     } catch {
@@ -129,7 +139,9 @@ export function servePage(dir, port = 0) {
   };
   server.on('connection', (socket) => {
     sockets.add(socket);
+    wait(socket);
     socket.on('close', () => {
+      clearTimeout(waiting.get(socket));
       closedBytes += socket.bytesWritten;
       sockets.delete(socket);
     });
