@@ -129,6 +129,19 @@ engine::Object& build_language_list(engine::World& w, engine::Object& panel) {
     return list;
 }
 
+// A row's icon at the card's left and its words just after it, `width` wide up to what the row
+// holds at its right.
+void row_start(engine::World& w, engine::Object& panel, const std::string& name, const char* icon,
+               const char* key, float width, float y) {
+    constexpr float kIconX = -2.75f, kWordsFrom = -2.35f;
+    sprite(w, "icon_" + name, panel, icon, {0.56f, 0.56f}, kOrder + 2, {kIconX, y});
+    engine::Text& text = label(w, panel, "label_" + name, {kWordsFrom + width / 2, y});
+    text.box = {width, 0.56f};
+    text.lines = 2;
+    text.align = engine::TextAlign::Left;
+    text.set_key(key);
+}
+
 void build_panel(engine::World& w, engine::Object& layer) {
     engine::Object& panel = w.create("grownups_panel", &layer.transform());
     panel.set_active(false);
@@ -154,12 +167,7 @@ void build_panel(engine::World& w, engine::Object& layer) {
     float y = top - kTitleBand - kRowStep / 2 + 0.05f;
     for (const Row& row : kRows) {
         // Icon, its words just after it, the switch at the right.
-        sprite(w, std::string("icon_") + row.name, panel, row.icon, {0.56f, 0.56f}, kOrder + 2, {-2.75f, y});
-        engine::Text& text = label(w, panel, std::string("label_") + row.name, {-0.55f, y});
-        text.box = {3.6f, 0.56f}; // from beside the icon to the switch
-        text.lines = 2;
-        text.align = engine::TextAlign::Left;
-        text.set_key(row.key);
+        row_start(w, panel, row.name, row.icon, row.key, 3.6f, y);
         engine::Object& track =
             sprite(w, row.name, panel, "switch_track.svg", {1.2f, 0.58f}, kOrder + 2, {2.35f, y});
         button(track, panel, row.method, {1.3f, 0.64f});
@@ -168,12 +176,7 @@ void build_panel(engine::World& w, engine::Object& layer) {
         y -= kRowStep;
     }
     // How long the focus rests on each thing when playing with one key: shorter, the time, longer.
-    sprite(w, "icon_step_time", panel, "icon_clock.svg", {0.56f, 0.56f}, kOrder + 2, {-2.75f, y});
-    engine::Text& step_text = label(w, panel, "label_step_time", {-0.9f, y});
-    step_text.box = {2.9f, 0.56f};
-    step_text.lines = 2;
-    step_text.align = engine::TextAlign::Left;
-    step_text.set_key("panel.step_time");
+    row_start(w, panel, "step_time", "icon_clock.svg", "panel.step_time", 2.9f, y);
     engine::Object& shorter =
         sprite(w, "step_shorter", panel, "btn_minus.svg", {0.5f, 0.5f}, kOrder + 2, {1.65f, y});
     button(shorter, panel, "shorter_step", {0.6f, 0.6f});
@@ -184,12 +187,7 @@ void build_panel(engine::World& w, engine::Object& layer) {
     seconds.box = {0.85f, 0.5f};
     y -= kRowStep;
     // The language: its own name, which opens the list of every language by its own name.
-    sprite(w, "icon_language", panel, "icon_language.svg", {0.56f, 0.56f}, kOrder + 2, {-2.75f, y});
-    engine::Text& text = label(w, panel, "label_language", {-1.2f, y});
-    text.box = {2.3f, 0.75f};
-    text.lines = 2;
-    text.align = engine::TextAlign::Left;
-    text.set_key("panel.language");
+    row_start(w, panel, "language", "icon_language.svg", "panel.language", 2.3f, y);
     engine::Object& chip =
         sprite(w, "language_current", panel, "chip.svg", {3.0f, 0.5f}, kOrder + 2, {1.65f, y});
     button(chip, panel, "languages", {3.0f, 0.6f});
