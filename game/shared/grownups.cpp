@@ -82,7 +82,8 @@ void build_gate(engine::World& w, engine::Object& layer) {
     gate.set_active(false);
     // Every touch on the gate counts, and one beside the ring and the dots is a wrong one.
     button(sprite(w, "gate_dim", gate, "gate_dim.svg", {40, 20}, kOrder, {0, 0}), gate, "missed", {40, 20});
-    sprite(w, "gate_card", gate, "panel.svg", {6.4f, 4.9f}, kOrder + 1, {0, 0});
+    // The card reaches lower than the dots for the hint under them.
+    sprite(w, "gate_card", gate, "panel.svg", {6.4f, 5.4f}, kOrder + 1, {0, -0.25f});
     // A grown-up and a gear: whose door this is, read at a glance before any words.
     sprite(w, "gate_title", gate, "grownups_title.svg", {1.6f, 0.7f}, kOrder + 2, {0, 1.85f});
     engine::Object& hold = sprite(w, "gate_hold", gate, "gate_ring.svg", {1.8f, 1.8f}, kOrder + 2, {0, 0.5f});
@@ -94,6 +95,12 @@ void build_gate(engine::World& w, engine::Object& layer) {
                                      {-1.8f + 1.2f * static_cast<float>(i), -1.2f});
         button(dot, gate, ("dot" + n).c_str(), {0.95f, 0.95f});
     }
+    // What to do, in small words for a parent; a child reads the hand and the dots.
+    engine::Text& hint = label(w, gate, "gate_hint", {0, -2.17f});
+    hint.size = 0.24f;
+    hint.box = {5.7f, 0.62f};
+    hint.lines = 2;
+    hint.set_key("gate.hint");
     engine::Object& cross =
         sprite(w, "gate_close", gate, "btn_close.svg", {0.7f, 0.7f}, kOrder + 4, {2.9f, 2.15f});
     button(cross, gate, "close", {0.8f, 0.8f});
