@@ -4,6 +4,7 @@
 #ifdef STORYGAME_HAVE_SDL
 
 #include "engine/build_table.hpp"
+#include "engine/button.hpp"
 #include "engine/camera.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/sprite.hpp"
@@ -375,6 +376,38 @@ TEST(ScreenPictures, AtTheWideShapesWhatWaitsBeyondTheFrameIsHiddenBehindTheWing
             }
         }
     }
+}
+
+// While the child keys the amounts at the checkout, the boy stands in sight beside the calculator,
+// not only his cap above it: of his picture's box (in marker green) well over half shows past the
+// calculator, the counter and what is on the belt, at every shape, in both parts. Behind a
+// calculator with a full-width top, 46% of him showed in the first part and 52% in the second.
+TEST(ScreenPictures, TheBoyStaysInSightBesideTheCalculatorWhileTheChildKeys) {
+    sdl::Libraries libraries{0};
+    const MarkedArt art({"chr.svg"});
+    for (const char* scene : {"scene4a.json", "scene4b.json"})
+        for (const Shape shape : kEveryShape) {
+            SCOPED_TRACE(std::string(scene) + " " + shape.name);
+            Fixture f;
+            f.platform.size = {static_cast<float>(shape.w), static_cast<float>(shape.h)};
+            f.load_scene(scene);
+            f.run_for(9); // the calculator is in its place and waits for the first key
+            ASSERT_TRUE(f.world.find("b1")->require<engine::Button>().enabled());
+            Camera camera(shape, 2, art.dirs());
+            camera.shoot(f.world);
+            const long seen = camera.markers();
+            std::vector<engine::Object*> others;
+            f.world.for_each_object([&](engine::Object& o) {
+                if (o.active() && (o.get<engine::Sprite>() || o.get<engine::Text>()) && o.name() != "chr")
+                    others.push_back(&o);
+            });
+            for (engine::Object* o : others) o->set_active(false);
+            camera.shoot(f.world);
+            const long whole = camera.markers();
+            ASSERT_GT(whole, 0);
+            EXPECT_GT(static_cast<double>(seen) / static_cast<double>(whole), 0.55)
+                << seen << " of his " << whole << " pixels show";
+        }
 }
 
 // The cars of the street scenes drive above the bottom banner's strip at every shape: not one pixel
