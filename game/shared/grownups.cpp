@@ -83,7 +83,7 @@ void build_gate(engine::World& w, engine::Object& layer) {
     // Every touch on the gate counts, and one beside the ring and the dots is a wrong one.
     button(sprite(w, "gate_dim", gate, "gate_dim.svg", {40, 20}, kOrder, {0, 0}), gate, "missed", {40, 20});
     // The card reaches lower than the dots for the hint under them.
-    sprite(w, "gate_card", gate, "panel.svg", {6.4f, 5.4f}, kOrder + 1, {0, -0.25f});
+    sprite(w, "gate_card", gate, "panel.svg", {6.4f, 5.3f}, kOrder + 1, {0, -0.2f});
     // A grown-up and a gear: whose door this is, read at a glance before any words.
     sprite(w, "gate_title", gate, "grownups_title.svg", {1.6f, 0.7f}, kOrder + 2, {0, 1.85f});
     engine::Object& hold = sprite(w, "gate_hold", gate, "gate_ring.svg", {1.8f, 1.8f}, kOrder + 2, {0, 0.5f});

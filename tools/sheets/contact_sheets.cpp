@@ -140,15 +140,21 @@ bool run_sheet(const Shape& shape, const std::string& path) {
     game::AutoPlayer child(*stage.world, [&](const engine::InputEvent& e) { stage.platform.push(e); });
     stage.world->load_scene_now(0);
     int index = -1;
-    for (long frame = 0; frame < 60L * 60 * 20 && !child.finished(); ++frame) {
-        child.tick();
+    long frame = 0;
+    const auto next_frame = [&] {
         stage.step();
         if (stage.world->scene_index() != index) {
             close_scene();
             index = stage.world->scene_index();
         }
-        if (frame % 15 == 0) snap();
+        if (frame++ % 15 == 0) snap();
+    };
+    for (; frame < 60L * 60 * 20 && !child.finished();) {
+        child.tick();
+        next_frame();
     }
+    // The child is done as home is pressed: a few seconds more show the menu it comes back to.
+    for (int rest = 0; rest < 60 * 4; ++rest) next_frame();
     close_scene();
     Sheet sheet(3, static_cast<int>(rows[0].size()), h);
     for (int c = 0; c < 3; ++c)
