@@ -456,15 +456,16 @@ test('the page plays by keyboard: Play, the card, the target and scene 1\'s firs
   assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'canvas');
   await page.keyboard.press('Tab'); // the first key shows the focus, on Play
   await waitFor({ ev: 'focus', object: 'play' }, 5);
-  for (let i = 0; i < 5; ++i) await page.keyboard.press('Tab');
+  // Each key moves the focus once: wait for its move before the next key, however slow the frames,
+  // so that a focus passing over Play on its way is not taken for one resting there.
+  const step = async (key) => {
+    const from = events().length;
+    await page.keyboard.press(key);
+    return (await waitFor({ ev: 'focus' }, 5, from)).object;
+  };
+  for (let i = 0; i < 5; ++i) await step('Tab');
   assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'canvas');
-  await page.keyboard.press('Shift+Tab');
-  await page.waitForTimeout(200);
-  const focus = () => events().filter(e => e.ev === 'focus').map(e => e.object);
-  while (focus().at(-1) !== 'play') {
-    await page.keyboard.press('Tab');
-    await page.waitForTimeout(100);
-  }
+  for (let on = await step('Shift+Tab'); on !== 'play';) on = await step('Tab');
   await page.keyboard.press('Enter');
   await waitFor({ ev: 'call', object: 'menu', method: 'gonext' }, 5);
   // A key lets the sound start as a tap does.
