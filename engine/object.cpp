@@ -76,6 +76,7 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
         roots.erase(std::remove(roots.begin(), roots.end(), &owner_), roots.end());
     }
     parent_ = parent;
+    ++world.reparented_;
     if (parent_)
         parent_->children_.push_back(this);
     else

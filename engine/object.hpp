@@ -65,7 +65,7 @@ class Transform {
 
   private:
     friend class World;
-    friend class TweenSystem; // prefetches what its loop writes
+    friend class TweenSystem; // writes the values its tweens set directly
     Object& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

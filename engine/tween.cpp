@@ -79,14 +79,15 @@ std::uint32_t TweenSystem::intern(const std::string& name) {
 
 void TweenSystem::start(Object& object, TweenKind kind, Axes to, TweenSpec spec) {
     Hot h{};
-    h.transform = &object.transform();
     h.kind = kind;
     h.ease = spec.ease;
     h.axes = static_cast<std::uint8_t>((to.x ? 1 : 0) | (to.y ? 2 : 0) | (to.z ? 4 : 0));
     h.flags = kWaiting;
     if (kind == TweenKind::Scale || spec.space == Space::Local) h.flags |= kLocal;
     h.end = now_ + spec.delay;
+    h.target = target_of(object.transform(), kind, h.flags & kLocal);
     Cold c{};
+    c.transform = &object.transform();
     c.request = {to.x.value_or(0), to.y.value_or(0), to.z.value_or(0)};
     c.time = spec.time;
     c.speed = spec.speed;
@@ -119,7 +120,7 @@ void TweenSystem::begin(std::size_t i, double at) {
     Hot& h = hot_[i];
     Cold& c = cold_[i];
     h.flags &= static_cast<std::uint8_t>(~kWaiting);
-    Vec3 from = read(*h.transform, h.kind, space_of(h.flags));
+    Vec3 from = read(*c.transform, h.kind, space_of(h.flags));
     Vec3 to = from;
     float distance2 = 0;
     for (int a = 0; a < 3; ++a) {
@@ -151,15 +152,24 @@ void TweenSystem::begin(std::size_t i, double at) {
         // Sits on the target; a looping zero-time tween keeps it there.
         h.from = to;
         h.delta = {};
-        apply(*h.transform, h.kind, space_of(h.flags), h.axes, to);
+        apply(*c.transform, h.kind, space_of(h.flags), h.axes, to);
     }
 }
 
+Vec3* TweenSystem::target_of(Transform& t, TweenKind kind, bool local) {
+    if (kind == TweenKind::Scale) return &t.local_scale_;
+    if (!local && t.parent_) return nullptr; // a world value under a parent: through the chain
+    return kind == TweenKind::Move ? &t.local_position_ : &t.local_euler_;
+}
+
 void TweenSystem::resolve() {
-    resolved_ = HandleTable::given_back();
+    given_back_ = HandleTable::given_back();
+    reparented_ = world_.reparented();
     for (std::size_t i = 0; i < hot_.size();) {
         if (Object* o = cold_[i].object.get()) {
-            hot_[i++].transform = &o->transform();
+            cold_[i].transform = &o->transform();
+            hot_[i].target = target_of(o->transform(), hot_[i].kind, hot_[i].flags & kLocal);
+            ++i;
         } else {
             remove_slot(i); // cannot happen while destroying an object stops its tweens
         }
@@ -169,18 +179,14 @@ void TweenSystem::resolve() {
 void TweenSystem::update(float dt) {
     now_ += dt;
     const double now = now_;
-    if (HandleTable::given_back() != resolved_) [[unlikely]]
+    if (HandleTable::given_back() != given_back_ || world_.reparented() != reparented_) [[unlikely]]
         resolve();
     // Nothing in the loop calls out to game code, so only a tween that ends changes the array.
     std::size_t n = hot_.size();
     for (std::size_t i = 0; i < n;) {
         Hot& h = hot_[i];
         // The transforms are scattered over the heap, the records are not: fetch ahead.
-        if (i + kAhead < n) {
-            const Transform* ahead = hot_[i + kAhead].transform;
-            __builtin_prefetch(&ahead->local_position_, 1);
-            __builtin_prefetch(&ahead->parent_);
-        }
+        if (i + kAhead < n) __builtin_prefetch(hot_[i + kAhead].target, 1);
         if (h.flags & kHeld) [[unlikely]] {
             if ((h.flags & kPaused) || h.end - now > kSlack) {
                 ++i;
@@ -197,12 +203,14 @@ void TweenSystem::update(float dt) {
         float p = 1 - static_cast<float>(h.end - now) * h.inv_time;
         if (h.ease != Ease::Linear) p = ease(h.ease, p);
         const Vec3 v = h.from + h.delta * p;
-        Transform& t = *h.transform;
-        // The common case needs no parent chain: a root's world position is its local one.
-        if (h.kind == TweenKind::Move && ((h.flags & kLocal) || !t.parent())) [[likely]]
-            t.set_local_position(merge(t.local_position(), v, h.axes));
-        else
-            apply(t, h.kind, space_of(h.flags), h.axes, v);
+        // Only the axes asked for are written: the others keep what they have, whoever set it.
+        if (Vec3* out = h.target) [[likely]] {
+            if (h.axes & 1) out->x = v.x;
+            if (h.axes & 2) out->y = v.y;
+            if (h.axes & 4) out->z = v.z;
+        } else {
+            apply(*cold_[i].transform, h.kind, space_of(h.flags), h.axes, v);
+        }
         ++i;
     }
     if (due_.empty()) return;
@@ -227,7 +235,7 @@ bool TweenSystem::end_legs(std::size_t i) {
     do {
         if (c.on_complete) due_.push_back({c.target, c.on_complete});
         if (c.loop == Loop::None) {
-            apply(*h.transform, h.kind, space_of(h.flags), h.axes, c.to); // exactly on the target
+            apply(*c.transform, h.kind, space_of(h.flags), h.axes, c.to); // exactly on the target
             remove_slot(i);
             return false;
         }

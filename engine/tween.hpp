@@ -63,10 +63,11 @@ class TweenSystem {
     // What the per-frame loop reads: packed, one record per tween, and written only when a tween
     // begins, ends a leg or is paused, so a frame streams through it and writes only transforms.
     struct Hot {
-        // The object's transform, found through the handle in Cold: a destroyed object's tweens
-        // are stopped with it, and after any object or component has gone every pointer is
-        // checked against its handle again before the loop uses it (resolve()).
-        Transform* transform;
+        // What the loop writes when the tween sets a value of the transform as it is: its local
+        // scale, its local position or rotation for a local tween or one on a root; null when a
+        // world value goes through the parent chain (Cold::transform). Taken with the transform,
+        // and again whenever an object has changed parent (resolve()).
+        Vec3* target;
         double end; // on the tween clock: when the delay or the current leg ends
         Vec3 from, delta;
         float inv_time; // 1 / leg length, 0 for a zero-time tween
@@ -78,6 +79,10 @@ class TweenSystem {
     static_assert(sizeof(Hot) == 48);
     // What is needed only when a tween begins, ends a leg or is paused.
     struct Cold {
+        // The object's transform, found through its handle: a destroyed object's tweens are
+        // stopped with it, and after any object or component has gone every pointer is taken
+        // from its handle again before the loop uses it (resolve()).
+        Transform* transform;
         Vec3 request; // the targets as asked, before the rotation rule
         Vec3 from, to;
         float time, speed;
@@ -100,11 +105,14 @@ class TweenSystem {
     void remove_slot(std::size_t i);
     // Takes every tween's transform from its handle again, and drops the tweens whose object is gone.
     void resolve();
+    // The value of `t` that a tween of this kind sets directly, or null (see Hot::target).
+    static Vec3* target_of(Transform& t, TweenKind kind, bool local);
     std::uint32_t intern(const std::string& name);
 
     World& world_;
     double now_ = 0;             // the tween clock: the sum of the update steps
-    std::uint64_t resolved_ = 0; // HandleTable::given_back() when the transforms were last taken
+    // HandleTable::given_back() and World::reparented() when the targets were last taken.
+    std::uint64_t given_back_ = 0, reparented_ = 0;
     std::vector<Hot> hot_;
     std::vector<Cold> cold_;
     std::vector<Completion> due_, firing_;

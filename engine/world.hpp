@@ -59,6 +59,9 @@ class World {
     Object* find(std::string_view name) const;
     Object& require(std::string_view name) const;
     const std::vector<Object*>& roots() const { return roots_; }
+    // How many times an object has changed parent: while it stands still, every object keeps the
+    // parent it had, so a decision taken from an object's place in the tree may be kept.
+    std::uint64_t reparented() const { return reparented_; }
     std::size_t object_count() const { return live_objects_; }
     std::size_t component_count() const;
     void for_each_object(const std::function<void(Object&)>& fn) const;
@@ -246,6 +249,7 @@ class World {
     std::vector<std::uint32_t> free_slots_;
     std::vector<Object*> roots_;
     std::size_t live_objects_ = 0;
+    std::uint64_t reparented_ = 0;
     std::vector<Component*> components_; // every attached component, in creation order
     std::vector<Component*> pending_starts_;
     std::vector<Component*> start_batch_, start_waiting_; // run_starts' own, kept for their capacity

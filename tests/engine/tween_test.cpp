@@ -224,6 +224,16 @@ const std::vector<Case>& cases() {
          {{K::Rotate, {.z = 90}, {.time = 1, .space = Space::Local}}},
          {},
          {{60, R::LocalEuler, {0, 0, 90}}, {60, R::Euler, {0, 0, 120}}}},
+        {"RotateWorldGoesOnAfterTheObjectIsReparented",
+         [](Stage& s) {
+             s.parent.transform().set_euler({0, 0, 30});
+         },
+         {{K::Rotate, {.z = 90}, {.time = 1}}},
+         {{30, [](Stage& s) { s.obj.transform().set_parent(&s.parent.transform(), true); }}},
+         {{30, R::Euler, {0, 0, 45}},
+          {45, R::Euler, {0, 0, 67.5f}},
+          {60, R::Euler, {0, 0, 90}},
+          {60, R::LocalEuler, {0, 0, 60}}}},
         {"EasedMoveFollowsTheCurve",
          {},
          {{K::Move, {.x = 10}, {.time = 1, .ease = Ease::OutBounce}}},
