@@ -110,7 +110,7 @@ class TweenSystem {
     std::uint32_t intern(const std::string& name);
 
     World& world_;
-    double now_ = 0;             // the tween clock: the sum of the update steps
+    double now_ = 0; // the tween clock: the sum of the update steps
     // HandleTable::given_back() and World::reparented() when the targets were last taken.
     std::uint64_t given_back_ = 0, reparented_ = 0;
     std::vector<Hot> hot_;
