@@ -67,7 +67,7 @@ constexpr std::uint8_t kHeld = kPaused | kWaiting;
 Space space_of(std::uint8_t flags) {
     return flags & kLocal ? Space::Local : Space::World;
 }
-constexpr std::size_t kAhead = 8; // records between a transform's prefetch and its write
+constexpr std::size_t kAhead = 32; // records between a target's prefetch and its write
 } // namespace
 
 std::uint32_t TweenSystem::intern(const std::string& name) {
