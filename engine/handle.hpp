@@ -57,8 +57,8 @@ class HandleTable {
     static HandleTable& table();
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
-    // The slots as find() reads them, with no check that the table has been made: the tweens
-    // resolve a handle per tween per frame.
+    // The slots as find() reads them, with no check that the table has been made: every handle's
+    // get() comes through here.
     static inline const Slot* data_ = nullptr;
     static inline std::uint32_t size_ = 0;
     static inline std::uint64_t given_back_ = 0;
