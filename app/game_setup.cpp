@@ -32,10 +32,18 @@ int check_game(const std::string& assets_root) {
     // only delay its first frame.
     engine::check_build(table, scenes, nullptr);
 #else
-    sdl::AssetCheck assets(sdl::AssetDirs::under(assets_root));
-    engine::check_build(table, scenes, [&](engine::AssetKind kind, const std::string& file) {
-        return assets.problem(kind, file);
-    });
+    // What passed is kept for the next start, whatever else failed; a cache that cannot be
+    // written only makes the next start check every file again.
+    sdl::AssetCheck assets(sdl::AssetDirs::under(assets_root), sdl::default_proof_path());
+    try {
+        engine::check_build(table, scenes, [&](engine::AssetKind kind, const std::string& file) {
+            return assets.problem(kind, file);
+        });
+    } catch (const engine::LayoutError&) {
+        assets.save_proof();
+        throw;
+    }
+    assets.save_proof();
 #endif
     try {
         engine::read_languages(assets_root + "/lang");

@@ -1,6 +1,7 @@
 // The start-up check: every layout of the build table is read whole, every file it names is
-// found and decoded, and every object its components look up by name is there, before anything
-// plays. A scene that would strand the child halfway through the run stops the start instead.
+// found and found readable (the caller's AssetProblem says how), and every object its
+// components look up by name is there, before anything plays. A scene that would strand the
+// child halfway through the run stops the start instead.
 #pragma once
 
 #include "engine/build_table.hpp"

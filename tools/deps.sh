@@ -2,7 +2,7 @@
 # quietly, with apt-get's output in build-logs/packages.log.
 # The Noto fonts and fontTools: the build cuts the label fonts from them (tools/fonts/subset.py).
 deps_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  libcli11-dev libtweeny-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-core
+  libcli11-dev libtweeny-dev libsdl2-dev libsdl2-image-dev libpng-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-core
   fonts-noto-cjk python3-fonttools)
 deps_logs=$PWD/build-logs
 deps_updated=""

@@ -1,6 +1,7 @@
 // Checking asset files.
 #include "platform/sdl/asset_check.hpp"
 
+#include "engine/text_file.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
 #include "platform/sdl/svg_frame.hpp"
 
@@ -9,12 +10,14 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 namespace sdl {
 
 namespace {
+// A file larger than this is decoded from the disk as it is read, and never proven.
+constexpr std::size_t kProvableBytes = 64u << 20;
+
 bool is_svg(const std::string& path) {
     std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
     for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -22,7 +25,12 @@ bool is_svg(const std::string& path) {
 }
 } // namespace
 
-AssetCheck::AssetCheck(AssetDirs dirs) : dirs_(std::move(dirs)) {
+AssetCheck::AssetCheck(AssetDirs dirs, std::string proof_path)
+    : dirs_(std::move(dirs)), proof_(std::move(proof_path)) {}
+
+bool AssetCheck::open_mixer() {
+    if (mixer_tried_) return mixer_;
+    mixer_tried_ = true;
     // A hint rather than the environment: a driver the user chose for playing stays theirs.
     audio_was_up_ = SDL_WasInit(SDL_INIT_AUDIO) != 0;
     if (!audio_was_up_) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -31,9 +39,11 @@ AssetCheck::AssetCheck(AssetDirs dirs) : dirs_(std::move(dirs)) {
                  0; // a short buffer: the silent driver sleeps a buffer at a time, and closing waits for it
     if (!audio_was_up_) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (mixer_ && !audio_was_up_) Mix_Init(MIX_INIT_OGG);
+    return mixer_;
 }
 
 AssetCheck::~AssetCheck() {
+    if (!mixer_tried_) return;
     if (mixer_) {
         Mix_CloseAudio();
         if (!audio_was_up_) Mix_Quit(); // the decoders stay for a mixer that was already playing
@@ -44,24 +54,36 @@ AssetCheck::~AssetCheck() {
 std::string AssetCheck::problem(engine::AssetKind kind, const std::string& file) {
     auto [it, fresh] = known_.try_emplace({kind, file});
     if (!fresh) return it->second;
-    const std::string& dir = kind == engine::AssetKind::Sound ? dirs_.sound : dirs_.art;
+    const bool sound = kind == engine::AssetKind::Sound;
+    const std::string& dir = sound ? dirs_.sound : dirs_.art;
     const std::string path = dir + "/" + file;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        it->second = "no such file in " + dir;
-    else
-        it->second = kind == engine::AssetKind::Sound ? decode_sound(path) : decode_art(path);
+    if (!std::filesystem::is_regular_file(path, ec)) return it->second = "no such file in " + dir;
+    const std::optional<std::string> read = engine::read_text_file(path, kProvableBytes);
+    if (!read) return it->second = "cannot read it";
+    const bool provable = read->size() <= kProvableBytes;
+    if (provable && proof_.holds(kind, file, *read)) return it->second = "";
+    ++decoded_;
+    const std::string* bytes = provable ? &*read : nullptr;
+    it->second = sound ? decode_sound(path, bytes) : decode_art(path, bytes);
     SDL_ClearError();
+    if (provable && it->second.empty()) proof_.add(kind, file, *read);
     return it->second;
 }
 
-std::string AssetCheck::decode_art(const std::string& path) const {
-    if (is_svg(path)) {
-        std::ifstream in(path, std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!svg_has_picture(text)) return "not a picture SDL_image reads: no drawing in it";
-    }
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+namespace {
+// The bytes as SDL reads them: those read already, or the file's as SDL reads it.
+SDL_RWops* open(const std::string& path, const std::string* bytes) {
+    return bytes ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()))
+                 : SDL_RWFromFile(path.c_str(), "rb");
+}
+} // namespace
+
+std::string AssetCheck::decode_art(const std::string& path, const std::string* bytes) const {
+    const auto text = [&] { return engine::read_text_file(path, std::string::npos - 1).value_or(""); };
+    if (is_svg(path) && !svg_has_picture(bytes ? *bytes : text()))
+        return "not a picture SDL_image reads: no drawing in it";
+    SDL_RWops* rw = open(path, bytes);
     if (!rw) return std::string("cannot open it: ") + SDL_GetError();
     // A drawing is read at a small size: the check is whether it parses, not how it looks.
     SurfacePtr s(is_svg(path) ? IMG_LoadSizedSVG_RW(rw, 16, 0) : IMG_Load_RW(rw, 0));
@@ -71,9 +93,9 @@ std::string AssetCheck::decode_art(const std::string& path) const {
     return "";
 }
 
-std::string AssetCheck::decode_sound(const std::string& path) const {
-    if (!mixer_) return ""; // nothing to decode with; the game will play silent anyway
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+std::string AssetCheck::decode_sound(const std::string& path, const std::string* bytes) {
+    if (!open_mixer()) return ""; // nothing to decode with; the game will play silent anyway
+    SDL_RWops* rw = open(path, bytes);
     if (!rw) return std::string("cannot open it: ") + SDL_GetError();
     // Opened as music, which reads the header and leaves the decoding to playing: a minute of tune
     // would otherwise be decoded whole at every start.

@@ -40,7 +40,9 @@ struct Outcome {
 // a shell snippet in which "game" runs it, with stdout sent where it says.
 Outcome run_in(const std::filesystem::path& dir, const std::vector<std::string>& args,
                const std::string& wrap = "game >/dev/null") {
-    std::string game = "env -u DISPLAY -u WAYLAND_DISPLAY ./bin/storygame";
+    // The proof of the checked files goes to a cache of the test's own.
+    std::string game =
+        "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CACHE_HOME='" + (dir / "cache").string() + "' ./bin/storygame";
     for (const std::string& a : args) game += " '" + a + "'";
     const std::string err_file = (dir / "stderr.txt").string();
     const std::string cmd =
@@ -422,6 +424,32 @@ TEST(ProgramStart, ABrokenLaterSceneStopsTheStartAndCheckNamesEveryProblem) {
             << r.err[2];
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("trace.jsonl"))) << "nothing ran";
+}
+
+// A start proves the files it checked; one changed after (same size, other bytes) is refused at
+// the next start as it was at the first, by the check and by a run alike.
+TEST(ProgramStart, AFileChangedAfterItWasProvenIsRefused) {
+    testing_support::TempDir dir("storygame_proven");
+    dir.write("assets/scenes/build.json", R"({"scenes": ["one.json"]})");
+    dir.write("assets/scenes/one.json", kLayout);
+    std::filesystem::copy(std::string(STORYGAME_ASSETS) + "/lang", dir.path() / "assets" / "lang");
+    const std::string red = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                            "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>";
+    dir.write("assets/art/red.svg", red);
+    std::filesystem::create_directories(dir.path() / "bin");
+    std::filesystem::copy_file(STORYGAME_BINARY, dir.path() / "bin" / "storygame");
+    ASSERT_EQ(run_in(dir.path(), {"--check"}).status, 0);
+    ASSERT_FALSE(std::filesystem::is_empty(dir.path() / "cache" / "shopping-day"));
+    ASSERT_EQ(run_in(dir.path(), {"--check"}).status, 0);
+    dir.write("assets/art/red.svg", std::string(red.size(), ' '));
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--check"}, {"--headless", "--seconds", "0"}}) {
+        SCOPED_TRACE(args.front());
+        const Outcome r = run_in(dir.path(), args);
+        EXPECT_EQ(r.status, 2);
+        ASSERT_EQ(r.err.size(), 1u);
+        EXPECT_NE(r.err[0].find("'red.svg': not a picture"), std::string::npos) << r.err[0];
+    }
 }
 
 // The program takes the first assets folder that holds a build table: beside its folder, in it, or
