@@ -1,7 +1,8 @@
 // storygame_window_bench: the game in a window, as `storygame --autoplay` plays it, measured frame
 // by frame with the process's every allocation counted (bench/support/allocations.hpp). It reports
 // the frames after the first (the start): the longest, the 99th percentile and how many took over
-// 16.7 ms, each from the frame's beginning to its present; and the heap allocations of the frames
+// 16.7 ms, each from the frame's beginning to its present; the first frame's present after the
+// window was made (the menu loaded, rasterised and drawn); and the heap allocations of the frames
 // with no event in them (no input, no scene load), with --sites the call sites of those.
 //
 //   storygame_window_bench [--size WxH] [--idle SECONDS] [--sites]
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
     game::start_new_run();
     const std::string root = STORYGAME_ASSETS;
     sdl::WindowPlatform platform(sdl::AssetDirs::under(root), width, height, "Shopping Day");
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point window_made = Clock::now();
+    double first_ms = 0;
     engine::World world(platform);
     const engine::BuildTable table = engine::BuildTable::load(root + "/scenes/build.json");
     world.set_scene_source(engine::scene_source(table, root + "/scenes"));
@@ -59,7 +63,6 @@ int main(int argc, char** argv) {
     if (idle == 0) child.emplace(world, [&](const engine::InputEvent& e) { platform.inject(e); });
     engine::FrameLoop loop(world);
 
-    using Clock = std::chrono::steady_clock;
     std::vector<double> frames_ms;
     frames_ms.reserve(60 * 60 * 10);
     long quiet = 0, quiet_allocating = 0;
@@ -93,6 +96,7 @@ int main(int argc, char** argv) {
                 quiet_allocations += made;
             }
         }
+        if (first) first_ms = std::chrono::duration<double, std::milli>(Clock::now() - window_made).count();
         first = false;
         bench::end_frame(!event);
         return true;
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
         frames_ms.empty() ? 0 : frames_ms[static_cast<std::size_t>(0.99 * (frames_ms.size() - 1) + 0.5)];
     std::printf("window %dx%d, %s: %zu frames after the first, %.1f s of play\n", width, height,
                 child ? "the whole run" : "the menu idle", frames_ms.size(), world.time());
+    std::printf("first frame presented %.1f ms after the window was made\n", first_ms);
     std::printf("frames: longest %.2f ms, p99 %.2f ms, %ld over 16.7 ms\n",
                 frames_ms.empty() ? 0 : frames_ms.back(), p99, static_cast<long>(over));
     std::printf("allocations: %llu in all those frames; %llu in %ld of the %ld frames with no event\n",

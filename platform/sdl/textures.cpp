@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -380,14 +381,27 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
     };
     std::vector<Part> parts;
     const int cpus = usable_cpus();
-    // Runs of missing tiles down one column (`missing` goes column by column, row by row).
+    // Runs of missing tiles, each rasterised as one part. Rasterising walks every edge of the
+    // drawing that crosses a row on every row of the part, wherever across it lies, so a part a
+    // tile high and the view wide costs a fraction of one a tile wide and the view high: the
+    // tiles in view go in runs along their row. A margin's few tiles (`one_run`) go down their
+    // column, as `missing` lists them.
+    if (!one_run)
+        std::sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.second, a.first) < std::tie(b.second, b.first);
+        });
     for (std::size_t i = 0; i < missing.size();) {
+        const auto runs_on = [&](std::size_t j) {
+            const auto [c, r] = missing[j];
+            const auto [before_c, before_r] = missing[j - 1];
+            return one_run ? c == before_c && r == before_r + 1 && j - i < kMarginRun
+                           : r == before_r && c == before_c + 1;
+        };
         std::size_t j = i + 1;
-        while (j < missing.size() && missing[j].first == missing[i].first &&
-               missing[j].second == missing[j - 1].second + 1 && !(one_run && j - i >= kMarginRun))
-            ++j;
+        while (j < missing.size() && runs_on(j)) ++j;
         parts.push_back(
-            {rect_of(missing[i].first, missing[i].first, missing[i].second, missing[j - 1].second), nullptr});
+            {rect_of(missing[i].first, missing[j - 1].first, missing[i].second, missing[j - 1].second),
+             nullptr});
         if (one_run) {
             missing.resize(j);
             break;
