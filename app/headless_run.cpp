@@ -12,6 +12,7 @@
 #include "platform/headless/run_platform.hpp"
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/offscreen.hpp"
+#include "platform/sdl/raster_store.hpp"
 #include "platform/sdl/settings_store.hpp"
 
 #include <cmath>
@@ -35,13 +36,16 @@ void ask_to_stop(int signal) {
 
 constexpr int kStopped = 130; // as a shell reports a program ended by Ctrl-C
 
-// Returns the error, empty on success.
+// Returns the error, empty on success. `first_frame`: the picture is of the start (a run from the
+// menu), whose rasters are kept between starts as a window's first frame's are.
 std::string write_shot(const engine::World& world, const Options& o, const std::string& assets_root,
-                       const std::string& path) {
+                       const std::string& path, bool first_frame = false) {
     engine::DrawList list;
     engine::build_draw_list(world, list);
     sdl::Libraries libraries(0); // the software renderer needs no video subsystem
-    sdl::Offscreen screen(o.width, o.height, sdl::AssetDirs::under(assets_root), [](std::string_view line) {
+    sdl::AssetDirs dirs = sdl::AssetDirs::under(assets_root);
+    if (first_frame) dirs.rasters = sdl::default_raster_folder();
+    sdl::Offscreen screen(o.width, o.height, dirs, [](std::string_view line) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     });
     screen.draw(list);
@@ -206,7 +210,7 @@ int run_headless(const Options& o) {
         }
     }
     if (shot.wanted()) {
-        std::string err = write_shot(world, o, root, shot.temp_path());
+        std::string err = write_shot(world, o, root, shot.temp_path(), o.scene == 0);
         if (err.empty()) err = shot.keep();
         if (!err.empty()) {
             std::fprintf(stderr, "storygame: cannot write the screenshot %s: %s\n", o.shot.c_str(),

@@ -9,6 +9,7 @@
 #include "engine/frame_loop.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "platform/sdl/locale.hpp"
+#include "platform/sdl/raster_store.hpp"
 #include "platform/sdl/settings_store.hpp"
 #include "platform/sdl/window_platform.hpp"
 
@@ -20,13 +21,20 @@
 namespace app {
 
 namespace {
+// The window's first frame is the menu's at every start: its rasters are kept for the next.
+sdl::AssetDirs window_dirs(const std::string& root) {
+    sdl::AssetDirs dirs = sdl::AssetDirs::under(root);
+    dirs.rasters = sdl::default_raster_folder();
+    return dirs;
+}
+
 // Everything the window's frames use.
 struct WindowRun {
     explicit WindowRun(const Options& o)
         : trace_file(o.trace.empty() || o.trace == "-" ? OutputFile{} : OutputFile("--trace", o.trace)),
           record_file(o.record.empty() ? OutputFile{} : OutputFile("--record", o.record)),
           root(find_assets_root()), layouts(check_game(root)),
-          platform(sdl::AssetDirs::under(root), o.width, o.height, "Shopping Day"), world(platform),
+          platform(window_dirs(root), o.width, o.height, "Shopping Day"), world(platform),
           table(prepare_world(world, root)), loop(world), store(sdl::device_store(o.settings)) {
         // A fresh draw of chance at every start (the gate's order cannot be learnt), unless asked.
         world.seed(o.seed ? *o.seed : std::random_device{}());

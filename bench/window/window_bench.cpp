@@ -14,6 +14,7 @@
 #include "game/autoplay/autoplayer.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
+#include "platform/sdl/raster_store.hpp"
 #include "platform/sdl/window_platform.hpp"
 
 #include <algorithm>
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
     game::register_types();
     game::start_new_run();
     const std::string root = STORYGAME_ASSETS;
-    sdl::WindowPlatform platform(sdl::AssetDirs::under(root), width, height, "Shopping Day");
+    sdl::AssetDirs dirs = sdl::AssetDirs::under(root);
+    dirs.rasters = sdl::default_raster_folder(); // as the game keeps its first frame's
+    sdl::WindowPlatform platform(dirs, width, height, "Shopping Day");
     using Clock = std::chrono::steady_clock;
     const Clock::time_point window_made = Clock::now();
     double first_ms = 0;

@@ -134,7 +134,7 @@ std::string AssetProof::save() {
     return write_whole_file(path_, text);
 }
 
-std::string default_proof_path() {
+std::string cache_path(const std::string& what) {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
         base = xdg;
@@ -146,7 +146,11 @@ std::string default_proof_path() {
     std::error_code ec;
     const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     if (ec || program.empty()) return {};
-    return (base / "shopping-day" / ("proven-files-" + hex(content_hash(program)))).string();
+    return (base / "shopping-day" / (what + "-" + hex(content_hash(program)))).string();
+}
+
+std::string default_proof_path() {
+    return cache_path("proven-files");
 }
 
 } // namespace sdl

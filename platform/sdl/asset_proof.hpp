@@ -44,8 +44,9 @@ class AssetProof {
     bool changed_ = false;
 };
 
-// $XDG_CACHE_HOME/shopping-day/proven-files-<a hash of the program's path>, or the same under
-// ~/.cache; empty when neither is set or the system does not say where the program is.
-std::string default_proof_path();
+// $XDG_CACHE_HOME/shopping-day/WHAT-<a hash of the program's path>, or the same under ~/.cache;
+// empty when neither is set or the system does not say where the program is.
+std::string cache_path(const std::string& what);
+std::string default_proof_path(); // cache_path("proven-files")
 
 } // namespace sdl

@@ -24,7 +24,7 @@ constexpr std::size_t kMostDamage = 8;
 
 Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns,
                    bool keeps_pixels)
-    : target_(target), smooth_turns_(smooth_turns), textures_(target, dirs.art, log),
+    : target_(target), smooth_turns_(smooth_turns), textures_(target, dirs.art, log, dirs.rasters),
       labels_(target, dirs.fonts, dirs.font, log), keeps_pixels_(keeps_pixels) {}
 
 const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {

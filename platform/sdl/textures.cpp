@@ -2,6 +2,7 @@
 #include "platform/sdl/textures.hpp"
 
 #include "engine/asset_path.hpp"
+#include "platform/sdl/asset_proof.hpp"
 #include "platform/sdl/damage.hpp"
 #include "platform/sdl/svg_frame.hpp"
 
@@ -144,8 +145,10 @@ std::pair<int, int> TextureCache::Grid::span(int cell, int side) const {
     return {std::max(0, origin + (cell - 1) * tile), std::min(side, origin + cell * tile)};
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log)
+TextureCache::TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log, std::string raster_folder)
     : renderer_(renderer), art_dir_(std::move(art_dir)), log_(std::move(log)) {
+    if (!raster_folder.empty()) store_ = std::make_unique<RasterStore>(std::move(raster_folder));
+    if (store_ && !store_->on()) store_.reset();
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
         info.max_texture_height > 0)
@@ -170,12 +173,22 @@ TextureCache::Image& TextureCache::image(const std::string& name) {
         img.failed = true;
         log_("cannot read image " + path);
     }
+    if (store_ && img.svg) img.hash = content_hash({img.bytes.data(), img.bytes.size()});
     return img;
 }
 
 void TextureCache::rasterise(Job& job) {
     const Image& img = *job.image;
     const RasterSize size = job.size;
+    // Drawings only: a picture file is read as quickly as a kept raster would be.
+    const RasterStore::Key key{img.hash,   img.bytes.size(), size.w, size.h, {0, 0, size.w, size.h},
+                               job.flip_x, job.flip_y};
+    if (job.store && img.svg) {
+        if ((job.surface = job.store->load(key))) {
+            job.opaque = opaque(job.surface.get(), {0, 0, size.w, size.h});
+            return;
+        }
+    }
     SurfacePtr s = img.svg ? rasterise_part(img.bytes, size.w, size.h, {0, 0, size.w, size.h}) : nullptr;
     const std::string_view bytes(img.bytes.data(), img.bytes.size());
     if (!s) s = decode(bytes, img.svg, size.w);
@@ -196,6 +209,7 @@ void TextureCache::rasterise(Job& job) {
     }
     if (job.flip_x || job.flip_y) mirror(s.get(), job.flip_x, job.flip_y);
     job.opaque = opaque(s.get(), {0, 0, s->w, s->h});
+    if (job.store && img.svg) job.store->keep(key, *s);
     job.surface = std::move(s);
 }
 
@@ -234,7 +248,7 @@ TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, 
             r.last_used = frame_;
             return {r.texture.get(), r.texture_w, r.texture_h, r.opaque, r.serial};
         }
-    Job job{name, &img, size, flip_x, flip_y, nullptr, false, {}, max_pixels_};
+    Job job{name, &img, size, flip_x, flip_y, nullptr, false, {}, max_pixels_, store_.get()};
     rasterise(job);
     return adopt(job);
 }
@@ -276,7 +290,8 @@ void TextureCache::prefetch(std::span<const Request> requests) {
             known = known || (j.size == size && j.flip_x == r.flip_x && j.flip_y == r.flip_y);
         }
         if (!known && sizes_of_image < kPrefetchSizesPerImage)
-            jobs.push_back({*r.image, &img, size, r.flip_x, r.flip_y, nullptr, false, {}, max_pixels_});
+            jobs.push_back(
+                {*r.image, &img, size, r.flip_x, r.flip_y, nullptr, false, {}, max_pixels_, store_.get()});
     }
     if (jobs.empty()) return;
     side_by_side(jobs.size(), usable_cpus(), [&](std::size_t i) { rasterise(jobs[i]); });
@@ -420,9 +435,13 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
         SDL_Rect art = parts[i].rect;
         if (set.flip_x) art.x = set.size.w - art.x - art.w;
         if (set.flip_y) art.y = set.size.h - art.y - art.h;
+        const RasterStore::Key key{img.hash, img.bytes.size(), set.size.w, set.size.h,
+                                   art,      set.flip_x,       set.flip_y};
+        if (store_ && (parts[i].surface = store_->load(key))) return;
         parts[i].surface = rasterise_part(img.bytes, set.size.w, set.size.h, art);
         if (parts[i].surface && (set.flip_x || set.flip_y))
             mirror(parts[i].surface.get(), set.flip_x, set.flip_y);
+        if (store_ && parts[i].surface) store_->keep(key, *parts[i].surface);
     });
     for (Part& part : parts) {
         if (!part.surface) return false;
@@ -453,6 +472,12 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
 }
 
 void TextureCache::end_frame() {
+    if (store_) {
+        // The first frame is drawn: what it rasterised is written for the next start, and no
+        // later raster is looked for or kept.
+        store_->flush();
+        written_ = std::move(store_); // writing on: the cache waits for it only when it goes
+    }
     ++frame_;
     if (frame_ % 60 != 0) return;
     const auto stale = [&](std::uint64_t last_used) { return frame_ - last_used > kKeepFrames; };

@@ -7,14 +7,17 @@
 // rest. Each raster is held once, as a texture: the pixels it was made from are freed as soon as
 // it is uploaded. Rasters not drawn for a while are dropped, and so is everything the first frame
 // of a new scene did not draw. Art seen for the first time (a scene load) is rasterised on several
-// threads.
+// threads. With a raster store (raster_store.hpp), the first frame's rasters are read from the
+// disk where an earlier start left them, and kept there for the next start.
 #pragma once
 
 #include "platform/sdl/debug_log.hpp"
 #include "platform/sdl/raster_size.hpp"
+#include "platform/sdl/raster_store.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -44,7 +47,8 @@ class TextureCache {
         std::uint64_t serial;
     };
 
-    TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log);
+    // `raster_folder`: where the first frame's rasters are kept between starts; empty, nowhere.
+    TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log, std::string raster_folder = {});
 
     // The image as a texture good for drawing `pixel_w` x `pixel_h` pixels on its way to
     // `reach_w` x `reach_h`, mirrored as asked; empty when the image cannot be read (reported
@@ -78,6 +82,8 @@ class TextureCache {
     // Rasters and tiles of the image made so far, and whether any raster or tile of it is held.
     std::uint64_t rasterised(const std::string& image) const;
     bool holds(const std::string& image) const;
+    // Rasters and tiles of the first frame read from the raster store rather than made.
+    std::size_t stored() const { return store_ ? store_->loaded() : written_ ? written_->loaded() : 0; }
 
   private:
     int max_pixels_ = 8192; // the largest side of a raster
@@ -122,6 +128,7 @@ class TextureCache {
         bool untileable = false;
         std::uint64_t made = 0;  // whole rasters
         std::vector<char> bytes; // the file, kept to re-rasterise without the disk
+        std::uint64_t hash = 0;  // content_hash of the bytes, while the first frame is stored
         AskedSizes asked;
         std::vector<Raster> rasters;
         std::vector<TileSet> tile_sets;
@@ -134,7 +141,8 @@ class TextureCache {
         SurfacePtr surface;
         bool opaque = false;
         std::string error;
-        int max_side = 8192; // the largest raster side the renderer takes
+        int max_side = 8192;          // the largest raster side the renderer takes
+        RasterStore* store = nullptr; // the first frame's: read from and kept in it
     };
 
     Image& image(const std::string& name);
@@ -151,7 +159,9 @@ class TextureCache {
     std::vector<std::pair<int, int>> missing_; // reused by tiles()
     std::uint64_t frame_ = 1;
     std::uint64_t made_ = 0;
-    std::uint64_t margin_frame_ = 0; // the frame that last made margin tiles: one run a frame
+    std::uint64_t margin_frame_ = 0;       // the frame that last made margin tiles: one run a frame
+    std::unique_ptr<RasterStore> store_;   // until the first frame is drawn
+    std::unique_ptr<RasterStore> written_; // then, until its files are written
 };
 
 } // namespace sdl

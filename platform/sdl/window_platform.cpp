@@ -164,14 +164,15 @@ void sleep_until(double due, double now) {
 void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
     double last = now();
     int quick = 0;
-    for (;;) {
+    for (bool first = true;; first = false) {
         // With vsync the present of the last frame has waited for the display; without it (or with
         // nothing presented), the thread sleeps until the next 60th of a second. A minimised
-        // window may not wait at all.
-        sleep_until(last + (presence_.away()       ? kAwayFrame
-                            : vsync_ && presented_ ? kShortestFrame
-                                                   : kFrame),
-                    now());
+        // window may not wait at all. The first frame waits for nothing: the window is empty.
+        if (!first)
+            sleep_until(last + (presence_.away()       ? kAwayFrame
+                                : vsync_ && presented_ ? kShortestFrame
+                                                       : kFrame),
+                        now());
         const double t = now();
         const double dt = t - last;
         last = t;
