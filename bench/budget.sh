@@ -17,7 +17,9 @@
 #   frames  the whole run drawn offscreen, scene by scene (storygame_play_bench), at both sizes,
 #           as it is and pinned to one CPU: first frames and frames after them;
 #   start   process start to the menu's first picture (storygame --shot 0 0 FILE) at both sizes,
-#           2 x RUNS runs each, and --check alone;
+#           2 x RUNS runs each, the menu's first frame in a window from the window made to its
+#           present (storygame_window_bench --idle), and --check alone; each warm (the start-up
+#           check's proof and the menu's rasters kept by the start before) and cold (an empty cache);
 #   tweens  the tween update against tweeny at 1k, 10k and 100k tweens, side by side in one run
 #           (interleaved), pinned to one CPU, and how many times faster the engine is;
 #   cpu     the CPU of the headless whole run, and tearing down 1k, 10k and 100k objects;
@@ -168,19 +170,43 @@ wall_ms() {
   echo $((($(date +%s%N) - t0) / 1000000))
 }
 
+# Warm: the start-up check's proof and the menu's rasters in the cache, kept by the start before
+# (a first start at each size puts them there); cold: an empty cache of its own for each run.
 start() {
-  local size i limit
+  local size i limit warm=(env -u DISPLAY XDG_CACHE_HOME="$tmp/cache")
+  local first=(./build/storygame_window_bench --idle 0.05)
   for size in "${sizes[@]}"; do
     limit=""
     [ "$size" = 1280x720 ] && limit="< 120"
+    "${warm[@]}" ./build/storygame --shot 0 0 "$tmp/shot.png" --size "$size" >/dev/null 2>&1
     begin
     for i in $(seq $((RUNS * 2))); do
-      wall_ms env -u DISPLAY ./build/storygame --shot 0 0 "$tmp/shot$i.png" --size "$size"
+      wall_ms "${warm[@]}" ./build/storygame --shot 0 0 "$tmp/shot$i.png" --size "$size"
     done | figure "process start to the menu's picture at $size (--shot 0 0)" ms "$limit"
+    begin
+    for i in $(seq "$RUNS"); do
+      wall_ms env -u DISPLAY XDG_CACHE_HOME="$tmp/cold-shot-$size-$i" ./build/storygame --shot 0 0 "$tmp/shot$i.png" \
+        --size "$size"
+    done | figure "  the same, cold (nothing proven or kept yet)" ms
+    # From the window made to the menu's first present.
+    in_window env XDG_CACHE_HOME="$tmp/cache" "${first[@]}" --size "$size" >/dev/null 2>&1
+    begin
+    for _ in $(seq "$RUNS"); do
+      in_window env XDG_CACHE_HOME="$tmp/cache" "${first[@]}" --size "$size" 2>/dev/null |
+        grep -o 'presented [0-9.]*' | awk '{print $2}'
+    done | figure "menu's first frame after the window is made, $size" ms "< 60"
+    begin
+    for i in $(seq "$RUNS"); do
+      in_window env XDG_CACHE_HOME="$tmp/cold-window-$size-$i" "${first[@]}" --size "$size" 2>/dev/null |
+        grep -o 'presented [0-9.]*' | awk '{print $2}'
+    done | figure "  the same, cold" ms
   done
   begin
-  for _ in $(seq "$RUNS"); do wall_ms env -u DISPLAY ./build/storygame --check; done |
+  for _ in $(seq "$RUNS"); do wall_ms "${warm[@]}" ./build/storygame --check; done |
     figure "storygame --check" ms
+  begin
+  for i in $(seq "$RUNS"); do wall_ms env -u DISPLAY XDG_CACHE_HOME="$tmp/cold-check-$i" ./build/storygame --check; done |
+    figure "  the same, cold" ms
 }
 
 tweens() {
