@@ -3,11 +3,14 @@
 // the frames after the first (the start): the longest, the 99th percentile and how many took over
 // 16.7 ms, each from the frame's beginning to its present; the first frame's present after the
 // window was made (the menu loaded, rasterised and drawn); and the heap allocations of the frames
-// with no event in them (no input, no scene load), with --sites the call sites of those.
+// with no event in them (no input, no scene load), with --sites the call sites of those. Left
+// alone (--idle), it also prints the share of a core the process used from 5 s after the start
+// (its every thread, as the system counts it) and how many of those frames were drawn at all.
 //
-//   storygame_window_bench [--size WxH] [--idle SECONDS] [--sites]
+//   storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX] [--focus]] [--sites]
 //
-// --idle leaves the menu alone for that long instead of playing the whole run.
+// --idle leaves the menu (or the scene at build index INDEX, loaded at once) alone for that long
+// instead of playing the whole run; --focus presses Tab first, so the keyboard focus shows.
 #include "bench/support/allocations.hpp"
 #include "engine/build_table.hpp"
 #include "engine/frame_loop.hpp"
@@ -23,33 +26,51 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: storygame_window_bench [--size WxH] [--idle SECONDS] [--sites]\n");
+    std::fprintf(stderr, "usage: storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX] "
+                         "[--focus]] [--sites]\n");
     return 2;
 }
+
+// Seconds of CPU the process has used, on every thread.
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+constexpr double kSettle = 5; // seconds after the start before the CPU is counted
 
 } // namespace
 
 int main(int argc, char** argv) {
     int width = 1280, height = 720;
     double idle = 0;
-    bool sites = false;
+    int scene = 0;
+    bool sites = false, focus = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
                 return usage();
         } else if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%lf", &idle) != 1 || idle <= 0) return usage();
+        } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d", &scene) != 1 || scene < 0) return usage();
+        } else if (std::strcmp(argv[i], "--focus") == 0) {
+            focus = true;
         } else if (std::strcmp(argv[i], "--sites") == 0) {
             sites = true;
         } else {
             return usage();
         }
     }
+    if ((scene != 0 || focus) && idle == 0) return usage();
     game::register_types();
     game::start_new_run();
     const std::string root = STORYGAME_ASSETS;
@@ -64,6 +85,11 @@ int main(int argc, char** argv) {
     world.set_scene_source(engine::scene_source(table, root + "/scenes"));
     std::optional<game::AutoPlayer> child;
     if (idle == 0) child.emplace(world, [&](const engine::InputEvent& e) { platform.inject(e); });
+    if (scene >= table.size()) return usage();
+    if (focus) {
+        platform.inject({.kind = engine::InputEvent::Kind::KeyDown, .key = engine::Key::Tab});
+        platform.inject({.kind = engine::InputEvent::Kind::KeyUp, .key = engine::Key::Tab});
+    }
     engine::FrameLoop loop(world);
 
     std::vector<double> frames_ms;
@@ -72,13 +98,19 @@ int main(int argc, char** argv) {
     std::uint64_t quiet_allocations = 0, all_allocations = 0;
     bool input = false;
     world.set_input_listener([&](const engine::InputEvent&) { input = true; });
-    Clock::time_point began;
+    Clock::time_point began, settled;
+    double settled_cpu = -1;
+    long settled_frames = 0, settled_drawn = 0;
     std::uint64_t allocations_before = 0;
     std::uint32_t loads_before = 0;
     loop.before_step = [&] {
         if (child && child->finished()) return false;
         if (!child && world.time() >= idle) return false;
         began = Clock::now();
+        if (settled_cpu < 0 && world.time() >= kSettle) {
+            settled = began;
+            settled_cpu = cpu_seconds();
+        }
         allocations_before = bench::allocations();
         loads_before = world.scene_loads();
         input = false;
@@ -101,10 +133,14 @@ int main(int argc, char** argv) {
         }
         if (first) first_ms = std::chrono::duration<double, std::milli>(Clock::now() - window_made).count();
         first = false;
+        if (settled_cpu >= 0) {
+            ++settled_frames;
+            settled_drawn += platform.presented();
+        }
         bench::end_frame(!event);
         return true;
     };
-    world.load_scene_now(0);
+    world.load_scene_now(scene);
     if (sites) bench::note_sites(true);
     loop.run();
     bench::note_sites(false);
@@ -114,14 +150,22 @@ int main(int argc, char** argv) {
         std::count_if(frames_ms.begin(), frames_ms.end(), [](double v) { return v > 1000.0 / 60; });
     const double p99 =
         frames_ms.empty() ? 0 : frames_ms[static_cast<std::size_t>(0.99 * (frames_ms.size() - 1) + 0.5)];
-    std::printf("window %dx%d, %s: %zu frames after the first, %.1f s of play\n", width, height,
-                child ? "the whole run" : "the menu idle", frames_ms.size(), world.time());
+    const std::string what = child        ? "the whole run"
+                             : scene == 0 ? "the menu idle"
+                                          : "build index " + std::to_string(scene) + " idle";
+    std::printf("window %dx%d, %s%s: %zu frames after the first, %.1f s of play\n", width, height,
+                what.c_str(), focus ? " with the focus shown" : "", frames_ms.size(), world.time());
     std::printf("first frame presented %.1f ms after the window was made\n", first_ms);
     std::printf("frames: longest %.2f ms, p99 %.2f ms, %ld over 16.7 ms\n",
                 frames_ms.empty() ? 0 : frames_ms.back(), p99, static_cast<long>(over));
     std::printf("allocations: %llu in all those frames; %llu in %ld of the %ld frames with no event\n",
                 static_cast<unsigned long long>(all_allocations),
                 static_cast<unsigned long long>(quiet_allocations), quiet_allocating, quiet);
+    if (!child && settled_cpu >= 0) {
+        const double wall = std::chrono::duration<double>(Clock::now() - settled).count();
+        std::printf("cpu: %.2f%% of a core from %.0f s on; %ld of those %ld frames drawn\n",
+                    100 * (cpu_seconds() - settled_cpu) / wall, kSettle, settled_drawn, settled_frames);
+    }
     if (sites) {
         std::printf("where the frames with no event allocate:\n");
         bench::print_sites(stdout, 40);

@@ -84,6 +84,12 @@ template <class Visit> void visit_moves(const engine::World& world, Visit& visit
 
 std::vector<Move> live_moves(const engine::World& world) {
     std::vector<Move> out;
+    live_moves(world, out);
+    return out;
+}
+
+void live_moves(const engine::World& world, std::vector<Move>& out) {
+    out.clear();
     std::size_t ends[2] = {0, 0}; // where groups 0 and 1 end in `out`
     auto visit = [&](int group, const Move& m) {
         if (group == 2) {
@@ -94,7 +100,6 @@ std::vector<Move> live_moves(const engine::World& world) {
         for (int g = group; g < 2; ++g) ++ends[g];
     };
     visit_moves(world, visit);
-    return out;
 }
 
 std::optional<Move> next_move(const engine::World& world) {

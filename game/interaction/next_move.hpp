@@ -36,6 +36,8 @@ struct Move {
 // that have a place, then the live buttons, each group in the order of the stage's tree. Hidden
 // objects (drawn fully transparent) and objects out of view are not listed.
 std::vector<Move> live_moves(const engine::World& world);
+// The same into `out`, whose room is kept: what looks every frame allocates nothing.
+void live_moves(const engine::World& world, std::vector<Move>& out);
 
 // The move the story waits for: the first of live_moves that is for play, or none.
 std::optional<Move> next_move(const engine::World& world);

@@ -49,29 +49,27 @@ Box box_of(const engine::World& world, const engine::Object& o) {
 }
 
 // Reading order: rows from the top, each left to right. Two objects share a row when their
-// middles are nearer in height than half the lower of them.
-std::vector<engine::Object*> reading_order(const engine::World& world, std::vector<engine::Object*> objects) {
-    struct Item {
-        engine::Object* object;
-        Box box;
-    };
-    std::vector<Item> items;
-    for (engine::Object* o : objects) items.push_back({o, box_of(world, *o)});
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.box.centre.y > b.box.centre.y; });
-    std::vector<engine::Object*> out;
+// middles are nearer in height than half the lower of them. Sorted in place, keeping the order
+// of equals (a handful of objects: no sort that needs a buffer).
+template <class Before> void stable_sort_in_place(std::span<Focus::Placed> items, Before before) {
+    for (std::size_t i = 1; i < items.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(items[j], items[j - 1]); --j)
+            std::swap(items[j], items[j - 1]);
+}
+
+void reading_order(std::vector<Focus::Placed>& items) {
+    using Placed = Focus::Placed;
+    stable_sort_in_place(items, [](const Placed& a, const Placed& b) { return a.centre.y > b.centre.y; });
     for (std::size_t row = 0; row < items.size();) {
-        const Item& first = items[row];
+        const Placed& first = items[row];
         std::size_t end = row + 1;
-        while (end < items.size() && first.box.centre.y - items[end].box.centre.y <
-                                         std::min(first.box.half.y, items[end].box.half.y))
+        while (end < items.size() &&
+               first.centre.y - items[end].centre.y < std::min(first.half.y, items[end].half.y))
             ++end;
-        std::stable_sort(items.begin() + static_cast<long>(row), items.begin() + static_cast<long>(end),
-                         [](const Item& a, const Item& b) { return a.box.centre.x < b.box.centre.x; });
-        for (std::size_t i = row; i < end; ++i) out.push_back(items[i].object);
+        stable_sort_in_place(std::span(items).subspan(row, end - row),
+                             [](const Placed& a, const Placed& b) { return a.centre.x < b.centre.x; });
         row = end;
     }
-    return out;
 }
 
 bool moves_on(Key k) {
@@ -166,19 +164,23 @@ void Focus::update(float dt) {
 }
 
 bool Focus::look() {
-    std::vector<engine::Object*> live;
-    for (const Move& m : live_moves(world()))
-        if (m.object->name() != AdStage::kBannerName) live.push_back(m.object); // an ad is no part of play
-    std::vector<engine::Ref> now;
-    for (engine::Object* o : reading_order(world(), std::move(live))) now.push_back(o->ref());
+    live_moves(world(), moves_);
+    placed_.clear();
+    for (const Move& m : moves_)
+        if (m.object->name() != AdStage::kBannerName) { // an ad is no part of play
+            const Box b = box_of(world(), *m.object);
+            placed_.push_back({m.object, b.centre, b.half});
+        }
+    reading_order(placed_);
     const auto same_set = [&] {
-        if (now.size() != order_.size()) return false;
-        for (const engine::Ref& r : now)
-            if (std::find(order_.begin(), order_.end(), r) == order_.end()) return false;
+        if (placed_.size() != order_.size()) return false;
+        for (const Placed& p : placed_)
+            if (std::find(order_.begin(), order_.end(), p.object->ref()) == order_.end()) return false;
         return true;
     };
     const bool changed = !same_set();
-    order_ = std::move(now);
+    order_.clear();
+    for (const Placed& p : placed_) order_.push_back(p.object->ref());
     if (engine::Object* f = focused_.get();
         f && std::find(order_.begin(), order_.end(), f->ref()) == order_.end())
         focused_ = {};

@@ -18,6 +18,7 @@
 #include "engine/component.hpp"
 #include "engine/keys.hpp"
 #include "engine/reflect.hpp"
+#include "game/interaction/next_move.hpp"
 
 #include <array>
 #include <optional>
@@ -42,6 +43,12 @@ class Focus : public engine::Component {
     // The live objects in focus order, as of the last update.
     const std::vector<engine::Ref>& order() const { return order_; }
 
+    // A live object and the box the focus would go round, as the focus orders them.
+    struct Placed {
+        engine::Object* object;
+        engine::Vec2 centre, half;
+    };
+
   private:
     // The live objects now, in reading order; whether they differ from the last ones.
     bool look();
@@ -55,6 +62,8 @@ class Focus : public engine::Component {
     engine::Ref ring_;
     std::array<engine::Ref, 4> corners_, edges_;
     std::vector<engine::Ref> order_;
+    std::vector<Move> moves_;    // reused by look()
+    std::vector<Placed> placed_; // reused by look()
     engine::Ref focused_;
     bool woken_ = false;                 // a key has been pressed: the focus shows
     std::optional<engine::Key> holding_; // the key that holds the press it made

@@ -18,6 +18,18 @@ constexpr int kTileMargin = 128;
 // Hidden art this large (a share of the screen) is prepared before it is shown: a card, a
 // loading screen, a panel that scales open. Smaller art is quick enough to make when it appears.
 constexpr float kBigHidden = 0.2f;
+// A turn drawn with the nearest pixel is drawn at whole steps of the angle that moves the copy's
+// farthest corner by half a pixel: no pixel moves by more than a quarter of one, a drawing that
+// wobbles by less damages nothing, and one within half a step of upright is drawn upright.
+double crisp_turn(const Quad& q) {
+    const double a = std::remainder(static_cast<double>(q.angle), 360.0);
+    if (a == 0) return 0;
+    const double rx = std::max(std::abs(q.center.x), std::abs(q.dst.w - q.center.x));
+    const double ry = std::max(std::abs(q.center.y), std::abs(q.dst.h - q.center.y));
+    const double step = 0.5 / std::max(std::hypot(rx, ry), 1.0) * 180 / M_PI;
+    return std::round(a / step) * step;
+}
+
 // More damage rectangles than this are joined: each costs a pass over the frame's copies.
 constexpr std::size_t kMostDamage = 8;
 } // namespace
@@ -25,7 +37,7 @@ constexpr std::size_t kMostDamage = 8;
 Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns,
                    bool keeps_pixels)
     : target_(target), smooth_turns_(smooth_turns), textures_(target, dirs.art, log, dirs.rasters),
-      labels_(target, dirs.fonts, dirs.font, log), keeps_pixels_(keeps_pixels) {}
+      labels_(target, dirs.fonts, dirs.font, log), resampled_(target), keeps_pixels_(keeps_pixels) {}
 
 const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     int w = 0, h = 0;
@@ -72,6 +84,7 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     scene_loads_ = list.scene_loads;
     textures_.end_frame();
     labels_.end_frame();
+    resampled_.end_frame();
     frame_.swap(last_);
     return damage_;
 }
@@ -98,6 +111,9 @@ void Renderer::find_damage(const engine::Color& clear) {
 }
 
 void Renderer::run(const Copy& c) {
+    // On a surface, scaled, turned and mirrored copies are resampled once a frame, not once for
+    // every damage rectangle, and with no temporary surface.
+    if (keeps_pixels_ && (c.resampled || c.flip) && resampled_.run(c)) return;
     SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(c.texture, c.a);
     SDL_SetTextureBlendMode(c.texture, c.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -155,16 +171,16 @@ void Renderer::copy(const TextureCache::Texture& texture, const SDL_Rect* src, c
         c.dst = {whole(q.dst.x), whole(q.dst.y), whole(q.dst.w), whole(q.dst.h)};
     }
     c.center = q.center;
-    c.angle = q.angle;
+    c.angle = keeps_pixels_ && !smooth_turns_ ? crisp_turn(q) : q.angle;
     c.flip =
         static_cast<std::uint8_t>((q.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (q.flip_y ? SDL_FLIP_VERTICAL : 0));
     c.r = channel(tint.r), c.g = channel(tint.g), c.b = channel(tint.b), c.a = channel(tint.a);
     // Opaque art, shown whole and unturned, covers what is below: no need to blend it.
-    c.solid = texture.opaque && c.a == 255 && q.angle == 0;
-    c.crisp = !smooth_turns_ && q.angle != 0;
+    c.solid = texture.opaque && c.a == 255 && c.angle == 0;
+    c.crisp = !smooth_turns_ && c.angle != 0;
     const float sw = src ? static_cast<float>(src->w) : static_cast<float>(texture.width);
     const float sh = src ? static_cast<float>(src->h) : static_cast<float>(texture.height);
-    c.resampled = q.angle != 0 || std::abs(sw - c.dst.w) > 0.01f || std::abs(sh - c.dst.h) > 0.01f;
+    c.resampled = c.angle != 0 || std::abs(sw - c.dst.w) > 0.01f || std::abs(sh - c.dst.h) > 0.01f;
     c.bounds = copy_bounds(c.dst, c.center, c.angle, screen_);
     if (c.bounds.w > 0 && c.bounds.h > 0) frame_.push_back(c); // else off the screen
 }

@@ -8,6 +8,7 @@
 #include "platform/sdl/damage.hpp"
 #include "platform/sdl/labels.hpp"
 #include "platform/sdl/quad.hpp"
+#include "platform/sdl/resampled.hpp"
 #include "platform/sdl/textures.hpp"
 
 #include <optional>
@@ -64,6 +65,7 @@ class Renderer {
     bool smooth_turns_;
     TextureCache textures_;
     LabelCache labels_;
+    ResampledCopies resampled_;
     std::vector<TextureCache::Request> requests_; // reused from frame to frame
     std::vector<TextureCache::Tile> tiles_;       // reused from frame to frame
     std::optional<std::uint32_t> scene_loads_;    // of the last frame drawn

@@ -37,6 +37,8 @@ class WindowPlatform : public engine::Platform {
     void log(std::string_view line) override { debug_log(line); }
     // Input from a program rather than the user (the scripted child), read with the next poll.
     void inject(const engine::InputEvent& e) { injected_.push_back(e); }
+    // Whether the last frame changed anything and went to the window.
+    bool presented() const { return presented_; }
     // The window's title, and on a page its language, title and manifest, follow the game's language.
     void show_language(const std::string& code, const std::string& title);
 

@@ -1,0 +1,61 @@
+// Resampled copies on the software renderer. A copy drawn at another size than its raster, or
+// turned, is resampled once into a texture kept for it, and the frame copies that as it is. Left
+// to itself, SDL's software renderer resamples such a copy again for every damage rectangle it
+// meets, into temporary surfaces it allocates and frees each time (a turned one into two or
+// three). Both are made from the raster's pixels, read back once: a scaled copy is stretched
+// smoothly by SDL as SDL would stretch it, a turned one is turned here with the nearest pixel.
+#pragma once
+
+#include "platform/sdl/damage.hpp"
+#include "platform/sdl/sdl_ptr.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace sdl {
+
+class ResampledCopies {
+  public:
+    explicit ResampledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    // Draws the copy (scaled, or turned crisply) from its resampled pixels, made now unless the
+    // last ones made for it are the same. False when it cannot: the caller draws it as it is.
+    bool run(const Copy& c);
+    // Call once per drawn frame: lets go of what has not been drawn for a while.
+    void end_frame();
+
+    std::size_t held() const { return made_.size(); } // textures kept
+
+  private:
+    struct Made {
+        Copy key;           // what was resampled; its tint and blending are the copy's own
+        TexturePtr texture; // streaming
+        SurfacePtr surface; // over its pixels while it is stretched into
+        int cap_w = 0, cap_h = 0;
+        SDL_Rect at{}; // where its pixels go on the screen: (0, 0) of the texture
+        bool turned = false;
+        std::uint64_t used = 0;
+    };
+    struct Source {
+        std::uint64_t serial = 0;
+        int w = 0, h = 0;
+        std::vector<Uint32> pixels; // ARGB8888, w a row
+        SurfacePtr surface;         // over the pixels
+        std::uint64_t used = 0;
+    };
+
+    Made* find(const Copy& c, bool turned);
+    bool scale(Made& m, const Copy& c);
+    bool turn(Made& m, const Copy& c);
+    Source* source(const Copy& c);
+
+    SDL_Renderer* renderer_;
+    std::vector<Made> made_;
+    std::vector<Source> sources_;
+    std::uint64_t frame_ = 1;
+};
+
+// Whether the two copies resample to the same pixels (their tint and blending aside).
+bool same_resampling(const Copy& a, const Copy& b, bool turned);
+
+} // namespace sdl
