@@ -33,7 +33,7 @@ void push(std::vector<SDL_Rect>& out, const SDL_Rect& r) {
     if (r.w > 0 && r.h > 0) out.push_back(r);
 }
 
-// Joins rectangles that overlap or are cheaper drawn as one; then, while there are more than
+// Joins rectangles that are no dearer drawn as one than as two; then, while there are more than
 // `most`, the two whose union adds the fewest pixels. Returns whether any were joined.
 bool join(std::vector<SDL_Rect>& rects, std::size_t most) {
     bool joined = false;
@@ -42,8 +42,7 @@ bool join(std::vector<SDL_Rect>& rects, std::size_t most) {
         for (std::size_t i = 0; i < rects.size() && !again; ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 const SDL_Rect u = unite(rects[i], rects[j]);
-                if (SDL_HasIntersection(&rects[i], &rects[j]) ||
-                    area(u) <= area(rects[i]) + area(rects[j]) + kJoinSlack) {
+                if (area(u) <= area(rects[i]) + area(rects[j]) + kJoinSlack) {
                     rects[i] = u;
                     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
                     again = joined = true;
@@ -139,7 +138,7 @@ void settle_damage(std::vector<SDL_Rect>& rects, std::span<const Copy> frame, st
         bool widened = false;
         for (SDL_Rect& r : rects)
             for (const Copy& c : frame)
-                if (c.resampled && SDL_HasIntersection(&r, &c.bounds) && !contains(r, c.bounds)) {
+                if (c.resampled && !c.prepared && SDL_HasIntersection(&r, &c.bounds) && !contains(r, c.bounds)) {
                     r = unite(r, c.bounds);
                     widened = true;
                 }

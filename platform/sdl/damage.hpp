@@ -33,6 +33,7 @@ struct Copy {
     bool solid = false;     // copied without blending
     bool crisp = false;     // turned with the nearest pixel rather than smoothly
     bool resampled = false; // scaled or turned: its pixels depend on how much of it is drawn
+    bool prepared = false;  // resampled beforehand whole (resampled.hpp), so cut it draws the same
     SDL_Rect bounds{};      // the screen pixels it can touch, from the rest
 };
 // Whether the two draw the same pixels.
@@ -45,9 +46,10 @@ SDL_Rect copy_bounds(const SDL_FRect& dst, const SDL_FPoint& center, double angl
 // every copy the two do not share, in an order both keep.
 void damage_between(std::span<const Copy> before, std::span<const Copy> after, std::vector<SDL_Rect>& out);
 
-// Makes the damage drawable: a resampled copy partly inside a rectangle takes the rectangle out
-// to its whole bounds (its pixels would not meet those left outside at the edge), rectangles that
-// overlap or lie close are joined, and there are at most `most` of them.
+// Makes the damage drawable: a resampled copy (unless prepared) partly inside a rectangle takes
+// the rectangle out to its whole bounds (its pixels would not meet those left outside at the
+// edge), rectangles are joined where one costs no more to draw than the two (a part both cover
+// is drawn twice), and there are at most `most` of them.
 void settle_damage(std::vector<SDL_Rect>& rects, std::span<const Copy> frame, std::size_t most);
 
 } // namespace sdl

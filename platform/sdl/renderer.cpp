@@ -113,7 +113,7 @@ void Renderer::find_damage(const engine::Color& clear) {
 void Renderer::run(const Copy& c) {
     // On a surface, scaled, turned and mirrored copies are resampled once a frame, not once for
     // every damage rectangle, and with no temporary surface.
-    if (keeps_pixels_ && (c.resampled || c.flip) && resampled_.run(c)) return;
+    if (c.prepared && resampled_.run(c)) return;
     SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(c.texture, c.a);
     SDL_SetTextureBlendMode(c.texture, c.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -182,6 +182,7 @@ void Renderer::copy(const TextureCache::Texture& texture, const SDL_Rect* src, c
     const float sh = src ? static_cast<float>(src->h) : static_cast<float>(texture.height);
     c.resampled = c.angle != 0 || std::abs(sw - c.dst.w) > 0.01f || std::abs(sh - c.dst.h) > 0.01f;
     c.bounds = copy_bounds(c.dst, c.center, c.angle, screen_);
+    c.prepared = keeps_pixels_ && (c.resampled || c.flip) && ResampledCopies::takes(c);
     if (c.bounds.w > 0 && c.bounds.h > 0) frame_.push_back(c); // else off the screen
 }
 

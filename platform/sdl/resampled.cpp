@@ -72,10 +72,20 @@ bool same_resampling(const Copy& a, const Copy& b, bool turned) {
            SDL_RectEquals(&a.bounds, &b.bounds);
 }
 
-bool ResampledCopies::run(const Copy& c) {
+bool ResampledCopies::takes(const Copy& c) {
     const bool turn_it = turned(c);
     // Smooth turns, and smooth mirroring at another size, are SDL's.
     if (turn_it && !c.crisp && (c.angle != 0 || scaled(c))) return false;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
+    const int w = turn_it ? c.bounds.w : whole(c.dst.w), h = turn_it ? c.bounds.h : whole(c.dst.h);
+    const auto fits = [](int side) { return side > 0 && side <= kLargestSide; };
+    return fits(tw) && fits(th) && fits(w) && fits(h);
+}
+
+bool ResampledCopies::run(const Copy& c) {
+    if (!takes(c)) return false;
+    const bool turn_it = turned(c);
     Made* m = nullptr;
     for (Made& e : made_)
         if (e.turned == turn_it && same_resampling(e.key, c, turn_it)) {
@@ -103,7 +113,6 @@ bool ResampledCopies::run(const Copy& c) {
 // that turns on is turned again into the texture it had), else a new one.
 ResampledCopies::Made* ResampledCopies::find(const Copy& c, bool turn_it) {
     const int w = turn_it ? c.bounds.w : whole(c.dst.w), h = turn_it ? c.bounds.h : whole(c.dst.h);
-    if (w <= 0 || h <= 0 || w > kLargestSide || h > kLargestSide) return nullptr;
     Made* free = nullptr;
     for (Made& e : made_) {
         if (e.used == frame_ || e.turned != turn_it) continue;
@@ -206,7 +215,6 @@ ResampledCopies::Source* ResampledCopies::source(const Copy& c) {
         }
     int w = 0, h = 0;
     SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
-    if (w <= 0 || h <= 0 || w > kLargestSide || h > kLargestSide) return nullptr;
     const TexturePtr scratch(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     if (!scratch) return nullptr;

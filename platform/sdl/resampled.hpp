@@ -18,8 +18,11 @@ class ResampledCopies {
   public:
     explicit ResampledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-    // Draws the copy (scaled, or turned crisply) from its resampled pixels, made now unless the
-    // last ones made for it are the same. False when it cannot: the caller draws it as it is.
+    // Whether run() takes the copy: scaled, turned crisply, or mirrored at its own size, and not
+    // too large.
+    static bool takes(const Copy& c);
+    // Draws the copy from its resampled pixels, made now unless the last ones made for it are
+    // the same. False when it cannot: the caller draws it as it is.
     bool run(const Copy& c);
     // Call once per drawn frame: lets go of what has not been drawn for a while.
     void end_frame();
