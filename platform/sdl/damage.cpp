@@ -138,7 +138,8 @@ void settle_damage(std::vector<SDL_Rect>& rects, std::span<const Copy> frame, st
         bool widened = false;
         for (SDL_Rect& r : rects)
             for (const Copy& c : frame)
-                if (c.resampled && !c.prepared && SDL_HasIntersection(&r, &c.bounds) && !contains(r, c.bounds)) {
+                if (c.resampled && !c.prepared && SDL_HasIntersection(&r, &c.bounds) &&
+                    !contains(r, c.bounds)) {
                     r = unite(r, c.bounds);
                     widened = true;
                 }
