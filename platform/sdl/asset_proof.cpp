@@ -77,7 +77,7 @@ AssetProof::AssetProof(std::string path) : path_(std::move(path)) {
     if (head.empty()) path_.clear(); // a proof that cannot say which build made it is never kept
     if (path_.empty()) return;
     const std::optional<std::string> text = engine::read_text_file(path_, kProofBytes);
-    if (!text || text->size() > kProofBytes || text->empty() || text->back() != '\n') return;
+    if (!text || text->size() > kProofBytes || text->size() < 2 || text->back() != '\n') return;
     // The last line is the hash of everything before it: a file cut short or changed by hand is
     // not believed at all.
     const std::size_t last = text->rfind('\n', text->size() - 2);

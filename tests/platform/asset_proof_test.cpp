@@ -80,6 +80,8 @@ TEST(AssetProof, AProofCutShortOrAlteredIsIgnoredWhole) {
              return t;
          }},
         {"empty", [](std::string) { return std::string(); }},
+        {"a lone line end", [](std::string) { return std::string("\n"); }},
+        {"only its last line", [](std::string t) { return t.substr(t.rfind('\n', t.size() - 2) + 1); }},
         {"not a proof", [](std::string) { return std::string("\n\n\xff\x00 end 0\n", 10); }},
     };
     for (const Case& c : cases) {
