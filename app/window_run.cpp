@@ -63,6 +63,9 @@ struct WindowRun {
                 return true;
             };
         }
+        // The next scene's art is made while this one plays, so no frame waits for it.
+        platform.work_ahead(true);
+        loop.prepare_ahead();
         world.load_scene_now(0);
     }
 

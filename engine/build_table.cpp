@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -59,21 +60,48 @@ std::string in_dir(const std::string& dir, const std::string& file) {
 }
 } // namespace
 
-World::SceneSource scene_source(BuildTable table, std::string scenes_dir) {
-    return [table = std::move(table), dir = std::move(scenes_dir)](World& world, int index) {
-        if (world.scene_names().empty()) world.set_scene_names(table.layouts());
-        load_layout(world, in_dir(dir, table.layout(index)));
+namespace {
+// The plans of a table's layouts, read ahead of their load or at it. What a load took is kept as
+// the scene playing's, with what was read ahead after it; a load lets the rest go.
+struct Shelf {
+    std::optional<BuildTable> table;
+    std::string dir;
+    std::map<int, std::shared_ptr<const LayoutPlan>> plans;
+
+    const BuildTable& ready() {
+        if (!table) table = BuildTable::load(in_dir(dir, "build.json"));
+        return *table;
+    }
+    std::shared_ptr<const LayoutPlan> plan(int index) {
+        if (const auto it = plans.find(index); it != plans.end()) return it->second;
+        const std::string path = in_dir(dir, ready().layout(index));
+        const auto text = read_layout_file(path);
+        if (!text) throw LayoutError({path + ": cannot read the file"});
+        return plans[index] = std::make_shared<const LayoutPlan>(read_layout(*text, path));
+    }
+    void load(World& world, int index) {
+        if (world.scene_names().empty()) world.set_scene_names(ready().layouts());
+        const std::shared_ptr<const LayoutPlan> p = plan(index);
+        load_plan(world, *p);
+        plans = {{index, p}};
+    }
+};
+
+World::SceneSource source_of(std::shared_ptr<Shelf> shelf) {
+    return [shelf](World& world, int index) {
+        if (!world.has_scene_plans()) world.set_scene_plans([shelf](int i) { return shelf->plan(i); });
+        shelf->load(world, index);
     };
+}
+} // namespace
+
+World::SceneSource scene_source(BuildTable table, std::string scenes_dir) {
+    return source_of(std::make_shared<Shelf>(Shelf{std::move(table), std::move(scenes_dir), {}}));
 }
 
 World::SceneSource scene_source(std::string scenes_dir) {
     // Read on first use: a world that only ever loads layouts by hand needs no table.
-    auto table = std::make_shared<std::optional<BuildTable>>();
-    return [table, dir = std::move(scenes_dir)](World& world, int index) {
-        if (!*table) *table = BuildTable::load(in_dir(dir, "build.json"));
-        if (world.scene_names().empty()) world.set_scene_names((*table)->layouts());
-        load_layout(world, in_dir(dir, (*table)->layout(index)));
-    };
+    return source_of(std::make_shared<Shelf>(Shelf{std::nullopt, std::move(scenes_dir), {}}));
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // Building the frame's draw list from the stage.
 #include "engine/draw_list.hpp"
 
+#include "engine/animator.hpp"
 #include "engine/camera.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
@@ -55,6 +56,13 @@ void collect(const Walk& w, const Object& o, const Transform::Placement& at, Vec
             item.order = s->order;
             if (const Material* m = s->material()) item.uv_offset = m->offset;
             (hidden || s->color.a <= 0 ? w.hidden : w.out).push_back(item);
+            // The other frames of its animation are art it is about to show.
+            if (const auto* anim = o.get<SpriteAnimator>(); anim)
+                for (const std::string& frame : anim->frames)
+                    if (frame != s->image) {
+                        item.image = &frame;
+                        w.hidden.push_back(item);
+                    }
         } else if (hidden) {
             continue;
         } else if (auto* txt = dynamic_cast<const Text*>(c.get())) {

@@ -37,6 +37,11 @@ struct DrawList {
     // Sprites not shown now (switched off, or transparent), where they would be: art a renderer
     // may prepare in a quiet frame, so that it costs nothing the frame it appears.
     std::vector<DrawItem> hidden;
+    // The scenes that may come next, as their layouts first show them (FrameLoop::prepare_ahead):
+    // art a renderer may make ahead, so that their first frames find it ready. `ahead_serial`
+    // changes whenever they do.
+    std::vector<const DrawList*> ahead;
+    std::uint32_t ahead_serial = 0;
 };
 
 // Collects the active sprites, labels and particles of the world, sorted by sorting order; equal

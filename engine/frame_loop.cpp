@@ -13,6 +13,11 @@ bool FrameLoop::frame(double dt) {
     if (before_step && !before_step()) return false;
     world_.step(static_cast<float>(std::min(dt, kLongestStep)));
     build_draw_list(world_, list_);
+    if (ahead_) {
+        ahead_->update();
+        list_.ahead = ahead_->lists();
+        list_.ahead_serial = ahead_->serial();
+    }
     world_.platform().present(list_);
     if (after_step && !after_step()) return false;
     return !world_.quit_requested();

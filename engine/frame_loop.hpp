@@ -6,9 +6,11 @@
 #pragma once
 
 #include "engine/draw_list.hpp"
+#include "engine/scenes_ahead.hpp"
 #include "engine/world.hpp"
 
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -33,10 +35,16 @@ class FrameLoop {
     bool frame(double dt);
     // What the last frame drew.
     const DrawList& drawn() const { return list_; }
+    // From now on each frame's list carries the scenes that may come next (ScenesAhead), for a
+    // renderer to make their art ahead. A run that draws (a window, a page, the play benchmark)
+    // wants it; one that draws once, or never, does not.
+    void prepare_ahead() { ahead_ = std::make_unique<ScenesAhead>(world_); }
+    const ScenesAhead* ahead() const { return ahead_.get(); }
 
   private:
     World& world_;
     DrawList list_;
+    std::unique_ptr<ScenesAhead> ahead_;
 };
 
 } // namespace engine

@@ -3,7 +3,12 @@
 // it looks at is complete.
 #include "engine/layout.hpp"
 
+#include "engine/camera.hpp"
 #include "engine/layout_reader.hpp"
+#include "engine/sprite.hpp"
+
+#include <algorithm>
+#include <span>
 
 namespace engine {
 
@@ -21,7 +26,12 @@ LayoutPlan read_file(const std::string& path) {
     return read_layout(*text, path);
 }
 
-void instantiate(World& world, const LayoutPlan& plan) {
+// `only`: the component types made (all of them when empty); `wake`: those woken.
+void instantiate(World& world, const LayoutPlan& plan, std::span<const TypeInfo* const> only = {},
+                 std::span<const TypeInfo* const> wake = {}) {
+    const auto among = [](std::span<const TypeInfo* const> types, const TypeInfo* t) {
+        return std::find(types.begin(), types.end(), t) != types.end();
+    };
     std::vector<Object*> made;
     made.reserve(plan.objects.size());
     for (const PlannedObject& p : plan.objects) {
@@ -38,6 +48,7 @@ void instantiate(World& world, const LayoutPlan& plan) {
     std::vector<Component*> added;
     for (std::size_t i = 0; i < plan.objects.size(); ++i) {
         for (const PlannedComponent& pc : plan.objects[i].components) {
+            if (!only.empty() && !among(only, pc.type)) continue;
             Component& c = made[i]->add_described(*pc.type);
             for (const PlannedField& f : pc.fields) {
                 if (f.info->kind == FieldKind::Object)
@@ -49,7 +60,8 @@ void instantiate(World& world, const LayoutPlan& plan) {
         }
     }
 
-    for (Component* c : added) world.wake(*c);
+    for (Component* c : added)
+        if (only.empty() || among(wake, &c->type_info())) world.wake(*c);
 }
 
 } // namespace
@@ -63,6 +75,16 @@ void load_layout(World& world, const std::string& path) {
 
 void load_layout_text(World& world, std::string_view json, const std::string& name) {
     instantiate(world, read_layout(json, name));
+}
+
+void load_plan(World& world, const LayoutPlan& plan) {
+    instantiate(world, plan);
+}
+
+void load_drawing(World& world, const LayoutPlan& plan) {
+    const TypeInfo* drawn[] = {&description<Sprite>(), &description<Camera>()};
+    const TypeInfo* woken[] = {&description<Sprite>()}; // a sprite finds its material as it wakes
+    instantiate(world, plan, drawn, woken);
 }
 
 void check_layout(const std::string& path) {

@@ -35,6 +35,7 @@
 
 #include "engine/build_table.hpp"
 #include "engine/layout_error.hpp"
+#include "engine/layout_reader.hpp"
 #include "engine/world.hpp"
 
 #include <string>
@@ -46,6 +47,12 @@ namespace engine {
 void load_layout(World& world, const std::string& path);
 // The same from text; `name` stands for the file in messages.
 void load_layout_text(World& world, std::string_view json, const std::string& name);
+// Makes a plan read before (read_layout) real, as load_layout does.
+void load_plan(World& world, const LayoutPlan& plan);
+// Makes only what the plan draws: its objects with their sprites and cameras, nothing of the
+// game's own and no label, none of them awake but the sprites. A stand-in for a scene yet to be
+// loaded, which does nothing and is never stepped.
+void load_drawing(World& world, const LayoutPlan& plan);
 // Checks only; creates nothing. The game's component types must be registered first.
 void check_layout(const std::string& path);
 void check_layout_text(std::string_view json, const std::string& name);

@@ -32,6 +32,7 @@
 namespace engine {
 
 class Camera;
+struct LayoutPlan;
 
 class World {
   public:
@@ -102,7 +103,10 @@ class World {
 
     // --- scenes --------------------------------------------------------------------------
     using SceneSource = std::function<void(World&, int build_index)>;
-    void set_scene_source(SceneSource source) { scene_source_ = std::move(source); }
+    void set_scene_source(SceneSource source) {
+        scene_source_ = std::move(source);
+        scene_plans_ = nullptr; // the new source tells its own
+    }
     // Loads the scene at the end of the frame.
     void load_scene(int build_index) {
         trace_.event("load").num("index", build_index);
@@ -118,6 +122,15 @@ class World {
     // a world that loads its layouts by hand.
     const std::vector<std::string>& scene_names() const { return scene_names_; }
     void set_scene_names(std::vector<std::string> layouts) { scene_names_ = std::move(layouts); }
+    // The read plan of a build index's layout, as the scene source keeps it: read now, or kept
+    // from a read ahead or the load; null for a world that loads its layouts by hand. Throws
+    // LayoutError for a broken layout, as its load would.
+    using ScenePlans = std::function<std::shared_ptr<const LayoutPlan>(int build_index)>;
+    void set_scene_plans(ScenePlans plans) { scene_plans_ = std::move(plans); }
+    bool has_scene_plans() const { return static_cast<bool>(scene_plans_); }
+    std::shared_ptr<const LayoutPlan> scene_plan(int build_index) const {
+        return scene_plans_ ? scene_plans_(build_index) : nullptr;
+    }
     // The build index of a layout of the table, or -1.
     int build_index_of(std::string_view layout) const;
     // Where a scene hands over to when its layout names no other: the next entry of the build
@@ -260,6 +273,7 @@ class World {
     std::vector<InputEvent> keys_;
     SceneSource scene_source_;
     std::vector<std::string> scene_names_;
+    ScenePlans scene_plans_;
     std::optional<int> pending_scene_;
     int scene_index_ = -1;
     std::uint32_t scene_loads_ = 0;

@@ -4,7 +4,11 @@
 // 99th percentile, longest, how many over 16.7 ms), the rasters and labels made after that first
 // frame, the heap allocations of those frames and the raster memory held.
 //
-//   storygame_play_bench [--size WxH] [--smooth]
+//   storygame_play_bench [--size WxH] [--smooth] [--now]
+//
+// As a window does, it makes art ahead of need on the worker (the next scene's while this one
+// plays, art held hidden, drawings come to rest); --now makes everything in the frame that needs
+// it instead, as it was before.
 //
 // A frame here is the child's look, the world's step, the draw list and the drawing; the window's
 // present (copying the frame to the display) is not in it.
@@ -27,18 +31,20 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 constexpr float kStep = 1.f / 60;
+constexpr std::chrono::microseconds kFrame{16'667};
 constexpr double kBudgetMs = 1000.0 / 60;
 constexpr long kMostFrames = 60L * 60 * 20; // the run takes under three minutes of game time
 
 struct Scene {
     std::string layout;
     int visits = 0;
-    double first_ms = 0;           // the longest first frame over the visits
+    double first_ms = 0;           // the longest first frame over the visits, the start's aside
     std::vector<double> frames_ms; // every later frame
     std::uint64_t new_rasters = 0; // rasters and labels made after a first frame
     std::uint64_t allocations = 0; // in the later frames
@@ -54,7 +60,7 @@ double percentile(std::vector<double> v, double p) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: storygame_play_bench [--size WxH] [--smooth]\n");
+    std::fprintf(stderr, "usage: storygame_play_bench [--size WxH] [--smooth] [--now]\n");
     return 2;
 }
 
@@ -62,13 +68,15 @@ int usage() {
 
 int main(int argc, char** argv) {
     int width = 1280, height = 720;
-    bool smooth = false;
+    bool smooth = false, ahead = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
                 return usage();
         } else if (std::strcmp(argv[i], "--smooth") == 0) {
             smooth = true;
+        } else if (std::strcmp(argv[i], "--now") == 0) {
+            ahead = false;
         } else {
             return usage();
         }
@@ -87,16 +95,19 @@ int main(int argc, char** argv) {
     sdl::Offscreen screen(
         width, height, sdl::AssetDirs::under(STORYGAME_ASSETS), [](std::string_view) {}, smooth);
     sdl::Renderer& renderer = screen.renderer();
+    renderer.work_ahead(ahead);
     const auto made = [&] { return renderer.textures().rasterised() + renderer.labels().rendered(); };
 
     game::AutoPlayer child(world, [&](const engine::InputEvent& e) { platform.push(e); });
     std::map<int, Scene> by_index;
     std::vector<int> order;
     engine::FrameLoop loop(world);
+    if (ahead) loop.prepare_ahead();
     using Clock = std::chrono::steady_clock;
 
     world.load_scene_now(0);
     bool first = true;
+    double start_ms = -1; // the first frame of the run
     long frames = 0;
     for (; frames < kMostFrames && !world.quit_requested(); ++frames) {
         const std::uint64_t allocations_before = bench::allocations();
@@ -109,6 +120,9 @@ int main(int argc, char** argv) {
         loop.frame(kStep);
         screen.draw(loop.drawn());
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        // The worker works in real time: while it has work, a frame takes its 60th of a second, as
+        // in a window.
+        if (renderer.textures().ahead_pending() != 0) std::this_thread::sleep_until(t0 + kFrame);
 
         const int index = world.scene_index();
         first = first || index != before;
@@ -121,7 +135,10 @@ int main(int argc, char** argv) {
         s.most_raster_bytes = std::max(s.most_raster_bytes, renderer.textures().raster_bytes());
         if (first) {
             ++s.visits;
-            s.first_ms = std::max(s.first_ms, ms);
+            if (start_ms < 0)
+                start_ms = ms;
+            else
+                s.first_ms = std::max(s.first_ms, ms);
             first = false;
             continue;
         }
@@ -136,8 +153,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("whole run drawn at %dx%d (%s turns): %ld frames, %.1f s of play\n\n", width, height,
-                smooth ? "smooth" : "crisp", frames, world.time());
+    std::printf("whole run drawn at %dx%d (%s turns, art %s): %ld frames, %.1f s of play\n\n", width, height,
+                smooth ? "smooth" : "crisp", ahead ? "made ahead" : "made when needed", frames, world.time());
     std::printf("%-5s %-12s %9s %8s %8s %8s %8s %12s %12s %9s\n", "index", "layout", "first ms", "p50 ms",
                 "p99 ms", "max ms", ">16.7ms", "new rasters", "allocations", "raster MB");
     double worst_first = 0, worst_after = 0;
@@ -158,9 +175,10 @@ int main(int argc, char** argv) {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("\nlongest first frame %.1f ms; after the first frames: p50 %.2f, p99 %.2f, longest %.2f ms; "
+    std::printf("\nthe start's frame %.1f ms; longest first frame %.1f ms after it; after the first frames: "
+                "p50 %.2f, p99 %.2f, longest %.2f ms; "
                 "peak RSS %.1f MB\n",
-                worst_first, percentile(all, 0.5), percentile(all, 0.99), worst_after,
+                start_ms, worst_first, percentile(all, 0.5), percentile(all, 0.99), worst_after,
                 static_cast<double>(usage.ru_maxrss) / 1024);
     return 0;
 }

@@ -7,10 +7,12 @@
 // alone (--idle), it also prints the share of a core the process used from 5 s after the start
 // (its every thread, as the system counts it) and how many of those frames were drawn at all.
 //
-//   storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX] [--focus]] [--sites]
+//   storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX] [--focus]] [--sites] [--now]
 //
 // --idle leaves the menu (or the scene at build index INDEX, loaded at once) alone for that long
-// instead of playing the whole run; --focus presses Tab first, so the keyboard focus shows.
+// instead of playing the whole run; --focus presses Tab first, so the keyboard focus shows. As the
+// game's window does, art is made ahead of need on the worker; --now makes it in the frame that
+// needs it.
 #include "bench/support/allocations.hpp"
 #include "engine/build_table.hpp"
 #include "engine/frame_loop.hpp"
@@ -33,7 +35,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr, "usage: storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX] "
-                         "[--focus]] [--sites]\n");
+                         "[--focus]] [--sites] [--now]\n");
     return 2;
 }
 
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     int width = 1280, height = 720;
     double idle = 0;
     int scene = 0;
-    bool sites = false, focus = false;
+    bool sites = false, focus = false, ahead = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
             focus = true;
         } else if (std::strcmp(argv[i], "--sites") == 0) {
             sites = true;
+        } else if (std::strcmp(argv[i], "--now") == 0) {
+            ahead = false;
         } else {
             return usage();
         }
@@ -91,6 +95,8 @@ int main(int argc, char** argv) {
         platform.inject({.kind = engine::InputEvent::Kind::KeyUp, .key = engine::Key::Tab});
     }
     engine::FrameLoop loop(world);
+    platform.work_ahead(ahead);
+    if (ahead) loop.prepare_ahead();
 
     std::vector<double> frames_ms;
     frames_ms.reserve(60 * 60 * 10);

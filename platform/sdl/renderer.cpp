@@ -13,6 +13,12 @@ Uint8 channel(float v) {
     return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
 }
 
+// The part of a drawing placed at `q` that the screen shows, in the drawing's pixels.
+SDL_Rect visible_of(const Quad& q, const View& view) {
+    const int x = static_cast<int>(std::lround(q.dst.x)), y = static_cast<int>(std::lround(q.dst.y));
+    return {-x, -y, static_cast<int>(view.screen.x), static_cast<int>(view.screen.y)};
+}
+
 // Tiles within this many pixels of the view are made a little before they come into it.
 constexpr int kTileMargin = 128;
 // Hidden art this large (a share of the screen) is prepared before it is shown: a card, a
@@ -32,6 +38,8 @@ double crisp_turn(const Quad& q) {
 
 // More damage rectangles than this are joined: each costs a pass over the frame's copies.
 constexpr std::size_t kMostDamage = 8;
+// Pixels of finished work ahead made textures in one frame: about a millisecond of copying.
+constexpr std::size_t kAheadPixels = 1 << 20;
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns,
@@ -45,6 +53,14 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     const View view = view_of(list, w, h);
     screen_ = {0, 0, w, h};
     frame_.clear();
+    const bool new_scene = scene_loads_ && *scene_loads_ != list.scene_loads;
+    if (ahead_) {
+        // A new scene takes all that is ready and makes the rest itself, side by side.
+        if (new_scene)
+            textures_.settle_ahead();
+        else
+            textures_.adopt_ahead(kAheadPixels);
+    }
     // Art new to this frame (a scene has just loaded) is rasterised side by side first.
     requests_.clear();
     for (const engine::DrawItem& item : list.items)
@@ -64,8 +80,13 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
         else
             draw_sprite(item, view);
     }
-    const bool new_scene = scene_loads_ && *scene_loads_ != list.scene_loads;
-    prepare_hidden(list, view, !new_scene && textures_.rasterised() + labels_.rendered() == made);
+    const bool quiet = !new_scene && textures_.rasterised() + labels_.rendered() == made;
+    prepare_hidden(list, view, quiet);
+    if (!new_scene) prepare_ahead(list);
+#ifdef __EMSCRIPTEN__
+    // A page has no worker thread: a piece of the work ahead in a frame that made nothing else.
+    if (ahead_ && quiet) textures_.work_ahead();
+#endif
     find_damage(list.clear);
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(target_, channel(list.clear.r), channel(list.clear.g), channel(list.clear.b), 255);
@@ -135,11 +156,23 @@ void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bo
         engine::DrawItem whole = item;
         if (item.reach.x != 0 && item.reach.y != 0) whole.size = item.reach;
         const Plan p = plan(whole, view);
-        if (!p.drawn || p.quad.dst.w * p.quad.dst.h < big) return;
+        // Made ahead on the worker, every drawing held hidden is; made here, only big ones.
+        if (!p.drawn || (!ahead_ && p.quad.dst.w * p.quad.dst.h < big)) return;
         textures_.keep(*item.image);
+        const Quad& q = p.quad;
+        if (ahead_) {
+            const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
+                      h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
+            if (p.tiled)
+                textures_.want_tiles(*item.image, w, h, q.flip_x, q.flip_y, visible_of(q, view), true);
+            else
+                textures_.want({item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y,
+                                p.mirrored_raster && q.flip_x, p.mirrored_raster && q.flip_y},
+                               true);
+            return;
+        }
         if (done) return;
         const std::uint64_t before = textures_.rasterised();
-        const Quad& q = p.quad;
         const int x = static_cast<int>(std::lround(q.dst.x)), y = static_cast<int>(std::lround(q.dst.y));
         const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
                   h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
@@ -153,6 +186,32 @@ void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bo
     // Shown but too small to see yet: a panel about to scale open from nothing.
     for (const engine::DrawItem& item : list.items)
         if (item.kind == engine::DrawItem::Kind::Sprite && !plan(item, view).drawn) prepare(item);
+}
+
+void Renderer::prepare_ahead(const engine::DrawList& list) {
+    if (!ahead_ || list.ahead.empty()) return;
+    const std::pair<std::uint32_t, SDL_Rect> now{list.ahead_serial, screen_};
+    if (prepared_ && prepared_->first == now.first && SDL_RectEquals(&prepared_->second, &now.second)) return;
+    prepared_ = now;
+    for (const engine::DrawList* next : list.ahead) {
+        const View view = view_of(*next, screen_.w, screen_.h);
+        for (const engine::DrawItem& item : next->items) {
+            if (item.kind != engine::DrawItem::Kind::Sprite || channel(item.tint.a) == 0 || !item.image ||
+                item.image->empty())
+                continue;
+            const Plan p = plan(item, view);
+            if (!p.drawn) continue;
+            const Quad& q = p.quad;
+            if (p.tiled)
+                textures_.want_tiles(*item.image, static_cast<int>(std::ceil(q.dst.w - 0.01f)),
+                                     static_cast<int>(std::ceil(q.dst.h - 0.01f)), q.flip_x, q.flip_y,
+                                     visible_of(q, view), false);
+            else
+                textures_.want({item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y,
+                                p.mirrored_raster && q.flip_x, p.mirrored_raster && q.flip_y},
+                               false);
+        }
+    }
 }
 
 void Renderer::copy(const TextureCache::Texture& texture, const SDL_Rect* src, const Quad& q,

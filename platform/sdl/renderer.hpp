@@ -35,6 +35,14 @@ class Renderer {
     // The next draw draws everything: the target's pixels were lost (a window uncovered), or a
     // benchmark wants every frame drawn.
     void repaint_all() { repaint_all_ = true; }
+    // Art is made ahead of need on the worker (textures.hpp): the next scenes' (DrawList::ahead),
+    // big art held hidden, tiles ahead of a pan and drawings come to rest, and made textures a
+    // little a frame. Off, everything is made in the frame that needs it, as a picture or a test
+    // wants: the same frames always draw the same pixels.
+    void work_ahead(bool on) {
+        ahead_ = on;
+        textures_.set_rest_ahead(on);
+    }
 
     TextureCache& textures() { return textures_; }
     LabelCache& labels() { return labels_; }
@@ -52,8 +60,12 @@ class Renderer {
     void draw_sprite(const engine::DrawItem& item, const View& view);
     void draw_label(const engine::DrawItem& item, const View& view);
     // Big art the stage holds hidden is kept, and in a quiet frame (one that made no raster) a
-    // little of what it lacks is rasterised, so that it costs nothing the frame it appears.
+    // little of what it lacks is rasterised, so that it costs nothing the frame it appears; with
+    // work ahead, all art held hidden is wanted from the worker instead.
     void prepare_hidden(const engine::DrawList& list, const View& view, bool quiet);
+    // The art of the scenes that may come next, wanted from the worker once for each set of them
+    // and each screen size.
+    void prepare_ahead(const engine::DrawList& list);
     // Plans a copy of the texture (all of it, or `src`) into the frame.
     void copy(const TextureCache::Texture& texture, const SDL_Rect* src, const Quad& q,
               const engine::Color& tint);
@@ -70,6 +82,8 @@ class Renderer {
     std::vector<TextureCache::Tile> tiles_;       // reused from frame to frame
     std::optional<std::uint32_t> scene_loads_;    // of the last frame drawn
     bool keeps_pixels_;
+    bool ahead_ = false;
+    std::optional<std::pair<std::uint32_t, SDL_Rect>> prepared_; // the ahead_serial and screen wanted
     bool repaint_all_ = true;
     std::vector<Copy> frame_, last_; // this frame's copies and the last one's, kept for their capacity
     std::vector<SDL_Rect> damage_;

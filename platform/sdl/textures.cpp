@@ -168,31 +168,51 @@ TextureCache::Image& TextureCache::image(const std::string& name) {
     }
     const std::string path = art_dir_ + "/" + name;
     std::ifstream in(path, std::ios::binary);
-    img.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in || img.bytes.empty()) {
+    std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
+    if (!in || bytes.empty()) {
         img.failed = true;
         log_("cannot read image " + path);
+    } else {
+        img.bytes = std::make_shared<const std::vector<char>>(std::move(bytes));
+        if (store_ && img.svg) img.hash = content_hash({img.bytes->data(), img.bytes->size()});
     }
-    if (store_ && img.svg) img.hash = content_hash({img.bytes.data(), img.bytes.size()});
     return img;
 }
 
+TextureCache::Job TextureCache::job_for(const std::string& name, Image& img, RasterSize size, bool flip_x,
+                                        bool flip_y) const {
+    return {name,        &img,      size,    flip_x,   flip_y,       nullptr, false, {},
+            max_pixels_, img.bytes, img.svg, img.hash, store_.get(), {},      0};
+}
+
 void TextureCache::rasterise(Job& job) {
-    const Image& img = *job.image;
+    const std::vector<char>& file = *job.bytes;
     const RasterSize size = job.size;
+    if (job.part) {
+        // A mirrored drawing's part is the art's part on the other side, mirrored.
+        SDL_Rect art = *job.part;
+        if (job.flip_x) art.x = size.w - art.x - art.w;
+        if (job.flip_y) art.y = size.h - art.y - art.h;
+        const RasterStore::Key key{job.hash, file.size(), size.w, size.h, art, job.flip_x, job.flip_y};
+        if (job.store && (job.surface = job.store->load(key))) return;
+        job.surface = rasterise_part(file, size.w, size.h, art);
+        if (job.surface && (job.flip_x || job.flip_y)) mirror(job.surface.get(), job.flip_x, job.flip_y);
+        if (job.store && job.surface) job.store->keep(key, *job.surface);
+        return;
+    }
     // Drawings only: a picture file is read as quickly as a kept raster would be.
-    const RasterStore::Key key{img.hash,   img.bytes.size(), size.w, size.h, {0, 0, size.w, size.h},
+    const RasterStore::Key key{job.hash,   file.size(), size.w, size.h, {0, 0, size.w, size.h},
                                job.flip_x, job.flip_y};
-    if (job.store && img.svg) {
+    if (job.store && job.svg) {
         if ((job.surface = job.store->load(key))) {
             job.opaque = opaque(job.surface.get(), {0, 0, size.w, size.h});
             return;
         }
     }
-    SurfacePtr s = img.svg ? rasterise_part(img.bytes, size.w, size.h, {0, 0, size.w, size.h}) : nullptr;
-    const std::string_view bytes(img.bytes.data(), img.bytes.size());
-    if (!s) s = decode(bytes, img.svg, size.w);
-    if (s && img.svg && s->h < size.h - 1) {
+    SurfacePtr s = job.svg ? rasterise_part(file, size.w, size.h, {0, 0, size.w, size.h}) : nullptr;
+    const std::string_view bytes(file.data(), file.size());
+    if (!s) s = decode(bytes, job.svg, size.w);
+    if (s && job.svg && s->h < size.h - 1) {
         // The art is wider than drawn: rasterise wide enough for the height too.
         const float aspect = static_cast<float>(s->w) / static_cast<float>(s->h);
         s = decode(bytes, true, std::min(job.max_side, static_cast<int>(std::ceil(size.h * aspect - 0.01f))));
@@ -201,7 +221,7 @@ void TextureCache::rasterise(Job& job) {
         job.error = IMG_GetError();
         return;
     }
-    if (img.svg && (std::abs(s->w - size.w) > 1 || std::abs(s->h - size.h) > 1)) {
+    if (job.svg && (std::abs(s->w - size.w) > 1 || std::abs(s->h - size.h) > 1)) {
         // Other proportions than the art: stretched once here rather than at every draw.
         SurfacePtr fitted(SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, kFormat));
         if (fitted && SDL_SoftStretchLinear(s.get(), nullptr, fitted.get(), nullptr) == 0)
@@ -209,7 +229,7 @@ void TextureCache::rasterise(Job& job) {
     }
     if (job.flip_x || job.flip_y) mirror(s.get(), job.flip_x, job.flip_y);
     job.opaque = opaque(s.get(), {0, 0, s->w, s->h});
-    if (job.store && img.svg) job.store->keep(key, *s);
+    if (job.store && job.svg) job.store->keep(key, *s);
     job.surface = std::move(s);
 }
 
@@ -218,7 +238,7 @@ TextureCache::Texture TextureCache::adopt(Job& job) {
     if (!job.surface) {
         if (img.rasters.empty() && !img.failed) {
             img.failed = true; // not art SDL_image can read: say so once and draw nothing
-            img.bytes.clear();
+            img.bytes.reset();
             log_("cannot read image " + art_dir_ + "/" + job.name + ": " + job.error);
         }
         return {};
@@ -248,7 +268,7 @@ TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, 
             r.last_used = frame_;
             return {r.texture.get(), r.texture_w, r.texture_h, r.opaque, r.serial};
         }
-    Job job{name, &img, size, flip_x, flip_y, nullptr, false, {}, max_pixels_, store_.get()};
+    Job job = job_for(name, img, size, flip_x, flip_y);
     rasterise(job);
     return adopt(job);
 }
@@ -265,10 +285,27 @@ TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, 
     for (const Raster& r : img.rasters)
         if (r.flip_x == flip_x && r.flip_y == flip_y) sizes_.push_back(r.size);
     const RasterPick pick = pick_raster(sizes_, exact, reach, still);
-    if (pick.index < 0)
-        return raster(name, img, {std::min(pick.make.w, max_pixels_), std::min(pick.make.h, max_pixels_)},
-                      flip_x, flip_y);
-    return raster(name, img, sizes_[static_cast<std::size_t>(pick.index)], flip_x, flip_y);
+    if (pick.index >= 0)
+        return raster(name, img, sizes_[static_cast<std::size_t>(pick.index)], flip_x, flip_y);
+    const RasterSize make{std::min(pick.make.w, max_pixels_), std::min(pick.make.h, max_pixels_)};
+    if (rest_ahead_ && still) {
+        // Come to rest: drawn from the raster it has until the worker has made its own.
+        const RasterPick now = pick_raster(sizes_, exact, reach, false);
+        if (now.index >= 0) {
+            if (!on_its_way(img, make, flip_x, flip_y, nullptr))
+                send_ahead(job_for(name, img, make, flip_x, flip_y), true);
+            return raster(name, img, sizes_[static_cast<std::size_t>(now.index)], flip_x, flip_y);
+        }
+    }
+    return raster(name, img, make, flip_x, flip_y);
+}
+
+RasterSize TextureCache::size_for(const Request& r, const Image& img) const {
+    if (!img.svg) return {};
+    const RasterSize exact{raster_side(r.pixel_w, max_pixels_), raster_side(r.pixel_h, max_pixels_)};
+    const RasterSize reach{raster_side(r.reach_w, max_pixels_), raster_side(r.reach_h, max_pixels_)};
+    const RasterPick pick = pick_raster({}, exact, reach, true);
+    return {std::min(pick.make.w, max_pixels_), std::min(pick.make.h, max_pixels_)};
 }
 
 void TextureCache::prefetch(std::span<const Request> requests) {
@@ -276,12 +313,7 @@ void TextureCache::prefetch(std::span<const Request> requests) {
     for (const Request& r : requests) {
         Image& img = image(*r.image);
         if (img.failed || !img.rasters.empty()) continue;
-        RasterSize size{};
-        if (img.svg) {
-            const RasterSize exact{raster_side(r.pixel_w, max_pixels_), raster_side(r.pixel_h, max_pixels_)};
-            const RasterSize reach{raster_side(r.reach_w, max_pixels_), raster_side(r.reach_h, max_pixels_)};
-            size = pick_raster({}, exact, reach, true).make;
-        }
+        const RasterSize size = size_for(r, img);
         std::size_t sizes_of_image = 0;
         bool known = false;
         for (const Job& j : jobs) {
@@ -290,69 +322,101 @@ void TextureCache::prefetch(std::span<const Request> requests) {
             known = known || (j.size == size && j.flip_x == r.flip_x && j.flip_y == r.flip_y);
         }
         if (!known && sizes_of_image < kPrefetchSizesPerImage)
-            jobs.push_back(
-                {*r.image, &img, size, r.flip_x, r.flip_y, nullptr, false, {}, max_pixels_, store_.get()});
+            jobs.push_back(job_for(*r.image, img, size, r.flip_x, r.flip_y));
     }
     if (jobs.empty()) return;
     side_by_side(jobs.size(), usable_cpus(), [&](std::size_t i) { rasterise(jobs[i]); });
     for (Job& j : jobs) adopt(j);
 }
 
+TextureCache::TileSet& TextureCache::tile_set(Image& img, int width, int height, bool flip_x, bool flip_y,
+                                              SDL_Rect visible) {
+    auto set = std::find_if(img.tile_sets.begin(), img.tile_sets.end(), [&](const TileSet& s) {
+        return s.size == RasterSize{width, height} && s.flip_x == flip_x && s.flip_y == flip_y;
+    });
+    if (set != img.tile_sets.end()) return *set;
+    img.tile_sets.push_back({{width, height},
+                             flip_x,
+                             flip_y,
+                             Grid::for_view(visible.x, visible.w),
+                             Grid::for_view(visible.y, visible.h),
+                             {},
+                             visible});
+    return img.tile_sets.back();
+}
+
+namespace {
+// The cells of a tile set that a rectangle meets, clipped to the drawing; none when it misses it.
+struct Cells {
+    int c0, c1, r0, r1;
+};
+template <class Grid>
+std::optional<Cells> cells_of(const Grid& x, const Grid& y, int width, int height, SDL_Rect r) {
+    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    const int x1 = std::min(width, r.x + r.w), y1 = std::min(height, r.y + r.h);
+    if (x0 >= x1 || y0 >= y1) return std::nullopt;
+    return Cells{x.cell_of(x0), x.cell_of(x1 - 1), y.cell_of(y0), y.cell_of(y1 - 1)};
+}
+bool within(SDL_Rect inner, SDL_Rect outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+} // namespace
+
 bool TextureCache::tiles(const std::string& name, int width, int height, bool flip_x, bool flip_y,
                          SDL_Rect visible, int margin, std::vector<Tile>* out) {
     Image& img = image(name);
     if (img.failed || !img.svg || img.untileable) return false;
-    auto set = std::find_if(img.tile_sets.begin(), img.tile_sets.end(), [&](const TileSet& s) {
-        return s.size == RasterSize{width, height} && s.flip_x == flip_x && s.flip_y == flip_y;
-    });
-    if (set == img.tile_sets.end()) {
-        img.tile_sets.push_back({{width, height},
-                                 flip_x,
-                                 flip_y,
-                                 Grid::for_view(visible.x, visible.w),
-                                 Grid::for_view(visible.y, visible.h),
-                                 {},
-                                 visible});
-        set = img.tile_sets.end() - 1;
-    }
-    // The cells a rectangle meets, clipped to the drawing; none when it misses the drawing.
-    struct Cells {
-        int c0, c1, r0, r1;
-    };
-    const auto cells = [&](SDL_Rect r) -> std::optional<Cells> {
-        const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
-        const int x1 = std::min(width, r.x + r.w), y1 = std::min(height, r.y + r.h);
-        if (x0 >= x1 || y0 >= y1) return std::nullopt;
-        return Cells{set->x.cell_of(x0), set->x.cell_of(x1 - 1), set->y.cell_of(y0), set->y.cell_of(y1 - 1)};
-    };
+    TileSet* set = &tile_set(img, width, height, flip_x, flip_y, visible);
+    const auto cells = [&](SDL_Rect r) { return cells_of(set->x, set->y, width, height, r); };
     const auto find = [&](int c, int r) {
         return std::find_if(set->tiles.begin(), set->tiles.end(),
                             [&](const TileEntry& t) { return t.col == c && t.row == r; });
     };
+    SDL_Rect at{};
+    const auto cell = [&](int c, int r) -> const SDL_Rect& {
+        const auto [x0, x1] = set->x.span(c, width);
+        const auto [y0, y1] = set->y.span(r, height);
+        return at = {x0, y0, x1 - x0, y1 - y0};
+    };
     const auto seen = cells(visible);
     if (!seen) return true;
     // What is in view is made now. While the view pans, the margin on the side it moves towards
-    // is made too, a couple of tiles a frame and only in a frame with nothing else to make, so a
-    // pan finds the next strip ready rather than making it all in the frame it comes into view.
+    // is made too, a couple of tiles a frame and only in a frame with nothing else to make (or on
+    // the worker, when there is work ahead), so a pan finds the next strip ready rather than
+    // making it all in the frame it comes into view.
     const int dx = visible.x - set->last_view.x, dy = visible.y - set->last_view.y;
     set->last_view = visible;
     SDL_Rect ahead = visible;
-    if (dx > 0) ahead.w += margin;
-    if (dx < 0) ahead.x -= margin, ahead.w += margin;
-    if (dy > 0) ahead.h += margin;
-    if (dy < 0) ahead.y -= margin, ahead.h += margin;
+    // With a worker, a view at rest has its margin all round made too: a pan that starts finds
+    // the tiles beside the view ready.
+    const bool still = rest_ahead_ && dx == 0 && dy == 0;
+    if (dx > 0 || still) ahead.w += margin;
+    if (dx < 0 || still) ahead.x -= margin, ahead.w += margin;
+    if (dy > 0 || still) ahead.h += margin;
+    if (dy < 0 || still) ahead.y -= margin, ahead.h += margin;
+    if (still) ahead.w += margin, ahead.h += margin;
     for (const bool in_view : {true, false}) {
-        if (!in_view && (!out || (dx == 0 && dy == 0) || margin_frame_ == frame_)) break;
+        if (!in_view && (!out || (dx == 0 && dy == 0 && !still) || (!rest_ahead_ && margin_frame_ == frame_)))
+            break;
         const auto span = cells(in_view ? visible : ahead);
         missing_.clear();
         for (int c = span->c0; c <= span->c1; ++c)
             for (int r = span->r0; r <= span->r1; ++r) {
                 if (auto t = find(c, r); t != set->tiles.end())
                     t->last_used = frame_;
-                else
+                else if (in_view || !rest_ahead_ || !on_its_way(img, set->size, flip_x, flip_y, &cell(c, r)))
                     missing_.emplace_back(c, r);
             }
         if (missing_.empty()) continue;
+        if (!in_view && rest_ahead_) {
+            for (const SDL_Rect& part : runs_of(*set, missing_, kMarginRun, 0)) {
+                Job job = job_for(name, img, set->size, flip_x, flip_y);
+                job.part = part;
+                send_ahead(std::move(job), true);
+            }
+            break;
+        }
         margin_frame_ = frame_; // tiles made in view this frame leave no room for a margin either
         if (!make_tiles(img, *set, missing_, !in_view || !out)) {
             img.untileable = true;
@@ -377,98 +441,201 @@ void TextureCache::keep(const std::string& name) {
         for (TileEntry& t : set.tiles) t.last_used = frame_;
 }
 
+std::vector<SDL_Rect> TextureCache::runs_of(const TileSet& set, std::vector<std::pair<int, int>>& missing,
+                                            std::size_t most, std::size_t runs) const {
+    // Rasterising walks every edge of the drawing that crosses a row on every row of the part,
+    // wherever across it lies, so a part a tile high and the view wide costs a fraction of one a
+    // tile wide and the view high: tiles go in runs along their row. A margin's few tiles (`most`
+    // a run) go down their column, as `missing` lists them.
+    if (most == 0)
+        std::sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.second, a.first) < std::tie(b.second, b.first);
+        });
+    const auto rect_of = [&](std::pair<int, int> first, std::pair<int, int> last) {
+        const auto [x0, xe] = set.x.span(first.first, set.size.w);
+        const auto [x1, x1e] = set.x.span(last.first, set.size.w);
+        const auto [y0, ye] = set.y.span(first.second, set.size.h);
+        const auto [y1, y1e] = set.y.span(last.second, set.size.h);
+        (void)xe, (void)ye, (void)x1, (void)y1;
+        return SDL_Rect{x0, y0, x1e - x0, y1e - y0};
+    };
+    std::vector<SDL_Rect> out;
+    for (std::size_t i = 0; i < missing.size() && (runs == 0 || out.size() < runs);) {
+        std::size_t j = i + 1;
+        const auto runs_on = [&](std::size_t k) {
+            const auto [c, r] = missing[k];
+            const auto [before_c, before_r] = missing[k - 1];
+            return most != 0 ? c == before_c && r == before_r + 1 && k - i < most
+                             : r == before_r && c == before_c + 1;
+        };
+        while (j < missing.size() && runs_on(j)) ++j;
+        const SDL_Rect r = rect_of(missing[i], missing[j - 1]);
+        if (r.w > 0 && r.h > 0) out.push_back(r);
+        i = j;
+    }
+    return out;
+}
+
 bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<int, int>>& missing,
                               bool one_run) {
-    // One rasterisation per run of missing tiles down a column, side by side; on a single CPU one
+    // One rasterisation per run of missing tiles (runs_of), side by side; on a single CPU one
     // for them all, since every rasterisation parses the whole file again. `one_run`: only the
     // first tiles of the first run, to spread the work of a margin over frames.
     struct Part {
         SDL_Rect rect;
         SurfacePtr surface;
     };
-    const auto rect_of = [&](int c0, int c1, int r0, int r1) {
-        const auto [x0, xe] = set.x.span(c0, set.size.w);
-        const auto [x1, x1e] = set.x.span(c1, set.size.w);
-        const auto [y0, ye] = set.y.span(r0, set.size.h);
-        const auto [y1, y1e] = set.y.span(r1, set.size.h);
-        (void)xe, (void)ye;
-        return SDL_Rect{x0, y0, x1e - x0, y1e - y0};
-    };
     std::vector<Part> parts;
+    for (const SDL_Rect& r : runs_of(set, missing, one_run ? kMarginRun : 0, one_run ? 1 : 0))
+        parts.push_back({r, nullptr});
     const int cpus = usable_cpus();
-    // Runs of missing tiles, each rasterised as one part. Rasterising walks every edge of the
-    // drawing that crosses a row on every row of the part, wherever across it lies, so a part a
-    // tile high and the view wide costs a fraction of one a tile wide and the view high: the
-    // tiles in view go in runs along their row. A margin's few tiles (`one_run`) go down their
-    // column, as `missing` lists them.
-    if (!one_run)
-        std::sort(missing.begin(), missing.end(), [](const auto& a, const auto& b) {
-            return std::tie(a.second, a.first) < std::tie(b.second, b.first);
-        });
-    for (std::size_t i = 0; i < missing.size();) {
-        const auto runs_on = [&](std::size_t j) {
-            const auto [c, r] = missing[j];
-            const auto [before_c, before_r] = missing[j - 1];
-            return one_run ? c == before_c && r == before_r + 1 && j - i < kMarginRun
-                           : r == before_r && c == before_c + 1;
-        };
-        std::size_t j = i + 1;
-        while (j < missing.size() && runs_on(j)) ++j;
-        parts.push_back(
-            {rect_of(missing[i].first, missing[j - 1].first, missing[i].second, missing[j - 1].second),
-             nullptr});
-        if (one_run) {
-            missing.resize(j);
-            break;
-        }
-        i = j;
-    }
     if (cpus == 1 && parts.size() > 1) {
         SDL_Rect all = parts.front().rect;
         for (const Part& p : parts) SDL_UnionRect(&all, &p.rect, &all);
         parts.clear();
         parts.push_back({all, nullptr});
     }
-    std::erase_if(parts, [](const Part& p) { return p.rect.w <= 0 || p.rect.h <= 0; });
     side_by_side(parts.size(), cpus, [&](std::size_t i) {
-        // A mirrored drawing's part is the art's part on the other side, mirrored.
-        SDL_Rect art = parts[i].rect;
-        if (set.flip_x) art.x = set.size.w - art.x - art.w;
-        if (set.flip_y) art.y = set.size.h - art.y - art.h;
-        const RasterStore::Key key{img.hash, img.bytes.size(), set.size.w, set.size.h,
-                                   art,      set.flip_x,       set.flip_y};
-        if (store_ && (parts[i].surface = store_->load(key))) return;
-        parts[i].surface = rasterise_part(img.bytes, set.size.w, set.size.h, art);
-        if (parts[i].surface && (set.flip_x || set.flip_y))
-            mirror(parts[i].surface.get(), set.flip_x, set.flip_y);
-        if (store_ && parts[i].surface) store_->keep(key, *parts[i].surface);
+        Job job{{},          nullptr,   set.size, set.flip_x, set.flip_y,   nullptr,       false, {},
+                max_pixels_, img.bytes, true,     img.hash,   store_.get(), parts[i].rect, 0};
+        rasterise(job);
+        parts[i].surface = std::move(job.surface);
     });
     for (Part& part : parts) {
-        if (!part.surface) return false;
-        SDL_Surface* s = part.surface.get();
-        for (const auto& [c, r] : missing) {
-            const auto [x0, x1] = set.x.span(c, set.size.w);
-            const auto [y0, y1] = set.y.span(r, set.size.h);
-            const SDL_Rect at{x0, y0, x1 - x0, y1 - y0};
-            if (at.w <= 0 || at.h <= 0 || at.x < part.rect.x || at.y < part.rect.y ||
-                at.x + at.w > part.rect.x + part.rect.w || at.y + at.h > part.rect.y + part.rect.h)
-                continue;
-            const SDL_Rect local{at.x - part.rect.x, at.y - part.rect.y, at.w, at.h};
-            // The tile's pixels are read where they lie in the part: no copy before the upload.
-            SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(static_cast<std::uint8_t*>(s->pixels) +
-                                                                   local.y * s->pitch + local.x * 4,
-                                                               at.w, at.h, 32, s->pitch, kFormat));
-            TexturePtr tex(view ? SDL_CreateTextureFromSurface(renderer_, view.get()) : nullptr);
-            if (!tex) return false;
-            SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
-            ++made_;
-            ++img.made;
-            set.tiles.push_back({c, r, at, std::move(tex), opaque(s, local), frame_, new_serial()});
-        }
+        if (!part.surface || !cut_tiles(img, set, part.surface.get(), part.rect, missing)) return false;
         part.surface.reset();
     }
     return true;
+}
+
+bool TextureCache::cut_tiles(Image& img, TileSet& set, SDL_Surface* s, SDL_Rect part,
+                             const std::vector<std::pair<int, int>>& missing) {
+    for (const auto& [c, r] : missing) {
+        const auto [x0, x1] = set.x.span(c, set.size.w);
+        const auto [y0, y1] = set.y.span(r, set.size.h);
+        const SDL_Rect at{x0, y0, x1 - x0, y1 - y0};
+        if (at.w <= 0 || at.h <= 0 || !within(at, part)) continue;
+        const SDL_Rect local{at.x - part.x, at.y - part.y, at.w, at.h};
+        // The tile's pixels are read where they lie in the part: no copy before the upload.
+        SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(static_cast<std::uint8_t*>(s->pixels) +
+                                                               local.y * s->pitch + local.x * 4,
+                                                           at.w, at.h, 32, s->pitch, kFormat));
+        TexturePtr tex(view ? SDL_CreateTextureFromSurface(renderer_, view.get()) : nullptr);
+        if (!tex) return false;
+        SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+        ++made_;
+        ++img.made;
+        set.tiles.push_back({c, r, at, std::move(tex), opaque(s, local), frame_, new_serial()});
+    }
+    return true;
+}
+
+// --- work ahead ------------------------------------------------------------------------------
+
+bool TextureCache::on_its_way(const Image& img, RasterSize size, bool flip_x, bool flip_y,
+                              const SDL_Rect* cell) const {
+    return std::any_of(ahead_.begin(), ahead_.end(), [&](const std::unique_ptr<Job>& j) {
+        return j->image == &img && j->size == size && j->flip_x == flip_x && j->flip_y == flip_y &&
+               (cell ? j->part && within(*cell, *j->part) : !j->part);
+    });
+}
+
+void TextureCache::send_ahead(Job job, bool soon) {
+    job.id = ++next_id_;
+    job.store = nullptr; // the first frame's alone
+    ahead_.push_back(std::make_unique<Job>(std::move(job)));
+    Job* j = ahead_.back().get();
+    worker_.submit(
+        j->id, [j] { rasterise(*j); }, soon);
+}
+
+void TextureCache::want(const Request& r, bool soon) {
+    Image& img = image(*r.image);
+    if (img.failed) return;
+    img.wanted = true;
+    const RasterSize size = size_for(r, img);
+    for (const Raster& have : img.rasters)
+        if (have.flip_x == r.flip_x && have.flip_y == r.flip_y &&
+            (!img.svg || (std::abs(have.size.w - size.w) <= 1 && std::abs(have.size.h - size.h) <= 1)))
+            return;
+    if (!on_its_way(img, size, r.flip_x, r.flip_y, nullptr))
+        send_ahead(job_for(*r.image, img, size, r.flip_x, r.flip_y), soon);
+}
+
+void TextureCache::want_tiles(const std::string& name, int width, int height, bool flip_x, bool flip_y,
+                              SDL_Rect visible, bool soon) {
+    Image& img = image(name);
+    if (img.failed || !img.svg || img.untileable) return;
+    img.wanted = true;
+    TileSet& set = tile_set(img, width, height, flip_x, flip_y, visible);
+    const auto seen = cells_of(set.x, set.y, width, height, visible);
+    if (!seen) return;
+    missing_.clear();
+    for (int c = seen->c0; c <= seen->c1; ++c)
+        for (int r = seen->r0; r <= seen->r1; ++r) {
+            const auto [x0, x1] = set.x.span(c, width);
+            const auto [y0, y1] = set.y.span(r, height);
+            const SDL_Rect cell{x0, y0, x1 - x0, y1 - y0};
+            const bool held = std::any_of(set.tiles.begin(), set.tiles.end(),
+                                          [&](const TileEntry& t) { return t.col == c && t.row == r; });
+            if (!held && !on_its_way(img, set.size, flip_x, flip_y, &cell)) missing_.emplace_back(c, r);
+        }
+    for (const SDL_Rect& part : runs_of(set, missing_, 0, 0)) {
+        Job job = job_for(name, img, set.size, flip_x, flip_y);
+        job.part = part;
+        send_ahead(std::move(job), soon);
+    }
+}
+
+bool TextureCache::adopt_tiles(Job& job) {
+    Image& img = *job.image;
+    auto set = std::find_if(img.tile_sets.begin(), img.tile_sets.end(), [&](const TileSet& s) {
+        return s.size == job.size && s.flip_x == job.flip_x && s.flip_y == job.flip_y;
+    });
+    if (set == img.tile_sets.end() || !job.surface) return false; // let go meanwhile, or no picture
+    missing_.clear();
+    const auto cells = cells_of(set->x, set->y, job.size.w, job.size.h, *job.part);
+    for (int c = cells->c0; c <= cells->c1; ++c)
+        for (int r = cells->r0; r <= cells->r1; ++r)
+            if (std::none_of(set->tiles.begin(), set->tiles.end(),
+                             [&](const TileEntry& t) { return t.col == c && t.row == r; }))
+                missing_.emplace_back(c, r);
+    return cut_tiles(img, *set, job.surface.get(), *job.part, missing_);
+}
+
+void TextureCache::adopt_ahead(std::size_t most_pixels) {
+    done_.clear();
+    worker_.finished(done_);
+    for (const std::uint64_t id : done_)
+        for (auto& j : ahead_)
+            if (j->id == id) j->ready = true;
+    std::size_t pixels = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ahead_.size(); ++i) {
+        Job& job = *ahead_[i];
+        if (!job.ready || (most_pixels != 0 && pixels >= most_pixels)) {
+            ahead_[kept++] = std::move(ahead_[i]);
+            continue;
+        }
+        if (job.surface) pixels += static_cast<std::size_t>(job.surface->w) * job.surface->h;
+        if (job.part) {
+            adopt_tiles(job);
+        } else {
+            const bool held =
+                std::any_of(job.image->rasters.begin(), job.image->rasters.end(), [&](const Raster& r) {
+                    return r.size == job.size && r.flip_x == job.flip_x && r.flip_y == job.flip_y;
+                });
+            if (!held) adopt(job);
+        }
+    }
+    ahead_.resize(kept);
+}
+
+void TextureCache::settle_ahead() {
+    worker_.cancel();
+    adopt_ahead(0);
+    ahead_.clear(); // what was never begun
 }
 
 void TextureCache::end_frame() {
@@ -482,6 +649,7 @@ void TextureCache::end_frame() {
     if (frame_ % 60 != 0) return;
     const auto stale = [&](std::uint64_t last_used) { return frame_ - last_used > kKeepFrames; };
     for (auto& [name, img] : images_) {
+        if (img.wanted) continue; // its tiles may be on their way to a set that has none yet
         std::erase_if(img.rasters, [&](const Raster& r) { return stale(r.last_used); });
         for (TileSet& set : img.tile_sets)
             std::erase_if(set.tiles, [&](const TileEntry& t) { return stale(t.last_used); });
@@ -491,6 +659,7 @@ void TextureCache::end_frame() {
 
 void TextureCache::forget_unused() {
     for (auto& [name, img] : images_) {
+        img.wanted = false;
         std::erase_if(img.rasters, [&](const Raster& r) { return r.last_used != frame_; });
         for (TileSet& set : img.tile_sets)
             std::erase_if(set.tiles, [&](const TileEntry& t) { return t.last_used != frame_; });

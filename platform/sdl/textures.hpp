@@ -8,16 +8,20 @@
 // it is uploaded. Rasters not drawn for a while are dropped, and so is everything the first frame
 // of a new scene did not draw. Art seen for the first time (a scene load) is rasterised on several
 // threads. With a raster store (raster_store.hpp), the first frame's rasters are read from the
-// disk where an earlier start left them, and kept there for the next start.
+// disk where an earlier start left them, and kept there for the next start. Art wanted ahead of need (the
+// next scene's, art held hidden, tiles ahead of a pan, a drawing come to rest) is rasterised on the worker
+// (raster_worker.hpp) and made a texture a little at a time in the frames after, so no frame waits for it.
 #pragma once
 
 #include "platform/sdl/debug_log.hpp"
 #include "platform/sdl/raster_size.hpp"
 #include "platform/sdl/raster_store.hpp"
+#include "platform/sdl/raster_worker.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -70,6 +74,27 @@ class TextureCache {
     // Rasterises, side by side, the art of a frame that has never been drawn before, so that the
     // get() calls of that frame find it ready.
     void prefetch(std::span<const Request> requests);
+
+    // Work ahead: the raster get() would take for the drawing, and the tiles of a tiled drawing
+    // that meet `visible`, made on the worker; nothing when they are held or on their way. Art
+    // wanted is held on through end_frame's ageing until the next forget_unused.
+    // `soon`: for the scene playing (art held hidden), before the work for a scene to come.
+    void want(const Request& r, bool soon);
+    void want_tiles(const std::string& image, int width, int height, bool flip_x, bool flip_y,
+                    SDL_Rect visible, bool soon);
+    // Makes textures of the work the worker has finished, until `most_pixels` pixels are made;
+    // a piece larger than that still goes whole when it is the first. With `all`, waits for the
+    // piece running and takes everything finished, and drops the work not begun: a new scene's
+    // first frame makes what it lacks itself.
+    void adopt_ahead(std::size_t most_pixels);
+    void settle_ahead();
+    // Work ahead queued, running or finished and not yet made a texture.
+    std::size_t ahead_pending() const { return ahead_.size(); }
+    // A page has no worker thread: runs one queued piece on this one.
+    bool work_ahead() { return worker_.run_one(); }
+    // Drawings come to rest are drawn from the raster they have until the worker has made their
+    // own (off: made at once, as tests and screenshots want).
+    void set_rest_ahead(bool on) { rest_ahead_ = on; }
 
     // Call once per drawn frame: ages the rasters and drops the stale ones.
     void end_frame();
@@ -126,30 +151,51 @@ class TextureCache {
         bool failed = false;
         bool svg = false;
         bool untileable = false;
-        std::uint64_t made = 0;  // whole rasters
-        std::vector<char> bytes; // the file, kept to re-rasterise without the disk
-        std::uint64_t hash = 0;  // content_hash of the bytes, while the first frame is stored
+        bool wanted = false;    // wanted ahead since the last forget_unused: not aged
+        std::uint64_t made = 0; // whole rasters
+        // The file, kept to re-rasterise without the disk; shared with the work on the worker.
+        std::shared_ptr<const std::vector<char>> bytes;
+        std::uint64_t hash = 0; // content_hash of the bytes, while the first frame is stored
         AskedSizes asked;
         std::vector<Raster> rasters;
         std::vector<TileSet> tile_sets;
     };
     struct Job {
         std::string name;
-        Image* image;
+        Image* image; // read on the thread that owns the cache only
         RasterSize size;
         bool flip_x, flip_y;
         SurfacePtr surface;
         bool opaque = false;
         std::string error;
-        int max_side = 8192;          // the largest raster side the renderer takes
+        int max_side = 8192; // the largest raster side the renderer takes
+        std::shared_ptr<const std::vector<char>> bytes;
+        bool svg = false;
+        std::uint64_t hash = 0;
         RasterStore* store = nullptr; // the first frame's: read from and kept in it
+        std::optional<SDL_Rect> part; // tiles: this part of the drawing at `size`
+        std::uint64_t id = 0;         // work ahead: its number on the worker
+        bool ready = false;           // work ahead the worker has finished
     };
 
     Image& image(const std::string& name);
+    Job job_for(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y) const;
     static void rasterise(Job& job); // touches nothing shared: runs on worker threads
     Texture adopt(Job& job);
+    bool adopt_tiles(Job& job);
+    bool on_its_way(const Image& img, RasterSize size, bool flip_x, bool flip_y, const SDL_Rect* cell) const;
+    void send_ahead(Job job, bool soon);
+    RasterSize size_for(const Request& r, const Image& img) const;
     Texture raster(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y);
     bool make_tiles(Image& img, TileSet& set, std::vector<std::pair<int, int>>& missing, bool one_run);
+    // Turns the tiles of `missing` that lie within the rasterised part into textures.
+    bool cut_tiles(Image& img, TileSet& set, SDL_Surface* s, SDL_Rect part,
+                   const std::vector<std::pair<int, int>>& missing);
+    // The parts to rasterise for the missing tiles: runs along their row, or with `most` (tiles a
+    // run) down their column as listed; `runs` runs at most (0: no bound). Sorts `missing`.
+    std::vector<SDL_Rect> runs_of(const TileSet& set, std::vector<std::pair<int, int>>& missing,
+                                  std::size_t most, std::size_t runs) const;
+    TileSet& tile_set(Image& img, int width, int height, bool flip_x, bool flip_y, SDL_Rect visible);
 
     SDL_Renderer* renderer_;
     std::string art_dir_;
@@ -162,6 +208,12 @@ class TextureCache {
     std::uint64_t margin_frame_ = 0;       // the frame that last made margin tiles: one run a frame
     std::unique_ptr<RasterStore> store_;   // until the first frame is drawn
     std::unique_ptr<RasterStore> written_; // then, until its files are written
+    bool rest_ahead_ = false;
+    std::uint64_t next_id_ = 0;
+    // On the worker, or finished there and not yet adopted; each where the worker writes it.
+    std::vector<std::unique_ptr<Job>> ahead_;
+    std::vector<std::uint64_t> done_; // reused by adopt_ahead
+    RasterWorker worker_;             // last: it stops before the work it runs goes
 };
 
 } // namespace sdl

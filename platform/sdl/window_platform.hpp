@@ -39,6 +39,8 @@ class WindowPlatform : public engine::Platform {
     void inject(const engine::InputEvent& e) { injected_.push_back(e); }
     // Whether the last frame changed anything and went to the window.
     bool presented() const { return presented_; }
+    // Art made ahead of need, off the frame (Renderer::work_ahead): a window's frames want it.
+    void work_ahead(bool on) { renderer_->work_ahead(on); }
     // The window's title, and on a page its language, title and manifest, follow the game's language.
     void show_language(const std::string& code, const std::string& title);
 

@@ -95,7 +95,10 @@ class s55 : public Scene5Script {
     static void describe(engine::Reflect<s55>& r) {
         describe_objects(r);
         r.field("home", &s55::home).field("replay", &s55::replay).field("rate", &s55::rate);
-        r.field("home_scene", &s55::home_scene).field("replay_scene", &s55::replay_scene);
+        r.field("home_scene", &s55::home_scene)
+            .asset(engine::AssetKind::Layout)
+            .field("replay_scene", &s55::replay_scene)
+            .asset(engine::AssetKind::Layout);
         describe_steps(r);
         r.method("step7", &s55::step7)
             .method("goh", &s55::goh)

@@ -1,0 +1,81 @@
+// The worker's queue and its thread.
+#include "platform/sdl/raster_worker.hpp"
+
+#include <SDL2/SDL_thread.h>
+
+namespace sdl {
+
+RasterWorker::~RasterWorker() {
+    cancel();
+}
+
+void RasterWorker::submit(std::uint64_t id, Work work, bool soon) {
+    {
+        const std::scoped_lock lock(mutex_);
+        if (soon)
+            queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(soon_++), {id, std::move(work)});
+        else
+            queue_.push_back({id, std::move(work)});
+    }
+#ifndef __EMSCRIPTEN__
+    if (!thread_.joinable()) thread_ = std::jthread([this](const std::stop_token& stop) { loop(stop); });
+    wake_.notify_one();
+#endif
+}
+
+void RasterWorker::finished(std::vector<std::uint64_t>& out) {
+    const std::scoped_lock lock(mutex_);
+    out.insert(out.end(), done_.begin(), done_.end());
+    done_.clear();
+}
+
+void RasterWorker::cancel() {
+    std::unique_lock lock(mutex_);
+    queue_.clear();
+    soon_ = 0;
+    idle_.wait(lock, [&] { return !running_; });
+}
+
+bool RasterWorker::busy() const {
+    const std::scoped_lock lock(mutex_);
+    return running_ || !queue_.empty();
+}
+
+bool RasterWorker::run_one() {
+    Piece piece;
+    {
+        std::unique_lock lock(mutex_);
+        // A piece the thread is running is waited for, so pieces finish in their order.
+        idle_.wait(lock, [&] { return !running_; });
+        if (queue_.empty()) return false;
+        piece = std::move(queue_.front());
+        queue_.pop_front();
+        if (soon_ > 0) --soon_;
+        running_ = true;
+    }
+    piece.work();
+    {
+        const std::scoped_lock lock(mutex_);
+        running_ = false;
+        done_.push_back(piece.id);
+    }
+    idle_.notify_all();
+    wake_.notify_one();
+    return true;
+}
+
+#ifndef __EMSCRIPTEN__
+void RasterWorker::loop(const std::stop_token& stop) {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [&] { return !queue_.empty() && !running_; })) break;
+        }
+        run_one();
+    }
+    // SDL keeps this thread's error text until told: a thread SDL did not make must say so.
+    SDL_TLSCleanup();
+}
+#endif
+
+} // namespace sdl

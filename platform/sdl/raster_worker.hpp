@@ -1,0 +1,60 @@
+// RasterWorker: art rasterised ahead of need, off the frame. Each piece of work makes pixels from
+// what it was given (a surface, never a texture: the renderer belongs to the thread that made it)
+// and is handed back by its number to the thread that asked, which makes the texture. On a
+// desktop the work runs on a thread of its own; a page has no threads, so there it runs a piece at
+// a time when the frame asks (RasterWorker::run_one), in the time the frame left over.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sdl {
+
+class RasterWorker {
+  public:
+    using Work = std::function<void()>;
+
+    RasterWorker() = default;
+    ~RasterWorker();
+    RasterWorker(const RasterWorker&) = delete;
+    RasterWorker& operator=(const RasterWorker&) = delete;
+
+    // Queues the work; `id` comes back from finished() once it has run. Work wanted `soon` (by
+    // the scene playing) goes before the rest (a scene yet to come), in its own order.
+    void submit(std::uint64_t id, Work work, bool soon);
+    // Appends the ids of the work finished since the last call.
+    void finished(std::vector<std::uint64_t>& out);
+    // Drops the work not begun and waits for the piece running, if any.
+    void cancel();
+    // Whether anything is queued or running.
+    bool busy() const;
+    // Runs the next queued piece on this thread: the page's way, also fine on a desktop.
+    // False when nothing was queued.
+    bool run_one();
+
+  private:
+    struct Piece {
+        std::uint64_t id;
+        Work work;
+    };
+#ifndef __EMSCRIPTEN__
+    void loop(const std::stop_token& stop);
+#endif
+
+    mutable std::mutex mutex_;
+    std::condition_variable_any wake_, idle_;
+    std::deque<Piece> queue_;
+    std::size_t soon_ = 0; // the pieces wanted soon, at the queue's front
+    std::vector<std::uint64_t> done_;
+    bool running_ = false;
+#ifndef __EMSCRIPTEN__
+    std::jthread thread_; // started with the first work, and last to go
+#endif
+};
+
+} // namespace sdl

@@ -1,0 +1,176 @@
+// Art made ahead of need: the scenes that may follow the one playing are chosen from the build
+// table and the playing layout's hand-overs, their art is made on the worker while it plays, and
+// the frame that loads one then makes nothing and shows what a fresh renderer would; a scene plays
+// the same whether its successors were made ahead or not.
+#ifdef STORYGAME_HAVE_SDL
+
+#include "engine/build_table.hpp"
+#include "engine/frame_loop.hpp"
+#include "game/autoplay/autoplayer.hpp"
+#include "game/register.hpp"
+#include "game/run.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/sdl/libraries.hpp"
+#include "platform/sdl/offscreen.hpp"
+#include "platform/sdl/raster_worker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr float kStep = 1.f / 60;
+const std::string kScenes = STORYGAME_SOURCE_DIR "/assets/scenes";
+
+struct Stage {
+    explicit Stage(int width = 640, int height = 360) {
+        game::register_types();
+        game::start_new_run();
+        platform.size = {static_cast<float>(width), static_cast<float>(height)};
+        world.set_scene_source(engine::scene_source(table, kScenes));
+    }
+    int index_of(const std::string& layout) const {
+        const auto& l = table.layouts();
+        return static_cast<int>(std::find(l.begin(), l.end(), layout) - l.begin());
+    }
+    headless::Platform platform;
+    engine::World world{platform};
+    engine::BuildTable table = engine::BuildTable::load(kScenes + "/build.json");
+    engine::FrameLoop loop{world};
+};
+
+sdl::AssetDirs assets() {
+    return sdl::AssetDirs::under(STORYGAME_SOURCE_DIR "/assets");
+}
+
+TEST(ScenesAhead, TheNextScenesAreTheTablesNextAndTheHandOversTheLayoutNames) {
+    struct Case {
+        const char* playing;
+        std::vector<const char*> next;
+    };
+    const Case cases[] = {
+        {"menu.json", {"scene1a.json"}},
+        {"scene3a.json", {"scene3b.json"}},
+        {"scene5a.json", {"scene5b.json"}},
+        {"scene5b.json", {"menu.json", "scene1a.json"}}, // the finale's home and replay
+    };
+    for (const Case& c : cases) {
+        Stage s;
+        s.loop.prepare_ahead();
+        s.world.load_scene_now(s.index_of(c.playing));
+        for (int i = 0; i < 5; ++i) s.loop.frame(kStep);
+        const engine::ScenesAhead& ahead = *s.loop.ahead();
+        EXPECT_TRUE(ahead.waiting().empty()) << c.playing;
+        ASSERT_EQ(ahead.lists().size(), c.next.size()) << c.playing;
+        for (std::size_t i = 0; i < c.next.size(); ++i) {
+            // Each stand-in draws its scene's art: the first frame of the real scene draws the same images.
+            Stage real;
+            real.world.load_scene_now(real.index_of(c.next[i]));
+            real.loop.frame(kStep);
+            std::set<std::string> shown, stand_in;
+            for (const auto& item : real.loop.drawn().items)
+                if (item.image) shown.insert(*item.image);
+            for (const auto& item : ahead.lists()[i]->items)
+                if (item.image) stand_in.insert(*item.image);
+            std::size_t common = 0;
+            for (const auto& image : shown) common += stand_in.count(image);
+            EXPECT_GE(common * 10, shown.size() * 8) << c.playing << " -> " << c.next[i];
+        }
+    }
+}
+
+TEST(ScenesAhead, ASceneLoadedAfterItsArtWasMadeAheadMakesNothingAndLooksTheSame) {
+    sdl::Libraries libraries{0};
+    struct Case {
+        const char* playing;
+        const char* next;
+    };
+    for (const Case c : {Case{"menu.json", "scene1a.json"}, Case{"scene2a.json", "scene2b.json"},
+                         Case{"scene5b.json", "menu.json"}, Case{"scene5b.json", "scene1a.json"}}) {
+        Stage s(640, 360);
+        sdl::Offscreen screen(
+            640, 360, assets(), [](std::string_view) {}, false);
+        screen.renderer().work_ahead(true);
+        s.loop.prepare_ahead();
+        s.world.load_scene_now(s.index_of(c.playing));
+        sdl::TextureCache& cache = screen.renderer().textures();
+        // Frames at a window's pace until the work ahead is done.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int frame = 0; frame < 10 || !s.loop.ahead()->waiting().empty() || cache.ahead_pending() != 0;
+             ++frame) {
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << c.playing;
+            s.loop.frame(kStep);
+            screen.draw(s.loop.drawn());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        s.world.load_scene(s.index_of(c.next));
+        const std::uint64_t made = cache.rasterised();
+        s.loop.frame(kStep);
+        screen.draw(s.loop.drawn());
+        EXPECT_EQ(cache.rasterised(), made) << c.playing << " -> " << c.next;
+
+        sdl::Offscreen fresh(
+            640, 360, assets(), [](std::string_view) {}, false);
+        fresh.draw(s.loop.drawn());
+        int differing = 0;
+        for (int y = 0; y < 360; y += 2)
+            for (int x = 0; x < 640; x += 2) differing += screen.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.playing << " -> " << c.next;
+    }
+}
+
+TEST(ScenesAhead, TheRunPlaysTheSameWithItsScenesMadeAhead) {
+    std::vector<std::string> traces[2];
+    for (int ahead = 0; ahead < 2; ++ahead) {
+        Stage s;
+        if (ahead) s.loop.prepare_ahead();
+        s.world.trace().listen([&](const std::string& line) { traces[ahead].push_back(line); });
+        game::AutoPlayer child(s.world, [&](const engine::InputEvent& e) { s.platform.push(e); });
+        s.world.load_scene_now(0);
+        for (int frame = 0; frame < 60 * 45 && !child.finished(); ++frame) {
+            child.tick();
+            s.platform.advance(kStep);
+            s.loop.frame(kStep);
+        }
+    }
+    EXPECT_GT(traces[0].size(), 100u);
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+TEST(RasterWorker, WorkWantedSoonGoesFirstInItsOwnOrder) {
+    sdl::RasterWorker worker;
+    std::atomic<bool> started{false}, release{false};
+    std::vector<int> order; // written by the worker only, read after it is done
+    worker.submit(
+        0,
+        [&] {
+            started = true;
+            while (!release) std::this_thread::yield();
+            order.push_back(0);
+        },
+        true);
+    while (!started) std::this_thread::yield();
+    worker.submit(
+        1, [&] { order.push_back(1); }, false);
+    worker.submit(
+        2, [&] { order.push_back(2); }, true);
+    worker.submit(
+        3, [&] { order.push_back(3); }, true);
+    release = true;
+    std::vector<std::uint64_t> done;
+    while (done.size() < 4) {
+        worker.finished(done);
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(worker.busy());
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 3, 1}));
+    EXPECT_EQ(done, (std::vector<std::uint64_t>{0, 2, 3, 1}));
+}
+
+} // namespace
+
+#endif
