@@ -78,6 +78,10 @@ template <class F> void side_by_side(std::size_t n, int most, F&& work) {
 #endif
 }
 
+long area_of(RasterSize r) {
+    return static_cast<long>(r.w) * r.h;
+}
+
 bool ends_with(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), s.rbegin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == b;
@@ -288,6 +292,13 @@ TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, 
     if (pick.index >= 0)
         return raster(name, img, sizes_[static_cast<std::size_t>(pick.index)], flip_x, flip_y);
     const RasterSize make{std::min(pick.make.w, max_pixels_), std::min(pick.make.h, max_pixels_)};
+    if (rest_ahead_ && sizes_.empty() && area_of(exact) * 4 < area_of(make)) {
+        // Art that grows from next to nothing (a panel scaling open) shows once the worker has
+        // made it, a frame or two into its way, rather than holding up the frame it starts in.
+        if (!on_its_way(img, make, flip_x, flip_y, nullptr))
+            send_ahead(job_for(name, img, make, flip_x, flip_y), true);
+        return {};
+    }
     if (rest_ahead_ && still) {
         // Come to rest: drawn from the raster it has until the worker has made its own.
         const RasterPick now = pick_raster(sizes_, exact, reach, false);

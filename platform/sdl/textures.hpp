@@ -93,7 +93,8 @@ class TextureCache {
     // A page has no worker thread: runs one queued piece on this one.
     bool work_ahead() { return worker_.run_one(); }
     // Drawings come to rest are drawn from the raster they have until the worker has made their
-    // own (off: made at once, as tests and screenshots want).
+    // own, and art growing from next to nothing shows once the worker has made it (off: made at
+    // once, as tests and screenshots want).
     void set_rest_ahead(bool on) { rest_ahead_ = on; }
 
     // Call once per drawn frame: ages the rasters and drops the stale ones.
