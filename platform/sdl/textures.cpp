@@ -36,6 +36,13 @@ constexpr std::size_t kPrefetchSizesPerImage = 4; // a burst of particles asks f
 // camera pans, large enough that each rasterisation (which parses the whole file) covers a lot.
 constexpr int kTile = 256;
 constexpr std::size_t kMarginRun = 2; // tiles made ahead of a pan in one frame
+// Tiles a piece of work ahead: a page does a piece in a frame, so there it is a tile; a worker
+// thread takes runs along a row, which cost less a tile.
+#ifdef __EMSCRIPTEN__
+constexpr std::size_t kAheadRun = 1;
+#else
+constexpr std::size_t kAheadRun = 0;
+#endif
 
 // The CPUs this process may run on: pinned to one, rasterising side by side only adds overhead.
 int usable_cpus() {
@@ -399,16 +406,18 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
     const int dx = visible.x - set->last_view.x, dy = visible.y - set->last_view.y;
     set->last_view = visible;
     SDL_Rect ahead = visible;
-    // With a worker, a view at rest has its margin all round made too: a pan that starts finds
-    // the tiles beside the view ready.
+    // With a worker, a view at rest over a drawing more than twice its size along an axis (one
+    // made to be panned over) has the margins on both sides of that axis made too, so a pan that
+    // starts finds the tiles beside the view ready.
     const bool still = rest_ahead_ && dx == 0 && dy == 0;
-    if (dx > 0 || still) ahead.w += margin;
-    if (dx < 0 || still) ahead.x -= margin, ahead.w += margin;
-    if (dy > 0 || still) ahead.h += margin;
-    if (dy < 0 || still) ahead.y -= margin, ahead.h += margin;
-    if (still) ahead.w += margin, ahead.h += margin;
+    const bool pan_x = still && width > 2 * visible.w, pan_y = still && height > 2 * visible.h;
+    if (dx > 0 || pan_x) ahead.w += margin;
+    if (dx < 0 || pan_x) ahead.x -= margin, ahead.w += margin;
+    if (dy > 0 || pan_y) ahead.h += margin;
+    if (dy < 0 || pan_y) ahead.y -= margin, ahead.h += margin;
     for (const bool in_view : {true, false}) {
-        if (!in_view && (!out || (dx == 0 && dy == 0 && !still) || (!rest_ahead_ && margin_frame_ == frame_)))
+        if (!in_view &&
+            (!out || (dx == 0 && dy == 0 && !pan_x && !pan_y) || (!rest_ahead_ && margin_frame_ == frame_)))
             break;
         const auto span = cells(in_view ? visible : ahead);
         missing_.clear();
@@ -592,7 +601,7 @@ void TextureCache::want_tiles(const std::string& name, int width, int height, bo
                                           [&](const TileEntry& t) { return t.col == c && t.row == r; });
             if (!held && !on_its_way(img, set.size, flip_x, flip_y, &cell)) missing_.emplace_back(c, r);
         }
-    for (const SDL_Rect& part : runs_of(set, missing_, 0, 0)) {
+    for (const SDL_Rect& part : runs_of(set, missing_, kAheadRun, 0)) {
         Job job = job_for(name, img, set.size, flip_x, flip_y);
         job.part = part;
         send_ahead(std::move(job), soon);
