@@ -27,7 +27,8 @@
 #           and warm (the offline copy), on a desktop page (1280x720) and on a phone's (844x390
 #           at 3 pixels a point), as it is and with the CPU slowed 4 times (a mid-range phone),
 #           each run in a fresh browser (bench/page/first_frame.mjs); builds the page first.
-# Takes about an hour with RUNS=5 (each windowed run plays the whole 142 s story in real time).
+# Takes about an hour and a quarter with RUNS=5 (each windowed run plays the whole 142 s story in
+# real time).
 #
 #   bench/budget.sh [PART]...   (all of them when none is named)
 #   RUNS=3 CPU=7 bench/budget.sh tweens page
@@ -70,7 +71,7 @@ figure() {
       verdict = ""
       if (target != "") {
         worst = target ~ /^>/ ? v[1] : v[NR]
-        verdict = "; " target " " unit ": " (passes(mid) && passes(worst) ? "met" : passes(mid) ? "met in the median only" : "not met")
+        verdict = "; " target (unit == "" ? "" : " " unit) ": " (passes(mid) && passes(worst) ? "met" : passes(mid) ? "met in the median only" : "not met")
       }
       printf "%-60s %9s %-5s (%s to %s), load %s to %s%s\n", name, mid, unit, v[1], v[NR], l0, l[1], verdict
     }'
