@@ -161,6 +161,9 @@ void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bo
         textures_.keep(*item.image);
         const Quad& q = p.quad;
         if (ahead_) {
+            // Not in a frame that rasterised (a scene's first): the worker would take a CPU its
+            // rasterising wants.
+            if (!quiet) return;
             const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
                       h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
             if (p.tiled)
