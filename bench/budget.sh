@@ -150,7 +150,7 @@ frames() {
       for i in $(seq "$RUNS"); do $pin ./build/storygame_play_bench --size "$size" >"$tmp/play$i"; done
       local label="offscreen at $size${pin:+, pinned to CPU $CPU}"
       for i in $(seq "$RUNS"); do grep -o 'longest first frame [0-9.]*' "$tmp/play$i" | awk '{print $4}'; done |
-        figure "longest first frame of a scene, whole run $label" ms
+        figure "longest first frame of a scene after the start, whole run $label" ms
       for i in $(seq "$RUNS"); do grep -o 'longest [0-9.]* ms; peak' "$tmp/play$i" | awk '{print $2}'; done |
         figure "  longest frame after a scene's first" ms "< 16.7"
       # The table of the run with the median longest first frame.
