@@ -10,7 +10,8 @@
 #           1280x720 and 1920x1080, and of the headless run that keeps a picture of each scene
 #           (--autoplay --headless --shots DIR);
 #   idle    the CPU of the menu idling in that window, at both sizes, from 5 s after the start for
-#           IDLE seconds (default 20), so that the start itself is not in it;
+#           IDLE seconds (default 20), so that the start itself is not in it, and of scene 1
+#           waiting for the child (storygame_window_bench --idle --scene 1);
 #   window  every frame of the whole run in that window, at both sizes, with its real presents
 #           (storygame_window_bench): the longest after the first, the 99th percentile, the frames
 #           over 16.7 ms, and the frames with no event that allocated, with their call sites;
@@ -26,7 +27,9 @@
 #   page    the menu's first frame after navigation in headless Chromium, cold (a first visit)
 #           and warm (the offline copy), on a desktop page (1280x720) and on a phone's (844x390
 #           at 3 pixels a point), as it is and with the CPU slowed 4 times (a mid-range phone),
-#           each run in a fresh browser (bench/page/first_frame.mjs); builds the page first.
+#           each run in a fresh browser (bench/page/first_frame.mjs); and the page's main thread
+#           with the menu idle at 1280x720 and 1920x1080, busy and in script, from the browser's
+#           task durations (bench/page/idle.mjs); builds the page first.
 # Takes about an hour and a quarter with RUNS=5 (each windowed run plays the whole 142 s story in
 # real time).
 #
@@ -119,6 +122,11 @@ idle() {
     for _ in $(seq "$RUNS"); do idle_once ./build/storygame --size "$size"; done |
       figure "idle menu in a window at $size, share of a core" "%" "$limit"
   done
+  # A scene waiting for a tap, loaded at once: the bench's own count, from 5 s on.
+  begin
+  for _ in $(seq "$RUNS"); do
+    in_window ./build/storygame_window_bench --idle $((IDLE + 5)) --scene 1 2>/dev/null | awk '$1 == "cpu:" {print $2 + 0}'
+  done | figure "scene 1 waiting in a window at 1280x720, share of a core" "%" "< 1"
 }
 
 window() {
@@ -274,6 +282,17 @@ page() {
           figure "  the CPU's slowing as measured in the page" times
       fi
     done
+  done
+  local size limit
+  for size in "${sizes[@]}"; do
+    limit="< 5"
+    [ "$size" = 1920x1080 ] && limit="< 8"
+    begin
+    for i in $(seq "$RUNS"); do node bench/page/idle.mjs --size "$size" --seconds "$IDLE" >"$tmp/idle$i"; done
+    for i in $(seq "$RUNS"); do awk '$1 == "busy" {print $2}' "$tmp/idle$i"; done |
+      figure "page's main thread, idle menu at $size, busy" "%" "$limit"
+    for i in $(seq "$RUNS"); do awk '$1 == "script" {print $2}' "$tmp/idle$i"; done |
+      figure "  in script" "%"
   done
 }
 

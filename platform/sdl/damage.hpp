@@ -30,11 +30,14 @@ struct Copy {
     double angle = 0;
     std::uint8_t flip = 0; // SDL_RendererFlip
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    bool solid = false;     // copied without blending
-    bool crisp = false;     // turned with the nearest pixel rather than smoothly
-    bool resampled = false; // scaled or turned: its pixels depend on how much of it is drawn
-    bool prepared = false;  // resampled beforehand whole (resampled.hpp), so cut it draws the same
-    SDL_Rect bounds{};      // the screen pixels it can touch, from the rest
+    bool solid = false;      // copied without blending
+    bool crisp = false;      // turned with the nearest pixel rather than smoothly
+    bool resampled = false;  // scaled or turned: its pixels depend on how much of it is drawn
+    bool prepared = false;   // resampled beforehand whole (resampled.hpp), so cut it draws the same
+    SDL_Rect bounds{};       // the screen pixels it can touch, from the rest
+    SDL_FRect aim{};         // where it is (`dst` is where it is drawn: a slow move goes in steps)
+    std::uint16_t still = 0; // frames its aim has stayed the same
+    bool steady = false;     // drawn where it is, always: a tile, which must meet its neighbours
 };
 // Whether the two draw the same pixels.
 bool operator==(const Copy& a, const Copy& b);

@@ -36,6 +36,22 @@ double crisp_turn(const Quad& q) {
     return std::round(a / step) * step;
 }
 
+// A drawing that moves slowly on a surface is drawn in steps of this many pixels, and drawn where
+// it is once its place has stayed the same for this many frames.
+constexpr float kSlowStep = 2;
+constexpr std::uint16_t kRestFrames = 6;
+
+bool same_rect(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The copies of `list` by texture, each with its index, in the order of their textures' numbers.
+void sort_by_serial(const std::vector<Copy>& list, std::vector<std::pair<std::uint64_t, std::size_t>>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) out.emplace_back(list[i].serial, i);
+    std::sort(out.begin(), out.end());
+}
+
 // More damage rectangles than this are joined: each costs a pass over the frame's copies.
 constexpr std::size_t kMostDamage = 8;
 // Pixels of finished work ahead made textures in one frame: about a millisecond of copying.
@@ -83,6 +99,7 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     const bool quiet = !new_scene && textures_.rasterised() + labels_.rendered() == made;
     prepare_hidden(list, view, quiet);
     if (!new_scene) prepare_ahead(list);
+    if (keeps_pixels_ && !smooth_turns_) hold_slow_moves();
 #ifdef __EMSCRIPTEN__
     // A page has no worker thread: a piece of the work ahead in a frame that made nothing else.
     if (ahead_ && quiet) textures_.work_ahead();
@@ -108,6 +125,39 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     resampled_.end_frame();
     frame_.swap(last_);
     return damage_;
+}
+
+// A drawing moving by a pixel or less a frame (a cloud drifting, the boy swaying) would damage
+// the screen at every pixel it crosses; it is drawn where it was until it has moved kSlowStep
+// pixels, which the eye does not tell from a smooth drift, and where it is as soon as it rests.
+// A drawing is known from frame to frame by its texture, when each frame draws that texture once.
+void Renderer::hold_slow_moves() {
+    sort_by_serial(frame_, by_serial_);
+    sort_by_serial(last_, last_by_serial_);
+    const auto once = [](const auto& sorted, std::size_t i) {
+        return (i == 0 || sorted[i - 1].first != sorted[i].first) &&
+               (i + 1 == sorted.size() || sorted[i + 1].first != sorted[i].first);
+    };
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < by_serial_.size(); ++i) {
+        const std::uint64_t serial = by_serial_[i].first;
+        while (j < last_by_serial_.size() && last_by_serial_[j].first < serial) ++j;
+        if (j == last_by_serial_.size() || last_by_serial_[j].first != serial || !once(by_serial_, i) ||
+            !once(last_by_serial_, j))
+            continue;
+        Copy& c = frame_[by_serial_[i].second];
+        const Copy& was = last_[last_by_serial_[j].second];
+        c.still = same_rect(c.aim, was.aim) ? static_cast<std::uint16_t>(std::min(was.still + 1, 1000)) : 0;
+        if (c.steady || c.still >= kRestFrames || c.angle != was.angle || c.dst.w != was.dst.w ||
+            c.dst.h != was.dst.h || std::abs(c.dst.x - was.dst.x) >= kSlowStep ||
+            std::abs(c.dst.y - was.dst.y) >= kSlowStep)
+            continue;
+        const SDL_Rect bounds = copy_bounds(was.dst, c.center, c.angle, screen_);
+        if (bounds.w <= 0 || bounds.h <= 0) continue;
+        c.dst = was.dst;
+        c.bounds = bounds;
+        c.prepared = c.prepared && ResampledCopies::takes(c);
+    }
 }
 
 void Renderer::find_damage(const engine::Color& clear) {
@@ -232,6 +282,7 @@ void Renderer::copy(const TextureCache::Texture& texture, const SDL_Rect* src, c
         const auto whole = [](float v) { return static_cast<float>(static_cast<int>(v)); };
         c.dst = {whole(q.dst.x), whole(q.dst.y), whole(q.dst.w), whole(q.dst.h)};
     }
+    c.aim = c.dst;
     c.center = q.center;
     c.angle = keeps_pixels_ && !smooth_turns_ ? crisp_turn(q) : q.angle;
     c.flip =
@@ -294,6 +345,7 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
                 tq.dst = {static_cast<float>(x + t.at.x), static_cast<float>(y + t.at.y),
                           static_cast<float>(t.at.w), static_cast<float>(t.at.h)};
                 copy({t.texture, t.at.w, t.at.h, t.opaque, t.serial}, nullptr, tq, item.tint);
+                if (!frame_.empty() && frame_.back().serial == t.serial) frame_.back().steady = true;
             }
             return;
         }

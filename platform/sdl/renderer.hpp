@@ -71,6 +71,7 @@ class Renderer {
               const engine::Color& tint);
     void copy_whole(const TextureCache::Texture& texture, Quad q, const engine::Color& tint);
     void run(const Copy& c);
+    void hold_slow_moves();
     void find_damage(const engine::Color& clear);
 
     SDL_Renderer* target_;
@@ -86,6 +87,7 @@ class Renderer {
     std::optional<std::pair<std::uint32_t, SDL_Rect>> prepared_; // the ahead_serial and screen wanted
     bool repaint_all_ = true;
     std::vector<Copy> frame_, last_; // this frame's copies and the last one's, kept for their capacity
+    std::vector<std::pair<std::uint64_t, std::size_t>> by_serial_, last_by_serial_; // reused
     std::vector<SDL_Rect> damage_;
     SDL_Rect screen_{}, last_screen_{};
     engine::Color last_clear_{};

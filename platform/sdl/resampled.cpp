@@ -177,27 +177,27 @@ bool ResampledCopies::turn(Made& m, const Copy& c) {
     const bool flip_x = (c.flip & SDL_FLIP_HORIZONTAL) != 0, flip_y = (c.flip & SDL_FLIP_VERTICAL) != 0;
     // Along a row the raster's point moves by a fixed step; mirrored, it runs from the far side.
     const double step_x = (flip_x ? -cs : cs) * to_x, step_y = (flip_y ? sn : -sn) * to_y;
+    const auto fixed = [](double v) { return static_cast<std::int32_t>(std::lround(v * 65536)); };
+    const std::int32_t dx = fixed(step_x), dy = fixed(step_y);
+    const int last_x = src.w - 1, last_y = src.h - 1;
+    const Uint32* from =
+        s->pixels.data() + static_cast<std::size_t>(src.y) * static_cast<std::size_t>(s->w) + src.x;
     for (int y = 0; y < box.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-        const double dy = box.y + y + 0.5 - py, dx0 = box.x + 0.5 - px;
+        const double row_y = box.y + y + 0.5 - py, dx0 = box.x + 0.5 - px;
         // Where the row's first pixel falls in the drawing's own rectangle, and the pixels of the
         // row inside it.
-        const double u = c.center.x + dx0 * cs + dy * sn, v = c.center.y - dx0 * sn + dy * cs;
+        const double u = c.center.x + dx0 * cs + row_y * sn, v = c.center.y - dx0 * sn + row_y * cs;
         Span in{0, box.w};
         in.meet(inside(u, cs, w));
         in.meet(inside(v, -sn, h));
         if (in.begin > in.end) in = {box.w, box.w}; // the row misses the drawing
         std::fill(row, row + in.begin, Uint32{0});
-        double sx = (flip_x ? w - u : u) * to_x + step_x * in.begin;
-        double sy = (flip_y ? h - v : v) * to_y + step_y * in.begin;
-        const Uint32* from =
-            s->pixels.data() + static_cast<std::size_t>(src.y) * static_cast<std::size_t>(s->w) + src.x;
-        for (int x = in.begin; x < in.end; ++x, sx += step_x, sy += step_y) {
-            const int ix = std::clamp(static_cast<int>(sx), 0, src.w - 1);
-            const int iy = std::clamp(static_cast<int>(sy), 0, src.h - 1);
-            row[x] = from[static_cast<std::size_t>(iy) * static_cast<std::size_t>(s->w) +
-                          static_cast<std::size_t>(ix)];
-        }
+        // In 16.16 fixed point, whose whole part is the raster's pixel.
+        std::int32_t fx = fixed((flip_x ? w - u : u) * to_x + step_x * in.begin);
+        std::int32_t fy = fixed((flip_y ? h - v : v) * to_y + step_y * in.begin);
+        for (int x = in.begin; x < in.end; ++x, fx += dx, fy += dy)
+            row[x] = from[std::clamp(fy >> 16, 0, last_y) * s->w + std::clamp(fx >> 16, 0, last_x)];
         std::fill(row + in.end, row + box.w, Uint32{0});
     }
     SDL_UnlockTexture(m.texture.get());

@@ -128,6 +128,59 @@ TEST(Damage, AFrameDrawsOnlyWhereSomethingChanged) {
     EXPECT_NE(screen.pixel(260, 90), 0xff0000ffu);
 }
 
+TEST(Damage, ASlowMoveIsDrawnInStepsAndWhereItIsOnceItRests) {
+    testing_support::TempDir dir{"storygame_slow_move"};
+    dir.write("art/red.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
+              "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>");
+    sdl::Libraries libraries{0};
+    headless::Platform platform;
+    platform.size = {320, 180}; // 30 pixels to the world unit
+    engine::World world(platform);
+    engine::load_layout_text(world, R"({"objects": [
+        {"name": "camera", "components": [{"type": "Camera", "half_height": 3}]},
+        {"name": "mover", "position": [0, 0, 0], "components": [{"type": "Sprite", "image": "red.svg"}]}]})",
+                             "slow");
+    // As a window on the software renderer draws: turns crisp.
+    sdl::Offscreen screen(
+        320, 180, {dir.file("art"), dir.file("sound"), ""}, [](std::string_view) {}, false);
+    engine::DrawList list;
+    const auto draw = [&] {
+        engine::build_draw_list(world, list);
+        return !screen.renderer().draw(list).empty();
+    };
+    for (int i = 0; i < 10; ++i) draw();
+    const auto left_edge = [&] {
+        for (int x = 0; x < 320; ++x)
+            if (screen.pixel(x, 90) == 0xff0000ffu) return x;
+        return -1;
+    };
+    ASSERT_EQ(left_edge(), 145);
+    // A pixel a frame: drawn every other frame, never more than two pixels behind.
+    int drawn = 0;
+    for (int i = 1; i <= 12; ++i) {
+        world.require("mover").transform().set_position({(i + 0.5f) / 30.f, 0, 0});
+        drawn += draw();
+        EXPECT_GE(left_edge(), 145 + i - 1) << "frame " << i;
+        EXPECT_LE(left_edge(), 145 + i) << "frame " << i;
+    }
+    EXPECT_EQ(drawn, 6);
+    // At rest it goes to its place within a tenth of a second, and stays there.
+    for (int i = 0; i < 8; ++i) draw();
+    EXPECT_EQ(left_edge(), 157);
+    EXPECT_FALSE(draw());
+    // A quick move is drawn at once.
+    world.require("mover").transform().set_position({12.5f / 30.f + 0.1f, 0, 0});
+    EXPECT_TRUE(draw());
+    EXPECT_EQ(left_edge(), 160);
+    // A pixel and then rest: held at first, then put in its place.
+    world.require("mover").transform().set_position({13.5f / 30.f + 0.1f, 0, 0});
+    EXPECT_FALSE(draw());
+    EXPECT_EQ(left_edge(), 160);
+    for (int i = 0; i < 8; ++i) draw();
+    EXPECT_EQ(left_edge(), 161);
+}
+
 } // namespace
 
 #endif

@@ -1,0 +1,80 @@
+// The page's menu left alone, for bench/budget.sh: opens the built page (build-web/page) from
+// the page's own server in a fresh headless Chromium and, from 5 s after the menu's first frame
+// for SECONDS, prints the share of the main thread's time spent in tasks and in script, as the
+// browser itself counts them (the DevTools protocol's Performance metrics, TaskDuration and
+// ScriptDuration), and the frames the page was given:
+//   busy 4.2
+//   script 3.1
+//   frames 1200
+//
+//   node bench/page/idle.mjs [--size WxH] [--seconds S]
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { delimiter, dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { servePage } from '../../tools/web/serve.mjs';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+// The browser test's copy of Playwright's driver (web/package.json).
+const { chromium } = createRequire(join(root, 'web', 'package.json'))('playwright-core');
+const pageDir = join(root, 'build-web', 'page');
+
+const option = (name, fallback) => {
+  const i = process.argv.indexOf(name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+};
+const [width, height] = option('--size', '1280x720').split('x').map(Number);
+const seconds = Number(option('--seconds', '20'));
+const kSettle = 5; // seconds after the menu's first frame
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(delimiter))
+    for (const name of ['chromium', 'chromium-browser'])
+      if (existsSync(join(dir, name))) return join(dir, name);
+  throw new Error('no chromium on PATH');
+}
+
+async function once() {
+  const { server, port } = await servePage(pageDir);
+  const profile = mkdtempSync(join(tmpdir(), 'storygame-idle-'));
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--enable-unsafe-swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(), headless: true, args, viewport: { width, height },
+  });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(`http://127.0.0.1:${port}/index.html`);
+    await page.waitForFunction(() => Module.firstFrameMs, null, { timeout: 60000 });
+    await page.waitForTimeout(kSettle * 1000);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const metrics = async () => {
+      const { metrics } = await cdp.send('Performance.getMetrics');
+      return Object.fromEntries(metrics.map(m => [m.name, m.value]));
+    };
+    const frames = () => page.evaluate(() => new Promise(done => {
+      // Counts the page's animation frames over the same time, from inside it.
+      let n = 0;
+      const tick = () => { ++n; if (performance.now() < window.__until) requestAnimationFrame(tick); else done(n); };
+      requestAnimationFrame(tick);
+    }));
+    const a = await metrics();
+    await page.evaluate(s => { window.__until = performance.now() + s * 1000; }, seconds);
+    const n = await frames();
+    const b = await metrics();
+    const wall = b.Timestamp - a.Timestamp;
+    const busy = 100 * (b.TaskDuration - a.TaskDuration) / wall;
+    const script = 100 * (b.ScriptDuration - a.ScriptDuration) / wall;
+    console.log(`busy ${busy.toFixed(2)}\nscript ${script.toFixed(2)}\nframes ${n}`);
+  } finally {
+    await context.close();
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+if (!existsSync(join(pageDir, 'index.html'))) throw new Error('build the page first (tools/web/build.sh)');
+await once();
