@@ -13,7 +13,8 @@ constexpr std::uint64_t kKeepFrames = 120;
 constexpr long kLargeBytes = 512 * 1024;
 // Larger copies are left to SDL: a texture kept for them would be too big.
 constexpr int kLargestSide = 4096;
-// Textures grow in steps of this many pixels a side, so a copy that grows seldom needs a new one.
+// Textures grow by half again, in steps of this many pixels a side, so that a copy growing (a panel
+// scaling open) seldom needs a new one.
 constexpr int kGrowth = 32;
 
 int whole(float v) {
@@ -58,7 +59,8 @@ Span inside(double a, double step, double length) {
 }
 
 int grown(int need, int had) {
-    return std::max(had, (need + kGrowth - 1) / kGrowth * kGrowth);
+    if (need <= had) return had;
+    return (std::max(need, had + had / 2) + kGrowth - 1) / kGrowth * kGrowth;
 }
 } // namespace
 
