@@ -60,6 +60,7 @@ struct MixerAudio : ::testing::Test {
         dir.write("sound/blip.wav", wav(50));
         dir.write("sound/tune.wav", wav(100));
         dir.write("sound/long.wav", wav(3000));
+        dir.write("sound/held.wav", wav(400));
         dir.write("sound/broken.wav", "not a wav");
     }
     std::unique_ptr<sdl::Audio> open() {
@@ -86,10 +87,10 @@ TEST_F(MixerAudio, ClipsLoadOncePerPathAndBadOnesAreReportedOnce) {
 
 TEST_F(MixerAudio, AVoicePlaysUntilItsClipEndsOrIsStopped) {
     auto audio = open();
-    const auto v = audio->play(audio->load("blip.wav"), false, 1);
+    const auto v = audio->play(audio->load("held.wav"), false, 1);
     ASSERT_GE(v, 0);
     EXPECT_TRUE(audio->playing(v));
-    EXPECT_TRUE(within_seconds(2, [&] { return !audio->playing(v); })) << "a 50 ms clip kept playing";
+    EXPECT_TRUE(within_seconds(2, [&] { return !audio->playing(v); })) << "a 400 ms clip kept playing";
 
     const auto longer = audio->play(audio->load("long.wav"), false, 0.5f);
     EXPECT_TRUE(audio->playing(longer));
@@ -133,12 +134,13 @@ TEST_F(MixerAudio, ManySoundsAtOnceAllGetAVoice) {
 
 TEST_F(MixerAudio, PausedEveryVoiceHoldsWhereItIsAndPlaysOnWhenResumed) {
     auto audio = open();
-    const auto blip = audio->load("blip.wav");
-    const auto before = audio->play(blip, false, 1);
+    // Long enough not to run out before the pause on a loaded machine, shorter than the pause.
+    const auto held = audio->load("held.wav");
+    const auto before = audio->play(held, false, 1);
     audio->pause_all();
-    const auto during = audio->play(blip, false, 1); // started while held: held from its start
-    SDL_Delay(300);
-    EXPECT_TRUE(audio->playing(before)) << "a 50 ms clip ran out while paused";
+    const auto during = audio->play(held, false, 1); // started while held: held from its start
+    SDL_Delay(900);
+    EXPECT_TRUE(audio->playing(before)) << "a 400 ms clip ran out while paused";
     EXPECT_TRUE(audio->playing(during)) << "a clip started while paused was heard";
     audio->resume_all();
     EXPECT_TRUE(within_seconds(2, [&] { return !audio->playing(before) && !audio->playing(during); }))
