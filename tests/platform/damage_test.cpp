@@ -20,6 +20,13 @@
 
 namespace {
 
+// A 10 x 10 red square, art/red.svg, for the stages below.
+void write_red_square(testing_support::TempDir& dir) {
+    dir.write("art/red.svg",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
+              "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>");
+}
+
 // The first pixel where the two screens differ, or "" when they are the same.
 std::string first_difference(const sdl::Offscreen& a, const sdl::Offscreen& b) {
     const SDL_Surface& sa = a.surface();
@@ -84,9 +91,7 @@ TEST(Damage, DrawingTheDamageOfEachFrameGivesTheWholeFrame) {
 
 TEST(Damage, AFrameDrawsOnlyWhereSomethingChanged) {
     testing_support::TempDir dir{"storygame_damage"};
-    dir.write("art/red.svg",
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
-              "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>");
+    write_red_square(dir);
     sdl::Libraries libraries{0};
     headless::Platform platform;
     platform.size = {320, 180}; // 30 pixels to the world unit
@@ -130,9 +135,7 @@ TEST(Damage, AFrameDrawsOnlyWhereSomethingChanged) {
 
 TEST(Damage, ASlowMoveIsDrawnInStepsAndWhereItIsOnceItRests) {
     testing_support::TempDir dir{"storygame_slow_move"};
-    dir.write("art/red.svg",
-              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" "
-              "viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>");
+    write_red_square(dir);
     sdl::Libraries libraries{0};
     headless::Platform platform;
     platform.size = {320, 180}; // 30 pixels to the world unit
