@@ -2,6 +2,7 @@
 #include "platform/sdl/labels.hpp"
 
 #include "engine/text.hpp"
+#include "platform/sdl/blit.hpp"
 #include "platform/sdl/damage.hpp"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ LabelCache::Label LabelCache::render(const engine::Text& label, Script script, S
         log_("cannot render label \"" + label.text + "\": " + TTF_GetError());
         return {};
     }
-    TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, s.get()));
+    TexturePtr tex(upload(renderer_, s.get()));
     if (!tex) return {};
     SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);

@@ -19,7 +19,8 @@ Offscreen::Offscreen(int width, int height, const AssetDirs& dirs, LogFn log, bo
     sdl_renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
     if (!sdl_renderer_)
         throw std::runtime_error(std::string("cannot make a software renderer: ") + SDL_GetError());
-    renderer_ = std::make_unique<Renderer>(sdl_renderer_.get(), dirs, std::move(log), smooth_turns);
+    renderer_ = std::make_unique<Renderer>(sdl_renderer_.get(), dirs, std::move(log), smooth_turns, true,
+                                           surface_.get());
 }
 
 void Offscreen::draw(const engine::DrawList& list) {

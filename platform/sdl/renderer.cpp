@@ -1,5 +1,7 @@
 #include "platform/sdl/renderer.hpp"
 
+#include "platform/sdl/blit.hpp"
+
 #include "engine/text.hpp"
 #include "engine/texts.hpp"
 
@@ -59,9 +61,10 @@ constexpr std::size_t kAheadPixels = 1 << 20;
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns,
-                   bool keeps_pixels)
+                   bool keeps_pixels, SDL_Surface* surface)
     : target_(target), smooth_turns_(smooth_turns), textures_(target, dirs.art, log, dirs.rasters),
-      labels_(target, dirs.fonts, dirs.font, log), resampled_(target), keeps_pixels_(keeps_pixels) {}
+      labels_(target, dirs.fonts, dirs.font, log), resampled_(target), keeps_pixels_(keeps_pixels),
+      surface_given_(surface) {}
 
 const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     int w = 0, h = 0;
@@ -105,13 +108,19 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     if (ahead_ && quiet) textures_.work_ahead();
 #endif
     find_damage(list.clear);
+    const Uint8 r = channel(list.clear.r), g = channel(list.clear.g), b = channel(list.clear.b);
+    surface_ = pixels_target();
+    if (surface_) SDL_RenderFlush(target_); // what SDL has queued lands before what is drawn here
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(target_, channel(list.clear.r), channel(list.clear.g), channel(list.clear.b), 255);
-    for (const SDL_Rect& r : damage_) {
-        SDL_RenderSetClipRect(target_, &r);
-        SDL_RenderFillRect(target_, &r);
+    SDL_SetRenderDrawColor(target_, r, g, b, 255);
+    for (const SDL_Rect& rect : damage_) {
+        SDL_RenderSetClipRect(target_, &rect);
+        if (surface_)
+            fill(surface_, rect, r, g, b);
+        else
+            SDL_RenderFillRect(target_, &rect);
         for (const Copy& c : frame_)
-            if (SDL_HasIntersection(&c.bounds, &r)) run(c);
+            if (SDL_HasIntersection(&c.bounds, &rect)) run(c, rect);
     }
     if (!damage_.empty()) SDL_RenderSetClipRect(target_, nullptr);
     // A new scene's first frame has drawn all it needs: what the old scene alone drew goes now.
@@ -181,20 +190,49 @@ void Renderer::find_damage(const engine::Color& clear) {
     settle_damage(damage_, frame_, kMostDamage);
 }
 
-void Renderer::run(const Copy& c) {
+SDL_Surface* Renderer::pixels_target() const {
+    if (!keeps_pixels_) return nullptr;
+    SDL_Window* window = SDL_RenderGetWindow(target_);
+    SDL_Surface* s = window ? SDL_GetWindowSurface(window) : surface_given_;
+    return blits_into(s) && s->w == screen_.w && s->h == screen_.h ? s : nullptr;
+}
+
+void Renderer::run(const Copy& c, const SDL_Rect& clip) {
     // On a surface, scaled, turned and mirrored copies are resampled once a frame, not once for
     // every damage rectangle, and with no temporary surface.
-    if (c.prepared && resampled_.run(c)) return;
-    SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(c.texture, c.a);
-    SDL_SetTextureBlendMode(c.texture, c.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (c.crisp) SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeNearest);
-    SDL_RenderCopyExF(target_, c.texture, c.whole ? nullptr : &c.src, &c.dst, c.angle, &c.center,
-                      static_cast<SDL_RendererFlip>(c.flip));
-    if (c.crisp) {
-        SDL_RenderFlush(target_); // queued copies read the scale mode when they run
-        SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+    std::optional<ResampledCopies::Ready> ready;
+    if (c.prepared) ready = resampled_.get(c);
+    if (surface_) {
+        const Tint tint{c.r, c.g, c.b, c.a};
+        if (ready) {
+            if (const Pixels p = texture_pixels(ready->texture)) {
+                blit(p, ready->from, surface_, {ready->at.x, ready->at.y}, clip, tint, c.solid);
+                return;
+            }
+        } else if (c.angle == 0 && c.flip == 0 && !c.resampled) {
+            if (const Pixels p = texture_pixels(c.texture)) {
+                const SDL_Point at{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y)};
+                blit(p, c.whole ? SDL_Rect{0, 0, p.w, p.h} : c.src, surface_, at, clip, tint, c.solid);
+                return;
+            }
+        }
     }
+    SDL_Texture* t = ready ? ready->texture : c.texture;
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    SDL_SetTextureBlendMode(t, c.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (ready) {
+        SDL_RenderCopy(target_, t, &ready->from, &ready->at);
+    } else {
+        if (c.crisp) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        SDL_RenderCopyExF(target_, t, c.whole ? nullptr : &c.src, &c.dst, c.angle, &c.center,
+                          static_cast<SDL_RendererFlip>(c.flip));
+        if (c.crisp) {
+            SDL_RenderFlush(target_); // queued copies read the scale mode when they run
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        }
+    }
+    if (surface_) SDL_RenderFlush(target_); // before anything is drawn here over it
 }
 
 void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bool quiet) {

@@ -23,8 +23,11 @@ class Renderer {
     // `keeps_pixels`: the target holds what was drawn into it until it is drawn again (a surface,
     // the software renderer's window), so a frame need only draw what changed; a GPU's back buffer
     // does not, and is drawn whole whenever anything changed.
+    // `surface`: what a software renderer made on a surface draws into (one on a window draws
+    // into the window's); with it, the copies that need no resampling by SDL are drawn into it
+    // here (blit.hpp), the rest by SDL.
     Renderer(SDL_Renderer* target, const AssetDirs& dirs, LogFn log, bool smooth_turns = true,
-             bool keeps_pixels = true);
+             bool keeps_pixels = true, SDL_Surface* surface = nullptr);
 
     // Draws the list in its order where it differs from the last frame drawn; the caller presents
     // the damage. Drawing size is the renderer's output size in pixels (the drawable size on a
@@ -70,7 +73,10 @@ class Renderer {
     void copy(const TextureCache::Texture& texture, const SDL_Rect* src, const Quad& q,
               const engine::Color& tint);
     void copy_whole(const TextureCache::Texture& texture, Quad q, const engine::Color& tint);
-    void run(const Copy& c);
+    // Draws the copy within `clip`.
+    void run(const Copy& c, const SDL_Rect& clip);
+    // The surface of the software renderer this frame draws into here, if there is one.
+    SDL_Surface* pixels_target() const;
     void hold_slow_moves();
     void find_damage(const engine::Color& clear);
 
@@ -83,6 +89,8 @@ class Renderer {
     std::vector<TextureCache::Tile> tiles_;       // reused from frame to frame
     std::optional<std::uint32_t> scene_loads_;    // of the last frame drawn
     bool keeps_pixels_;
+    SDL_Surface* surface_given_;
+    SDL_Surface* surface_ = nullptr; // this frame's pixels_target()
     bool ahead_ = false;
     std::optional<std::pair<std::uint32_t, SDL_Rect>> prepared_; // the ahead_serial and screen wanted
     bool repaint_all_ = true;

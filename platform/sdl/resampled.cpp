@@ -85,8 +85,8 @@ bool ResampledCopies::takes(const Copy& c) {
     return fits(tw) && fits(th) && fits(w) && fits(h);
 }
 
-bool ResampledCopies::run(const Copy& c) {
-    if (!takes(c)) return false;
+std::optional<ResampledCopies::Ready> ResampledCopies::get(const Copy& c) {
+    if (!takes(c)) return std::nullopt;
     const bool turn_it = turned(c);
     Made* m = nullptr;
     for (Made& e : made_)
@@ -96,19 +96,13 @@ bool ResampledCopies::run(const Copy& c) {
         }
     if (!m) {
         m = find(c, turn_it);
-        if (!m || !(turn_it ? turn(*m, c) : scale(*m, c))) return false;
+        if (!m || !(turn_it ? turn(*m, c) : scale(*m, c))) return std::nullopt;
         m->key = c;
     }
     m->used = frame_;
     // A scaled copy's pixels are the same wherever it is; a turned one's bounds are part of it.
     if (!turn_it) m->at.x = whole(c.dst.x), m->at.y = whole(c.dst.y);
-    SDL_Texture* t = m->texture.get();
-    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t, c.a);
-    SDL_SetTextureBlendMode(t, c.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect from{0, 0, m->at.w, m->at.h};
-    SDL_RenderCopy(renderer_, t, &from, &m->at);
-    return true;
+    return Ready{m->texture.get(), {0, 0, m->at.w, m->at.h}, m->at};
 }
 
 // A texture for the copy: one this frame has not used, that of the same art first (a drawing

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_ptr.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sdl {
@@ -21,9 +22,14 @@ class ResampledCopies {
     // Whether run() takes the copy: scaled, turned crisply, or mirrored at its own size, and not
     // too large.
     static bool takes(const Copy& c);
-    // Draws the copy from its resampled pixels, made now unless the last ones made for it are
-    // the same. False when it cannot: the caller draws it as it is.
-    bool run(const Copy& c);
+    // The copy's resampled pixels, made now unless the last ones made for it are the same: the
+    // part `from` of `texture`, drawn at its own size at `at` with the copy's tint and blending.
+    struct Ready {
+        SDL_Texture* texture;
+        SDL_Rect from, at;
+    };
+    // Empty when it cannot: the caller draws the copy as it is.
+    std::optional<Ready> get(const Copy& c);
     // Call once per drawn frame: lets go of what has not been drawn for a while.
     void end_frame();
 

@@ -3,6 +3,7 @@
 
 #include "engine/asset_path.hpp"
 #include "platform/sdl/asset_proof.hpp"
+#include "platform/sdl/blit.hpp"
 #include "platform/sdl/damage.hpp"
 #include "platform/sdl/svg_frame.hpp"
 
@@ -256,7 +257,7 @@ TextureCache::Texture TextureCache::adopt(Job& job) {
     }
     // The texture is the one copy kept: the surface goes when this returns.
     const SurfacePtr surface = std::move(job.surface);
-    TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    TexturePtr tex(upload(renderer_, surface.get()));
     if (!tex) {
         log_("cannot make a texture for " + job.name + ": " + SDL_GetError());
         return {};
@@ -540,7 +541,7 @@ bool TextureCache::cut_tiles(Image& img, TileSet& set, SDL_Surface* s, SDL_Rect 
         SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(static_cast<std::uint8_t*>(s->pixels) +
                                                                local.y * s->pitch + local.x * 4,
                                                            at.w, at.h, 32, s->pitch, kFormat));
-        TexturePtr tex(view ? SDL_CreateTextureFromSurface(renderer_, view.get()) : nullptr);
+        TexturePtr tex(view ? upload(renderer_, view.get()) : nullptr);
         if (!tex) return false;
         SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);

@@ -78,6 +78,18 @@ void sdl_draws(SDL_Renderer* r, const sdl::Copy& c) {
     SDL_RenderFlush(r);
 }
 
+// Draws the copy from its resampled pixels, as the renderer does; false when there are none.
+bool draws_resampled(sdl::ResampledCopies& resampled, SDL_Renderer* r, const sdl::Copy& c) {
+    const auto ready = resampled.get(c);
+    if (!ready) return false;
+    SDL_SetTextureColorMod(ready->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(ready->texture, c.a);
+    SDL_SetTextureBlendMode(ready->texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(r, ready->texture, &ready->from, &ready->at);
+    SDL_RenderFlush(r);
+    return true;
+}
+
 TEST(ResampledCopies, DrawWhatSdlDraws) {
     sdl::Libraries libraries{0};
     struct Case {
@@ -100,8 +112,8 @@ TEST(ResampledCopies, DrawWhatSdlDraws) {
         Screen ours, theirs;
         const sdl::TexturePtr a = art(ours.renderer.get(), 60, 50), b = art(theirs.renderer.get(), 60, 50);
         sdl::ResampledCopies resampled(ours.renderer.get());
-        ASSERT_TRUE(resampled.run(copy_of(a.get(), k.dst, k.angle, k.flip))) << k.what;
-        SDL_RenderFlush(ours.renderer.get());
+        ASSERT_TRUE(draws_resampled(resampled, ours.renderer.get(), copy_of(a.get(), k.dst, k.angle, k.flip)))
+            << k.what;
         sdl_draws(theirs.renderer.get(), copy_of(b.get(), k.dst, k.angle, k.flip));
         int differing = 0, drawn = 0;
         for (int y = 0; y < kH; ++y)
@@ -119,13 +131,13 @@ TEST(ResampledCopies, AMovedCopyKeepsItsPixelsAndAChangedOneGetsNewOnes) {
     Screen screen;
     const sdl::TexturePtr t = art(screen.renderer.get(), 60, 50);
     sdl::ResampledCopies resampled(screen.renderer.get());
-    ASSERT_TRUE(resampled.run(copy_of(t.get(), {10, 10, 80, 60}, 0, 0)));
+    ASSERT_TRUE(resampled.get(copy_of(t.get(), {10, 10, 80, 60}, 0, 0)));
     resampled.end_frame();
-    ASSERT_TRUE(resampled.run(copy_of(t.get(), {30, 20, 80, 60}, 0, 0))); // moved: the same pixels
-    ASSERT_TRUE(resampled.run(copy_of(t.get(), {30, 20, 40, 30}, 0, 0))); // smaller, in the same frame
+    ASSERT_TRUE(resampled.get(copy_of(t.get(), {30, 20, 80, 60}, 0, 0))); // moved: the same pixels
+    ASSERT_TRUE(resampled.get(copy_of(t.get(), {30, 20, 40, 30}, 0, 0))); // smaller, in the same frame
     EXPECT_EQ(resampled.held(), 2u);
     resampled.end_frame();
-    ASSERT_TRUE(resampled.run(copy_of(t.get(), {30, 20, 60, 60}, 25, 0)));
+    ASSERT_TRUE(resampled.get(copy_of(t.get(), {30, 20, 60, 60}, 25, 0)));
     EXPECT_EQ(resampled.held(), 3u);
     // What is not drawn for a while goes.
     for (int i = 0; i < 200; ++i) resampled.end_frame();
