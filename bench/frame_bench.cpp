@@ -13,6 +13,9 @@
 //    crisply, as a live window on the software renderer draws them (/0), and smoothly, as a
 //    screenshot does (/1).
 //  - SceneFrame/N: one frame of shipped build index N, 6 s into the scene, drawn as BusyFrame/0.
+//  - PanFrame/H: one frame of the camera panning over scene 2's pharmacy (build index 3) as its
+//    script pans it, about 13 pixels a frame at 1080 pixels high, on a screen H pixels high at 16:9,
+//    drawing what changed as a window on the software renderer does: nearly the whole screen.
 #include "engine/build_table.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/frame_loop.hpp"
@@ -130,6 +133,45 @@ BENCHMARK(SceneFrame)
         for (int i = 0; i < n; ++i) b->Arg(i);
     })
     ->Unit(benchmark::kMillisecond);
+
+void PanFrame(benchmark::State& state) {
+    sdl::Libraries libraries(0);
+    game::register_types();
+    headless::Platform platform;
+    const int h = static_cast<int>(state.range(0)), w = h * 16 / 9;
+    platform.size = {static_cast<float>(w), static_cast<float>(h)};
+    engine::World world(platform);
+    world.set_scene_source(engine::scene_source(kAssets + "/scenes"));
+    world.load_scene_now(3);
+    engine::FrameLoop loop(world);
+    for (int i = 0; i < 60; ++i) loop.frame(1.0 / 60);
+    engine::Transform& camera = world.require("camera").transform();
+    const engine::Vec3 from = camera.position();
+    constexpr float kTo = 3.03f, kStep = 0.07f; // the script's pan: 8.5 units in 2 s
+    sdl::Offscreen screen(
+        w, h, sdl::AssetDirs::under(kAssets), [](std::string_view) {}, false);
+    engine::DrawList list;
+    float x = from.x, dir = 1;
+    const auto pan = [&] {
+        x += dir * kStep;
+        if (x > kTo || x < from.x) dir = -dir;
+        camera.set_position({x, from.y, from.z});
+        engine::build_draw_list(world, list);
+        screen.draw(list);
+    };
+    for (int i = 0; i < 300; ++i) pan(); // there and back: every tile made
+    const auto rasters = screen.renderer().textures().rasterised();
+    long drawn = 0, frames = 0;
+    for (auto _ : state) {
+        pan();
+        for (const SDL_Rect& r : screen.renderer().damage()) drawn += static_cast<long>(r.w) * r.h;
+        ++frames;
+    }
+    state.counters["drawn"] =
+        static_cast<double>(drawn) / static_cast<double>(std::max(frames, 1L)) / (w * h);
+    state.counters["new_rasters"] = static_cast<double>(screen.renderer().textures().rasterised() - rasters);
+}
+BENCHMARK(PanFrame)->Arg(720)->Arg(1080)->Unit(benchmark::kMillisecond);
 
 // Build index 0 loaded into a fresh world and drawn once offscreen, as the program's first frame.
 struct MenuFrame {

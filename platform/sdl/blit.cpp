@@ -179,11 +179,34 @@ bool blits_into(const SDL_Surface* surface) {
            surface->pitch % 4 == 0 && !SDL_MUSTLOCK(surface);
 }
 
-void fill(SDL_Surface* to, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b) {
+void fill(SDL_Surface* to, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b, std::span<const SDL_Rect> covered,
+          std::vector<int>& bands, std::vector<std::pair<int, int>>& spans) {
     SDL_Rect in = rect;
     if (!meet(in, {0, 0, to->w, to->h})) return;
     const Uint32 colour = SDL_MapRGBA(to->format, r, g, b, 255);
-    for (int y = in.y; y < in.y + in.h; ++y) std::fill_n(row_of(to, y) + in.x, in.w, colour);
+    // In bands of rows that the same covered rectangles cross, the gaps between them.
+    bands.assign({in.y, in.y + in.h});
+    for (const SDL_Rect& c : covered) bands.insert(bands.end(), {c.y, c.y + c.h});
+    std::sort(bands.begin(), bands.end());
+    bands.erase(std::unique(bands.begin(), bands.end()), bands.end());
+    for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
+        const int y0 = std::max(bands[i], in.y), y1 = std::min(bands[i + 1], in.y + in.h);
+        if (y0 >= y1) continue;
+        spans.clear();
+        for (const SDL_Rect& c : covered)
+            if (c.y <= y0 && c.y + c.h >= y1) spans.emplace_back(c.x, c.x + c.w);
+        std::sort(spans.begin(), spans.end());
+        spans.emplace_back(in.x + in.w, in.x + in.w);
+        int x = in.x;
+        for (const auto& [from, to_x] : spans) {
+            if (from > x) {
+                const int end = std::min(from, in.x + in.w);
+                for (int y = y0; y < y1; ++y) std::fill(row_of(to, y) + x, row_of(to, y) + end, colour);
+            }
+            x = std::max(x, to_x);
+            if (x >= in.x + in.w) break;
+        }
+    }
 }
 
 void blit(const Pixels& from, SDL_Rect src, SDL_Surface* to, SDL_Point at, const SDL_Rect& clip, Tint tint,

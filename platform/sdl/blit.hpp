@@ -10,6 +10,10 @@
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_surface.h>
 
+#include <span>
+#include <utility>
+#include <vector>
+
 namespace sdl {
 
 // A texture's pixels as they lie: ARGB8888, `pitch` pixels a row.
@@ -33,8 +37,11 @@ struct Tint {
     Uint8 r = 255, g = 255, b = 255, a = 255;
 };
 
-// Fills `rect` of the surface with the colour, as SDL fills a rectangle without blending.
-void fill(SDL_Surface* to, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b);
+// Fills `rect` of the surface with the colour, as SDL fills a rectangle without blending, but
+// for the parts of it in `covered` (what opaque copies will cover anyway). `bands` and `spans`
+// are for its own use, kept by the caller for their capacity.
+void fill(SDL_Surface* to, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b, std::span<const SDL_Rect> covered,
+          std::vector<int>& bands, std::vector<std::pair<int, int>>& spans);
 
 // Draws the `src` part of `from` with its top-left corner at `at` on the surface, only within
 // `clip`: blended (SDL_BLENDMODE_BLEND), or copied over what is there when `solid`

@@ -116,7 +116,7 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     for (const SDL_Rect& rect : damage_) {
         SDL_RenderSetClipRect(target_, &rect);
         if (surface_)
-            fill(surface_, rect, r, g, b);
+            fill(surface_, rect, r, g, b, covered(rect), bands_, spans_);
         else
             SDL_RenderFillRect(target_, &rect);
         for (const Copy& c : frame_)
@@ -195,6 +195,23 @@ SDL_Surface* Renderer::pixels_target() const {
     SDL_Window* window = SDL_RenderGetWindow(target_);
     SDL_Surface* s = window ? SDL_GetWindowSurface(window) : surface_given_;
     return blits_into(s) && s->w == screen_.w && s->h == screen_.h ? s : nullptr;
+}
+
+std::span<const SDL_Rect> Renderer::covered(const SDL_Rect& rect) {
+    covered_.clear();
+    for (const Copy& c : frame_) {
+        if (!c.solid || c.angle != 0 || c.flip != 0 || c.resampled) continue;
+        // Where it lands: the part of its texture it shows, at its own size.
+        int w = 0, h = 0;
+        SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+        SDL_Rect src = c.whole ? SDL_Rect{0, 0, w, h} : c.src, in{};
+        const SDL_Rect texture{0, 0, w, h};
+        if (!SDL_IntersectRect(&src, &texture, &in)) continue;
+        const SDL_Rect lands{static_cast<int>(c.dst.x) + in.x - src.x,
+                             static_cast<int>(c.dst.y) + in.y - src.y, in.w, in.h};
+        if (SDL_IntersectRect(&lands, &rect, &in)) covered_.push_back(in);
+    }
+    return covered_;
 }
 
 void Renderer::run(const Copy& c, const SDL_Rect& clip) {

@@ -75,6 +75,8 @@ class Renderer {
     void copy_whole(const TextureCache::Texture& texture, Quad q, const engine::Color& tint);
     // Draws the copy within `clip`.
     void run(const Copy& c, const SDL_Rect& clip);
+    // The parts of the damage rectangle that opaque copies of this frame cover whole.
+    std::span<const SDL_Rect> covered(const SDL_Rect& rect);
     // The surface of the software renderer this frame draws into here, if there is one.
     SDL_Surface* pixels_target() const;
     void hold_slow_moves();
@@ -97,6 +99,9 @@ class Renderer {
     std::vector<Copy> frame_, last_; // this frame's copies and the last one's, kept for their capacity
     std::vector<std::pair<std::uint64_t, std::size_t>> by_serial_, last_by_serial_; // reused
     std::vector<SDL_Rect> damage_;
+    std::vector<SDL_Rect> covered_;          // reused from frame to frame
+    std::vector<int> bands_;                 // reused from frame to frame
+    std::vector<std::pair<int, int>> spans_; // reused from frame to frame
     SDL_Rect screen_{}, last_screen_{};
     engine::Color last_clear_{};
 };

@@ -93,14 +93,25 @@ TEST(Blit, DrawsWhatSdlsBlitsDraw) {
         }
 }
 
-TEST(Blit, AFillCoversItsRectangleOnTheScreenOnly) {
+TEST(Blit, AFillCoversItsRectangleOnTheScreenButWhatOpaqueCopiesWillCover) {
     sdl::Libraries libraries{0};
     std::mt19937 rng(3);
-    const sdl::SurfacePtr ours = noise(SDL_PIXELFORMAT_ARGB8888, kW, kH, rng);
-    const sdl::SurfacePtr theirs(SDL_ConvertSurfaceFormat(ours.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    const SDL_Rect rect{-5, 30, 40, 40};
-    sdl::fill(ours.get(), rect, 10, 20, 30);
+    const sdl::SurfacePtr was = noise(SDL_PIXELFORMAT_ARGB8888, kW, kH, rng);
+    const sdl::SurfacePtr ours(SDL_ConvertSurfaceFormat(was.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    const sdl::SurfacePtr theirs(SDL_ConvertSurfaceFormat(was.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    const SDL_Rect rect{-5, 3, 60, 40};
+    // Side by side, overlapping, one reaching past the rectangle, one inside another.
+    const SDL_Rect covered[] = {{0, 5, 20, 10}, {15, 8, 20, 30}, {40, 0, 30, 12}, {18, 20, 5, 5}};
+    std::vector<int> bands;
+    std::vector<std::pair<int, int>> spans;
+    sdl::fill(ours.get(), rect, 10, 20, 30, covered, bands, spans);
     SDL_FillRect(theirs.get(), &rect, 0xff0a141e);
+    SDL_SetSurfaceBlendMode(was.get(), SDL_BLENDMODE_NONE);
+    for (SDL_Rect c : covered) {
+        SDL_Rect in;
+        SDL_IntersectRect(&c, &rect, &in);
+        SDL_BlitSurface(was.get(), &in, theirs.get(), &in);
+    }
     EXPECT_EQ(first_difference(*ours, *theirs, 0xffffffff), "");
 }
 
