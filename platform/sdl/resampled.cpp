@@ -1,6 +1,8 @@
 // Scaling and turning copies once a frame, into textures kept from frame to frame.
 #include "platform/sdl/resampled.hpp"
 
+#include "platform/sdl/blit.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -177,7 +179,7 @@ bool ResampledCopies::turn(Made& m, const Copy& c) {
     const std::int32_t dx = fixed(step_x), dy = fixed(step_y);
     const int last_x = src.w - 1, last_y = src.h - 1;
     const Uint32* from =
-        s->pixels.data() + static_cast<std::size_t>(src.y) * static_cast<std::size_t>(s->w) + src.x;
+        s->data + static_cast<std::size_t>(src.y) * static_cast<std::size_t>(s->pitch) + src.x;
     for (int y = 0; y < box.h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
         const double row_y = box.y + y + 0.5 - py, dx0 = box.x + 0.5 - px;
@@ -193,7 +195,7 @@ bool ResampledCopies::turn(Made& m, const Copy& c) {
         std::int32_t fx = fixed((flip_x ? w - u : u) * to_x + step_x * in.begin);
         std::int32_t fy = fixed((flip_y ? h - v : v) * to_y + step_y * in.begin);
         for (int x = in.begin; x < in.end; ++x, fx += dx, fy += dy)
-            row[x] = from[std::clamp(fy >> 16, 0, last_y) * s->w + std::clamp(fx >> 16, 0, last_x)];
+            row[x] = from[std::clamp(fy >> 16, 0, last_y) * s->pitch + std::clamp(fx >> 16, 0, last_x)];
         std::fill(row + in.end, row + box.w, Uint32{0});
     }
     SDL_UnlockTexture(m.texture.get());
@@ -201,37 +203,42 @@ bool ResampledCopies::turn(Made& m, const Copy& c) {
     return true;
 }
 
-// The raster's pixels, read back once (the renderer keeps them where only it can read them), and
-// a surface over them.
+// The raster's pixels where they lie (a streaming texture of the software renderer, blit.hpp), or
+// else read back once (the renderer keeps them where only it can read them), and a surface over them.
 ResampledCopies::Source* ResampledCopies::source(const Copy& c) {
     for (Source& s : sources_)
         if (s.serial == c.serial) {
             s.used = frame_;
             return &s;
         }
-    int w = 0, h = 0;
-    SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
-    const TexturePtr scratch(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
-    if (!scratch) return nullptr;
     Source s;
     s.serial = c.serial;
-    s.w = w, s.h = h;
     s.used = frame_;
-    s.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, scratch.get()) != 0) return nullptr;
-    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(c.texture, 255);
-    const bool ok =
-        SDL_RenderCopy(renderer_, c.texture, nullptr, nullptr) == 0 &&
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s.pixels.data(), w * 4) == 0;
-    SDL_SetRenderTarget(renderer_, before);
-    if (!ok) return nullptr;
+    if (const Pixels p = texture_pixels(c.texture)) {
+        s.w = p.w, s.h = p.h, s.pitch = p.pitch, s.data = p.data;
+    } else {
+        int w = 0, h = 0;
+        SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+        const TexturePtr scratch(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+        if (!scratch) return nullptr;
+        s.w = w, s.h = h, s.pitch = w;
+        s.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, scratch.get()) != 0) return nullptr;
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+        const bool ok =
+            SDL_RenderCopy(renderer_, c.texture, nullptr, nullptr) == 0 &&
+            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s.pixels.data(), w * 4) == 0;
+        SDL_SetRenderTarget(renderer_, before);
+        if (!ok) return nullptr;
+    }
     Source& kept = sources_.emplace_back(std::move(s));
-    kept.surface.reset(
-        SDL_CreateRGBSurfaceWithFormatFrom(kept.pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+    if (!kept.pixels.empty()) kept.data = kept.pixels.data();
+    kept.surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(kept.data), kept.w, kept.h, 32,
+                                                          kept.pitch * 4, SDL_PIXELFORMAT_ARGB8888));
     return kept.surface ? &kept : nullptr;
 }
 

@@ -2,8 +2,9 @@
 // turned, is resampled once into a texture kept for it, and the frame copies that as it is. Left
 // to itself, SDL's software renderer resamples such a copy again for every damage rectangle it
 // meets, into temporary surfaces it allocates and frees each time (a turned one into two or
-// three). Both are made from the raster's pixels, read back once: a scaled copy is stretched
-// smoothly by SDL as SDL would stretch it, a turned one is turned here with the nearest pixel.
+// three). Both are made from the raster's pixels, read where they lie (or read back once where
+// they cannot be): a scaled copy is stretched smoothly by SDL as SDL would stretch it, a turned
+// one is turned here with the nearest pixel.
 #pragma once
 
 #include "platform/sdl/damage.hpp"
@@ -47,9 +48,10 @@ class ResampledCopies {
     };
     struct Source {
         std::uint64_t serial = 0;
-        int w = 0, h = 0;
-        std::vector<Uint32> pixels; // ARGB8888, w a row
-        SurfacePtr surface;         // over the pixels
+        int w = 0, h = 0, pitch = 0;  // pitch: pixels a row
+        const Uint32* data = nullptr; // ARGB8888: the texture's own, or `pixels`
+        std::vector<Uint32> pixels;   // read back, when the texture's own cannot be read
+        SurfacePtr surface;           // over the pixels
         std::uint64_t used = 0;
     };
 
