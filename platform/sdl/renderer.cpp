@@ -115,12 +115,19 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     SDL_SetRenderDrawColor(target_, r, g, b, 255);
     for (const SDL_Rect& rect : damage_) {
         SDL_RenderSetClipRect(target_, &rect);
-        if (surface_)
-            fill(surface_, rect, r, g, b, covered(rect), bands_, spans_);
-        else
+        // Under an opaque copy that covers the whole rectangle nothing shows: drawn from there.
+        std::size_t first = 0;
+        if (surface_) {
+            first = covered(rect);
+            if (first == kNone) {
+                fill(surface_, rect, r, g, b, covered_, bands_, spans_);
+                first = 0;
+            }
+        } else {
             SDL_RenderFillRect(target_, &rect);
-        for (const Copy& c : frame_)
-            if (SDL_HasIntersection(&c.bounds, &rect)) run(c, rect);
+        }
+        for (std::size_t i = first; i < frame_.size(); ++i)
+            if (SDL_HasIntersection(&frame_[i].bounds, &rect)) run(frame_[i], rect);
     }
     if (!damage_.empty()) SDL_RenderSetClipRect(target_, nullptr);
     // A new scene's first frame has drawn all it needs: what the old scene alone drew goes now.
@@ -197,9 +204,11 @@ SDL_Surface* Renderer::pixels_target() const {
     return blits_into(s) && s->w == screen_.w && s->h == screen_.h ? s : nullptr;
 }
 
-std::span<const SDL_Rect> Renderer::covered(const SDL_Rect& rect) {
+std::size_t Renderer::covered(const SDL_Rect& rect) {
     covered_.clear();
-    for (const Copy& c : frame_) {
+    std::size_t whole = kNone;
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        const Copy& c = frame_[i];
         if (!c.solid || c.angle != 0 || c.flip != 0 || c.resampled) continue;
         // Where it lands: the part of its texture it shows, at its own size.
         int w = 0, h = 0;
@@ -209,9 +218,11 @@ std::span<const SDL_Rect> Renderer::covered(const SDL_Rect& rect) {
         if (!SDL_IntersectRect(&src, &texture, &in)) continue;
         const SDL_Rect lands{static_cast<int>(c.dst.x) + in.x - src.x,
                              static_cast<int>(c.dst.y) + in.y - src.y, in.w, in.h};
-        if (SDL_IntersectRect(&lands, &rect, &in)) covered_.push_back(in);
+        if (!SDL_IntersectRect(&lands, &rect, &in)) continue;
+        covered_.push_back(in);
+        if (SDL_RectEquals(&in, &rect)) whole = i;
     }
-    return covered_;
+    return whole;
 }
 
 void Renderer::run(const Copy& c, const SDL_Rect& clip) {

@@ -11,6 +11,7 @@
 #include "platform/sdl/resampled.hpp"
 #include "platform/sdl/textures.hpp"
 
+#include <cstdint>
 #include <optional>
 
 namespace sdl {
@@ -75,8 +76,10 @@ class Renderer {
     void copy_whole(const TextureCache::Texture& texture, Quad q, const engine::Color& tint);
     // Draws the copy within `clip`.
     void run(const Copy& c, const SDL_Rect& clip);
-    // The parts of the damage rectangle that opaque copies of this frame cover whole.
-    std::span<const SDL_Rect> covered(const SDL_Rect& rect);
+    // Finds the parts of the damage rectangle that opaque copies of this frame cover (covered_),
+    // and returns the index of the last copy that covers all of it, or kNone.
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::size_t covered(const SDL_Rect& rect);
     // The surface of the software renderer this frame draws into here, if there is one.
     SDL_Surface* pixels_target() const;
     void hold_slow_moves();

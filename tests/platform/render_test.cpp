@@ -157,6 +157,22 @@ TEST_F(RenderStage, AlphaZeroOnTopHidesNothingBelow) {
     EXPECT_TRUE(near(at(0, 0), kRed, 2));
 }
 
+TEST_F(RenderStage, WhatMovesUnderAnOpaqueDrawingStaysHiddenAndWhatIsOnTopShows) {
+    draw(sprite("r", "red.svg", "", ", \"order\": 1") + ", " +
+         sprite("b", "blue.svg", "", ", \"size\": [12, 7], \"order\": 5") + ", " +
+         sprite("w", "white.svg", ", \"position\": [2, 0, 0]", ", \"order\": 9, \"color\": [1, 1, 1, 0.5]"));
+    world->require("r").transform().set_position({1, 0.5f, 0});
+    redraw(); // the red square's damage lies wholly under the blue
+    ASSERT_FALSE(screen->renderer().damage().empty());
+    for (const auto& [x, y] : {std::pair{0.f, 0.f}, {1.f, 0.5f}, {-4.f, 2.f}})
+        EXPECT_TRUE(near(at(x, y), kBlue, 2)) << x << ", " << y;
+    EXPECT_TRUE(near(at(2, 0), 0x8080ffff, 2));
+    world->require("w").transform().set_position({1, 0.5f, 0});
+    redraw();
+    EXPECT_TRUE(near(at(1, 0.5f), 0x8080ffff, 2));
+    EXPECT_TRUE(near(at(2.4f, 0), kBlue, 2));
+}
+
 // Where the two halves of the left-red, right-green drawing (2 x 1 units) land.
 TEST_F(RenderStage, MirroringTurningAndPivotsPlaceTheDrawing) {
     struct Probe {
