@@ -50,6 +50,9 @@ target_link_options(storygame PRIVATE
   "@${web_js_funcs}"
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0
   -sEXIT_RUNTIME=0
+  # SDL's renderer needs no WebGL extension: enabling every one the browser has, as emscripten
+  # would, costs the page's start some 50 ms (several times that on a slow phone).
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "--shell-file=${web_shell}"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${web_fonts}@/assets/fonts"

@@ -410,7 +410,9 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
                 Quad tq;
                 tq.dst = {static_cast<float>(x + t.at.x), static_cast<float>(y + t.at.y),
                           static_cast<float>(t.at.w), static_cast<float>(t.at.h)};
-                copy({t.texture, t.at.w, t.at.h, t.opaque, t.serial}, nullptr, tq, item.tint);
+                copy({t.texture, t.texture_w ? t.texture_w : t.at.w, t.texture_h ? t.texture_h : t.at.h,
+                      t.opaque, t.serial},
+                     nullptr, tq, item.tint);
                 if (!frame_.empty() && frame_.back().serial == t.serial) frame_.back().steady = true;
             }
             return;

@@ -43,9 +43,12 @@ class Renderer {
     // big art held hidden, tiles ahead of a pan and drawings come to rest, and made textures a
     // little a frame. Off, everything is made in the frame that needs it, as a picture or a test
     // wants: the same frames always draw the same pixels.
-    void work_ahead(bool on) {
+    // `drafts`: the first frame is drawn from drafts of its large art, refined by the work ahead
+    // in the frames after (TextureCache::set_drafts): a page's way to show its first frame soon.
+    void work_ahead(bool on, bool drafts = false) {
         ahead_ = on;
         textures_.set_rest_ahead(on);
+        textures_.set_drafts(on && drafts);
     }
 
     TextureCache& textures() { return textures_; }

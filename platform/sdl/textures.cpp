@@ -37,6 +37,10 @@ constexpr std::size_t kPrefetchSizesPerImage = 4; // a burst of particles asks f
 // camera pans, large enough that each rasterisation (which parses the whole file) covers a lot.
 constexpr int kTile = 256;
 constexpr std::size_t kMarginRun = 2; // tiles made ahead of a pan in one frame
+// A draft is a third of its drawing's size (a ninth of the pixels: at three pixels a point, one
+// a point); art smaller than this is quick enough to make at its size.
+constexpr int kDraft = 3;
+constexpr long kDraftFrom = 256 * 256;
 // Tiles a piece of work ahead: a page does a piece in a frame, so there it is a tile; a worker
 // thread takes runs along a row, which cost less a tile.
 #ifdef __EMSCRIPTEN__
@@ -290,6 +294,17 @@ TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, 
     Image& img = image(name);
     if (img.failed) return {};
     if (!img.svg) return raster(name, img, {}, flip_x, flip_y);
+    if (Raster* d = draft_of(img, flip_x, flip_y)) {
+        // A draft stands in until its raster has come from the worker.
+        const bool coming = std::any_of(ahead_.begin(), ahead_.end(), [&](const std::unique_ptr<Job>& j) {
+            return j->image == &img && !j->part && j->flip_x == flip_x && j->flip_y == flip_y;
+        });
+        if (coming) {
+            d->last_used = frame_;
+            return {d->texture.get(), d->texture_w, d->texture_h, d->opaque, d->serial};
+        }
+        std::erase_if(img.rasters, [d](const Raster& r) { return &r == d; });
+    }
     const RasterSize exact{raster_side(pixel_w, max_pixels_), raster_side(pixel_h, max_pixels_)};
     const RasterSize reach{raster_side(reach_w, max_pixels_), raster_side(reach_h, max_pixels_)};
     const bool still = img.asked.ask(exact, frame_);
@@ -316,7 +331,28 @@ TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, 
             return raster(name, img, sizes_[static_cast<std::size_t>(now.index)], flip_x, flip_y);
         }
     }
+    if (drafting() && area_of(make) >= kDraftFrom) {
+        send_ahead(job_for(name, img, make, flip_x, flip_y), true);
+        return make_draft(name, img, make, flip_x, flip_y);
+    }
     return raster(name, img, make, flip_x, flip_y);
+}
+
+TextureCache::Raster* TextureCache::draft_of(Image& img, bool flip_x, bool flip_y) {
+    for (Raster& r : img.rasters)
+        if (r.draft && r.flip_x == flip_x && r.flip_y == flip_y) return &r;
+    return nullptr;
+}
+
+TextureCache::Texture TextureCache::make_draft(const std::string& name, Image& img, RasterSize size,
+                                               bool flip_x, bool flip_y) {
+    Job job =
+        job_for(name, img, {std::max(1, size.w / kDraft), std::max(1, size.h / kDraft)}, flip_x, flip_y);
+    job.store = nullptr; // a start that finds its rasters kept draws no drafts
+    rasterise(job);
+    const Texture t = adopt(job);
+    if (t) img.rasters.back().draft = true;
+    return t;
 }
 
 RasterSize TextureCache::size_for(const Request& r, const Image& img) const {
@@ -328,6 +364,7 @@ RasterSize TextureCache::size_for(const Request& r, const Image& img) const {
 }
 
 void TextureCache::prefetch(std::span<const Request> requests) {
+    if (drafting()) return; // each drawing makes its draft
     std::vector<Job> jobs;
     for (const Request& r : requests) {
         Image& img = image(*r.image);
@@ -400,6 +437,23 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
     };
     const auto seen = cells(visible);
     if (!seen) return true;
+    if (out && (drafting() || draft_of(img, flip_x, flip_y))) {
+        // Drawn from a draft of the whole drawing until every tile in view has come from the worker.
+        bool whole = true;
+        for (int c = seen->c0; whole && c <= seen->c1; ++c)
+            for (int r = seen->r0; whole && r <= seen->r1; ++r) whole = find(c, r) != set->tiles.end();
+        if (!whole) {
+            want_tiles(name, width, height, flip_x, flip_y, visible, true);
+            Raster* d = draft_of(img, flip_x, flip_y);
+            if (d) d->last_used = frame_;
+            const Texture t = d ? Texture{d->texture.get(), d->texture_w, d->texture_h, d->opaque, d->serial}
+                                : make_draft(name, img, {width, height}, flip_x, flip_y);
+            if (t) out->push_back({t.texture, {0, 0, width, height}, t.opaque, t.serial, t.width, t.height});
+            return true;
+        }
+        std::erase_if(img.rasters,
+                      [&](const Raster& r) { return r.draft && r.flip_x == flip_x && r.flip_y == flip_y; });
+    }
     // What is in view is made now. While the view pans, the margin on the side it moves towards
     // is made too, a couple of tiles a frame and only in a frame with nothing else to make (or on
     // the worker, when there is work ahead), so a pan finds the next strip ready rather than

@@ -49,6 +49,7 @@ class TextureCache {
         SDL_Rect at; // within the whole drawing, in its pixels
         bool opaque;
         std::uint64_t serial;
+        int texture_w = 0, texture_h = 0; // a draft's own size, smaller than `at`; 0 for a tile's
     };
 
     // `raster_folder`: where the first frame's rasters are kept between starts; empty, nowhere.
@@ -96,6 +97,11 @@ class TextureCache {
     // own, and art growing from next to nothing shows once the worker has made it (off: made at
     // once, as tests and screenshots want).
     void set_rest_ahead(bool on) { rest_ahead_ = on; }
+    // The first frame drawn from drafts (needs rest ahead): art it has to rasterise, if large, is
+    // rasterised at a third of its size and drawn stretched, and its own raster (or the tiles in
+    // view) wanted from the worker; each draft goes once what it stands in for is made. A page,
+    // with one thread, shows its first frame several times sooner so.
+    void set_drafts(bool on) { drafts_ = on; }
 
     // Call once per drawn frame: ages the rasters and drops the stale ones.
     void end_frame();
@@ -121,6 +127,7 @@ class TextureCache {
         bool opaque;
         std::uint64_t last_used;
         std::uint64_t serial;
+        bool draft = false; // stands in, smaller, for a raster or tiles on their way
     };
     struct TileEntry {
         int col, row;
@@ -197,6 +204,11 @@ class TextureCache {
     std::vector<SDL_Rect> runs_of(const TileSet& set, std::vector<std::pair<int, int>>& missing,
                                   std::size_t most, std::size_t runs) const;
     TileSet& tile_set(Image& img, int width, int height, bool flip_x, bool flip_y, SDL_Rect visible);
+    bool drafting() const { return drafts_ && rest_ahead_ && frame_ == 1; }
+    // The draft of the image with these mirrorings, or null.
+    Raster* draft_of(Image& img, bool flip_x, bool flip_y);
+    // A draft of the drawing at `size` (a third of it), made now.
+    Texture make_draft(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y);
 
     SDL_Renderer* renderer_;
     std::string art_dir_;
@@ -210,6 +222,7 @@ class TextureCache {
     std::unique_ptr<RasterStore> store_;   // until the first frame is drawn
     std::unique_ptr<RasterStore> written_; // then, until its files are written
     bool rest_ahead_ = false;
+    bool drafts_ = false;
     std::uint64_t next_id_ = 0;
     // On the worker, or finished there and not yet adopted; each where the worker writes it.
     std::vector<std::unique_ptr<Job>> ahead_;

@@ -67,6 +67,9 @@ void pad_pressed() {
 
 WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, const char* title)
     : libraries_(prepare()) {
+    // Sprites are drawn in order, never tested for depth: a GPU renderer (the page's WebGL among
+    // them) needs no depth buffer, made and cleared at the whole screen's size for nothing.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());

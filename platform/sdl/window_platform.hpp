@@ -40,7 +40,14 @@ class WindowPlatform : public engine::Platform {
     // Whether the last frame changed anything and went to the window.
     bool presented() const { return presented_; }
     // Art made ahead of need, off the frame (Renderer::work_ahead): a window's frames want it.
-    void work_ahead(bool on) { renderer_->work_ahead(on); }
+    // A page, on one thread, draws its first frame from drafts refined in the frames after.
+    void work_ahead(bool on) {
+#ifdef __EMSCRIPTEN__
+        renderer_->work_ahead(on, true);
+#else
+        renderer_->work_ahead(on);
+#endif
+    }
     // The window's title, and on a page its language, title and manifest, follow the game's language.
     void show_language(const std::string& code, const std::string& title);
 

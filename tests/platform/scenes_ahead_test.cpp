@@ -123,6 +123,52 @@ TEST(ScenesAhead, ASceneLoadedAfterItsArtWasMadeAheadMakesNothingAndLooksTheSame
     }
 }
 
+// A page's first frame: the large art drawn from drafts, a ninth of its pixels, in about the
+// right place; then, drawing the same frame again while the worker refines it, exactly the
+// picture a renderer with no drafts draws at once.
+TEST(ScenesAhead, TheFirstFrameIsDraftedAndRefinedToThePlainPicture) {
+    sdl::Libraries libraries{0};
+    constexpr int kW = 1280, kH = 720;
+    Stage s(kW, kH);
+    s.world.load_scene_now(s.index_of("menu.json"));
+    s.loop.frame(kStep);
+    const engine::DrawList& list = s.loop.drawn();
+    sdl::Offscreen plain(
+        kW, kH, assets(), [](std::string_view) {}, false);
+    plain.draw(list);
+    sdl::Offscreen drafted(
+        kW, kH, assets(), [](std::string_view) {}, false);
+    drafted.renderer().work_ahead(true, true);
+    drafted.draw(list);
+    sdl::TextureCache& cache = drafted.renderer().textures();
+    EXPECT_LT(cache.raster_bytes() * 3, plain.renderer().textures().raster_bytes());
+    const auto far_off = [&](int x, int y) {
+        const Uint32 a = plain.pixel(x, y), b = drafted.pixel(x, y);
+        for (int shift = 8; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 96)
+                return true;
+        return false;
+    };
+    const auto count = [&](auto&& differs) {
+        int n = 0;
+        for (int y = 0; y < kH; y += 4)
+            for (int x = 0; x < kW; x += 4) n += differs(x, y);
+        return n;
+    };
+    const int samples = (kW / 4) * (kH / 4);
+    EXPECT_LT(count(far_off) * 50, samples); // blurred edges only
+    EXPECT_GT(count([&](int x, int y) { return plain.pixel(x, y) != drafted.pixel(x, y); }) * 10, samples);
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int frame = 0; frame < 10 || cache.ahead_pending() != 0; ++frame) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until);
+        drafted.draw(list);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    drafted.draw(list);
+    EXPECT_EQ(count([&](int x, int y) { return plain.pixel(x, y) != drafted.pixel(x, y); }), 0);
+}
+
 TEST(ScenesAhead, TheRunPlaysTheSameWithItsScenesMadeAhead) {
     std::vector<std::string> traces[2];
     for (int ahead = 0; ahead < 2; ++ahead) {
