@@ -27,9 +27,11 @@
 #   page    the menu's first frame after navigation in headless Chromium, cold (a first visit)
 #           and warm (the offline copy), on a desktop page (1280x720) and on a phone's (844x390
 #           at 3 pixels a point), as it is and with the CPU slowed 4 times (a mid-range phone),
-#           each run in a fresh browser (bench/page/first_frame.mjs); and the page's main thread
-#           with the menu idle at 1280x720 and 1920x1080, busy and in script, from the browser's
-#           task durations (bench/page/idle.mjs); builds the page first.
+#           each run in a fresh browser (bench/page/first_frame.mjs); the game's frames for 5 s
+#           after the menu's first on the phone's page with the CPU slowed 4 times, the longest
+#           and those over 33 ms, from the browser's trace (bench/page/frames.mjs); and the page's
+#           main thread with the menu idle at 1280x720 and 1920x1080, busy and in script, from the
+#           browser's task durations (bench/page/idle.mjs); builds the page first.
 # Takes about an hour and a quarter with RUNS=5 (each windowed run plays the whole 142 s story in
 # real time).
 #
@@ -283,6 +285,14 @@ page() {
       fi
     done
   done
+  begin
+  for i in $(seq "$RUNS"); do node bench/page/frames.mjs --phone --slow 4 >"$tmp/frames$i"; done
+  for i in $(seq "$RUNS"); do awk '$1 == "longest" {print $2}' "$tmp/frames$i"; done |
+    figure "page's longest frame after the first, phone, CPU 4 x slower" ms "< 33"
+  for i in $(seq "$RUNS"); do awk '$1 == "over33" {print $2}' "$tmp/frames$i"; done |
+    figure "  its frames over 33 ms in 5 s" "" "== 0"
+  for i in $(seq "$RUNS"); do awk '$1 == "task" {print $2}' "$tmp/frames$i"; done |
+    figure "  the longest task around a frame, the browser's own work too" ms
   local size limit
   for size in "${sizes[@]}"; do
     limit="< 5"

@@ -1,12 +1,16 @@
 // The page's frames once the menu is up, for bench/budget.sh: opens the built page
 // (build-web/page) from the page's own server in a fresh headless Chromium (a first visit, so
 // whatever the page still does after its first frame is in it), records the browser's own trace
-// of the page's main thread from the menu's first frame for SECONDS, and prints the longest task
-// the main thread ran (a frame and what the browser did in it), how many took more than 33 ms,
-// and how many frames the game drew, in ms and counts:
+// of the page's main thread from the menu's first frame for SECONDS, and prints the longest frame
+// the game ran there (its animation frame callback: the world's step and the drawing), how many
+// took more than 33 ms, how many it ran, and the longest task of the main thread around a frame
+// (the browser's own work for it too: headless Chromium reads every frame of its software GL
+// back for its compositor, some 15 ms at the phone's 2532 x 1170 pixels, which a phone's GPU
+// does not), in ms and counts:
 //   longest 21.4
 //   over33 0
 //   frames 240
+//   task 48.2
 //
 //   node bench/page/frames.mjs [--phone] [--slow N] [--seconds S]
 //
@@ -44,8 +48,8 @@ function findChromium() {
   throw new Error('no chromium on PATH');
 }
 
-// The tasks of the renderer's main thread that ran the game's frames, from the first frame's end.
-function tasksAfterFirstFrame(events) {
+// The game's frames after the first (ms each), and the main thread's tasks after the first frame.
+function afterFirstFrame(events) {
   const frame = (e) => e.name === 'FunctionCall' && e.args?.data?.functionName === 'Browser_mainLoop_runner';
   const frames = events.filter((e) => e.ph === 'X' && frame(e)).sort((a, b) => a.ts - b.ts);
   if (frames.length === 0) throw new Error('the trace has no frame of the game');
@@ -53,7 +57,7 @@ function tasksAfterFirstFrame(events) {
   const first = frames[0].ts + frames[0].dur;
   const tasks = events.filter((e) => e.ph === 'X' && e.pid === pid && e.tid === tid &&
     e.name === 'ThreadControllerImpl::RunTask' && e.ts >= first);
-  return { tasks, frames: frames.length - 1 };
+  return { frames: frames.slice(1).map((f) => f.dur / 1000), tasks: tasks.map((t) => t.dur / 1000) };
 }
 
 if (!existsSync(join(pageDir, 'index.html'))) throw new Error('build the page first (tools/web/build.sh)');
@@ -85,10 +89,10 @@ try {
   await page.waitForTimeout(seconds * 1000);
   await cdp.send('Tracing.end');
   await complete;
-  const { tasks, frames } = tasksAfterFirstFrame(events);
-  const ms = tasks.map((t) => t.dur / 1000);
-  const longest = ms.reduce((a, b) => Math.max(a, b), 0);
-  console.log(`longest ${longest.toFixed(1)}\nover33 ${ms.filter((m) => m > kLong).length}\nframes ${frames}`);
+  const { frames, tasks } = afterFirstFrame(events);
+  const most = (ms) => ms.reduce((a, b) => Math.max(a, b), 0);
+  console.log(`longest ${most(frames).toFixed(1)}\nover33 ${frames.filter((m) => m > kLong).length}\n` +
+    `frames ${frames.length}\ntask ${most(tasks).toFixed(1)}`);
 } finally {
   await context.close();
   server.close();
