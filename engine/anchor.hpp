@@ -25,6 +25,9 @@ class Anchor : public Component {
     }
     void start() override { place(); }
     void update(float) override { place(); }
+    // Placed from the view, which changes only with the screen (input) or with the camera moving
+    // (which keeps the world busy meanwhile).
+    double quiet_for() const override { return kForever; }
 
     Corner corner = Corner::TopLeft;
     Vec2 offset; // from the corner into the view, in world units

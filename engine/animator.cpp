@@ -2,6 +2,9 @@
 
 #include "engine/sprite.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 void SpriteAnimator::start() {
@@ -13,6 +16,11 @@ void SpriteAnimator::play() {
     clock_ = 0;
     frame_ = 0;
     if (auto* s = object().get<Sprite>(); s && !frames.empty()) s->image = frames[0];
+}
+
+double SpriteAnimator::quiet_for() const {
+    if (!playing_ || frames.empty() || fps <= 0) return kForever;
+    return std::max(0.0, (std::floor(static_cast<double>(clock_) * fps) + 1) / fps - clock_);
 }
 
 void SpriteAnimator::update(float dt) {

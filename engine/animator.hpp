@@ -20,6 +20,7 @@ class SpriteAnimator : public Component {
     }
     void start() override;
     void update(float dt) override;
+    double quiet_for() const override; // until the next frame of the clip
 
     void play();
     void stop() { playing_ = false; }

@@ -5,6 +5,7 @@
 #include "engine/routine.hpp"
 #include "engine/tween.hpp"
 
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,14 @@ class Component {
     virtual void awake() {}
     virtual void start() {}
     virtual void update(float /*dt*/) {}
+    // For how many seconds from now this component's updates may wait, with nothing else in the
+    // world changing meanwhile: one update given all that time at once then does what an update
+    // every frame would have done. 0 (the default): it needs every frame, as whatever moves
+    // something each frame does; kForever: only input, or a change elsewhere, can give it work.
+    // The frame loop lets a window sleep while every update may wait (World::quiet_for). Asked
+    // only of components whose class has an update of its own.
+    static constexpr double kForever = std::numeric_limits<double>::infinity();
+    virtual double quiet_for() const { return 0; }
     virtual void on_pointer_down() {}
     virtual void on_pointer_drag() {}
     virtual void on_pointer_up() {}

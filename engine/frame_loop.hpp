@@ -2,7 +2,10 @@
 // benchmarks and fuzz targets. The platform paces it (Platform::run_frames); each frame the run's
 // own hooks go first (input from a script or the scripted child), then the world steps
 // (World::step keeps the order within a frame) by the frame's time, at most kLongestStep, then
-// the stage is drawn and presented, then the after hook runs.
+// the stage is drawn and presented, then the after hook runs. A frame that changed nothing, after
+// a step that did nothing but let time pass, tells the platform how long the world will stay as
+// it is (World::quiet_for), and a window sleeps until then or until input; the frame after such
+// a rest steps the world by the whole time slept.
 #pragma once
 
 #include "engine/draw_list.hpp"
@@ -19,6 +22,8 @@ class FrameLoop {
     // A stall (a dragged window, a breakpoint, a page in the background) is not a leap in the
     // story: a frame steps the world by at most this many seconds.
     static constexpr double kLongestStep = 0.1;
+    // A rest shorter than this is not worth a sleep of its own: the next frame comes as soon.
+    static constexpr double kShortestRest = 2.0 / 60;
 
     // A hook returning false ends the run: `before_step` before this frame steps, `after_step`
     // once this frame is drawn.
@@ -43,6 +48,7 @@ class FrameLoop {
 
   private:
     World& world_;
+    double rest_ = 0; // the sleep the platform took on after the last frame
     DrawList list_;
     std::unique_ptr<ScenesAhead> ahead_;
 };

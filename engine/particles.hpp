@@ -30,6 +30,7 @@ class ParticleSystem : public Component {
             .method("play", &ParticleSystem::play);
     }
     void update(float dt) override;
+    double quiet_for() const override { return particles_.empty() ? kForever : 0; }
 
     void play();
     bool is_playing() const { return !particles_.empty(); }

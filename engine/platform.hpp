@@ -75,6 +75,12 @@ class Platform {
     // page to the page's own frames; headless runs as fast as it can with a fixed 1/60 s step.
     virtual void run_frames(const std::function<bool(double dt)>& frame) = 0;
 
+    // Told after each frame: for this many seconds from now nothing will change unless input
+    // comes (World::quiet_for), so a platform that can may sleep until then or until input,
+    // rather than make frames that would all be the same as the last; 0 after a frame that
+    // changed anything. Returns how long it will sleep at most: 0 where it keeps its pace (it
+    // cannot sleep, or its own drawing is not done; headless keeps its fixed step either way).
+    virtual double rest(double /*seconds*/) { return 0; }
     // Appends the input that arrived since the last call.
     virtual void poll(std::vector<InputEvent>& out) = 0;
     // The drawable size in pixels.

@@ -52,6 +52,9 @@ struct TypeInfo {
     std::string name;
     std::type_index cpp_type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
+    // The class has an update of its own: the world asks its components how long they may wait
+    // (Component::quiet_for); the others never change anything by time alone.
+    bool updates = false;
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, std::function<void(Component&)>> methods;
     // What a scene that holds the component must hold too; checked before the scene can play.
@@ -188,6 +191,7 @@ template <class T> const TypeInfo& description() {
         i.cpp_type = typeid(T);
         i.name = std::string(T::type_name);
         i.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        i.updates = !std::is_same_v<decltype(&T::update), void (Component::*)(float)>;
         if constexpr (requires(Reflect<T> & r) { T::describe(r); }) {
             Reflect<T> r(i);
             T::describe(r);

@@ -4,6 +4,7 @@
 #include "engine/world.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -71,6 +72,7 @@ void Scheduler::run_due() {
     std::sort(firing_.begin(), firing_.end(), [](const Timer& a, const Timer& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
+    ran_ += firing_.size();
     for (std::size_t i = 0; i < firing_.size(); ++i) {
         Component* c = firing_[i].target.get();
         if (c && !c->removed() && c->object().active()) world_.call(*c, firing_[i].method);
@@ -85,11 +87,23 @@ void Scheduler::run_due() {
         if (c && !c->removed() && p.waiting && p.resume_at <= now && c->live())
             ready_.push_back(r.routine.handle());
     }
+    ran_ += ready_.size();
     for (auto h : ready_) // unless an earlier one has cancelled it
         if (std::any_of(routines_.begin(), routines_.end(),
                         [&](const Running& r) { return r.routine.handle() == h; }))
             resume(h);
     std::erase_if(routines_, [](const Running& r) { return r.routine.done(); });
+}
+
+double Scheduler::quiet_for() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Timer& t : timers_) due = std::min(due, t.due);
+    for (const Running& r : routines_) {
+        const Component* c = r.target.get();
+        const auto& p = r.routine.handle().promise();
+        if (c && !c->removed() && p.waiting && c->live()) due = std::min(due, p.resume_at);
+    }
+    return std::max(0.0, due - kDueSlack - world_.time());
 }
 
 } // namespace engine

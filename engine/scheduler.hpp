@@ -37,6 +37,12 @@ class Scheduler {
     // Calls the invocations due by the world's clock, in the order they were set, then resumes
     // the routines whose wait has passed.
     void run_due();
+    // Seconds from now until the next invocation or routine comes due (0 when one is due now);
+    // infinity when nothing waits for the clock. A routine of a component out of play waits for
+    // it to come back, not for the clock.
+    double quiet_for() const;
+    // How many invocations and routine resumptions have run so far.
+    std::uint64_t ran() const { return ran_; }
     // Drops what waits for components for which `gone` holds; before they are freed.
     template <class Pred> void forget(Pred gone) {
         std::erase_if(timers_, [&](const Timer& t) { return !t.target || gone(t.target.get()); });
@@ -68,6 +74,7 @@ class Scheduler {
     std::vector<Timer> firing_;
     std::vector<Routine::Handle> ready_;
     std::uint64_t order_ = 0;
+    std::uint64_t ran_ = 0;
     std::vector<Running> routines_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace engine {
@@ -217,9 +218,20 @@ void TweenSystem::update(float dt) {
     // Completions run after the loop: they may start, replace and stop tweens. Swapping keeps both
     // buffers' capacity, so calling them allocates nothing.
     firing_.swap(due_);
+    completed_ += firing_.size();
     for (const Completion& c : firing_)
         if (Object* target = c.target.get()) world_.send(*target, names_[c.name - 1]);
     firing_.clear();
+}
+
+double TweenSystem::quiet_for() const {
+    double quiet = std::numeric_limits<double>::infinity();
+    for (const Hot& h : hot_) {
+        if (h.flags & kPaused) continue;
+        if (!(h.flags & kWaiting)) return 0;
+        quiet = std::min(quiet, h.end - kSlack - now_);
+    }
+    return std::max(0.0, quiet);
 }
 
 bool TweenSystem::end_legs(std::size_t i) {

@@ -53,6 +53,11 @@ class TweenSystem {
     void update(float dt);
 
     std::size_t active_count() const { return hot_.size(); }
+    // Seconds until a tween next sets anything: 0 while one runs, the end of the soonest delay
+    // while all wait, infinity when every tween is paused or there is none.
+    double quiet_for() const;
+    // How many completions have been called so far.
+    std::uint64_t completed() const { return completed_; }
     bool has(const Object& object, TweenKind kind) const;
     // The largest local scale the object's scale tween takes it through, per axis the larger of
     // its start and its target (by size, signs dropped); none without one. A renderer prepares a
@@ -111,6 +116,7 @@ class TweenSystem {
 
     World& world_;
     double now_ = 0; // the tween clock: the sum of the update steps
+    std::uint64_t completed_ = 0;
     // HandleTable::given_back() and World::reparented() when the targets were last taken.
     std::uint64_t given_back_ = 0, reparented_ = 0;
     std::vector<Hot> hot_;

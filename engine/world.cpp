@@ -209,13 +209,17 @@ int World::next_scene_index() const {
 void World::step(float dt) {
     take_input();
     run_time_ += dt;
-    if (suspended_) return;
+    if (suspended_) {
+        stirred_ = false;
+        return;
+    }
     Object* modal = modal_.get();
     dt_ = dt;
     if (!modal) time_ += dt;
     ++frames_;
     back_released_ = false;
     keys_.clear();
+    const std::uint64_t stirs = stirs_ + scheduler_.ran() + tweens_.completed() + scene_loads_;
     handle_input(modal);                                          // 1
     pointer_.drag(modal);                                         // 2
     run_starts(modal);                                            // 3
@@ -228,6 +232,7 @@ void World::step(float dt) {
         tweens_.update(dt);   // 6
     }
     end_of_frame(); // 7
+    stirred_ = pending_scene_ || stirs != stirs_ + scheduler_.ran() + tweens_.completed() + scene_loads_;
     if (pending_scene_) {
         const int index = *pending_scene_;
         if (scene_leaving_) scene_leaving_();
@@ -238,6 +243,22 @@ void World::step(float dt) {
             log("cannot load build index " + std::to_string(index) + ": " + e.what());
         }
     }
+}
+
+double World::quiet_for() const {
+    if (suspended_) return Component::kForever; // only the way back can change anything
+    if (pending_scene_ || pointer_.held() || !pending_removals_.empty() || !pending_destroys_.empty())
+        return 0;
+    const Object* modal = modal_.get();
+    // Held by a modal layer, the stage's clock, timers and tweens stand still.
+    double quiet = modal ? Component::kForever : std::min(scheduler_.quiet_for(), tweens_.quiet_for());
+    for (const Component* c : pending_starts_)
+        if (in_play(*c, modal)) return 0;
+    for (const Component* c : components_) {
+        if (quiet <= 0) return 0;
+        if (c->type_info().updates && c->started_ && in_play(*c, modal)) quiet = std::min(quiet, c->quiet_for());
+    }
+    return std::max(quiet, 0.0);
 }
 
 bool World::in_play(const Component& c, const Object* modal) const {
@@ -303,6 +324,7 @@ void World::take_input() {
 }
 
 void World::handle_input(const Object* modal) {
+    stirs_ += events_.size();
     for (const InputEvent& e : events_) {
         switch (e.kind) {
         case InputEvent::Kind::PointerDown:
@@ -355,12 +377,14 @@ void World::run_starts(const Object* modal) {
                 continue;
             }
             c->started_ = true;
+            ++stirs_;
             guarded("start", [&] { c->start(); });
         }
     }
 }
 
 void World::end_of_frame() {
+    stirs_ += pending_removals_.size() + pending_destroys_.size();
     auto removals = std::move(pending_removals_);
     pending_removals_.clear();
     std::vector<Component*> freed;

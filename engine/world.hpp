@@ -160,6 +160,17 @@ class World {
     // Whether a press on the object would go to it (PointerRouter::pressable).
     bool pressable(const Object& o) const { return pointer_.pressable(o, modal()); }
     float delta_time() const { return dt_; }
+    // Whether the last step did more than let time pass: it took input, started or removed a
+    // component, destroyed an object, ran a timer or a routine, completed a tween or loaded a
+    // scene. What another component's update read before that happened is a frame old.
+    bool stirred() const { return stirred_; }
+    // For how many seconds from now stepping would change nothing but what one step with all
+    // that time at once does as well, input aside: until the next timer, routine or tween delay
+    // comes due, as long as no tween runs and every update may wait (Component::quiet_for). 0
+    // while anything moves, a press is held or something is about to start, load or go;
+    // Component::kForever when only input can change anything (the world put away, a card open
+    // with nothing moving on it). The frame loop lets the platform sleep that long.
+    double quiet_for() const;
     std::uint64_t frame_count() const { return frames_; }
 
     Camera* main_camera() const;
@@ -289,6 +300,8 @@ class World {
     bool back_released_ = false;
     bool quit_requested_ = false;
     bool suspended_ = false;
+    bool stirred_ = true;
+    std::uint64_t stirs_ = 0; // counted by step() as it goes
     bool music_on_ = true;
     bool sounds_on_ = true;
     static constexpr unsigned kDefaultSeed = 12345;

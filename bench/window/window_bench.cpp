@@ -5,12 +5,17 @@
 // window was made (the menu loaded, rasterised and drawn); and the heap allocations of the frames
 // with no event in them (no input, no scene load), with --sites the call sites of those. Left
 // alone (--idle), it also prints the share of a core the process used from 5 s after the start
-// (its every thread, as the system counts it) and how many of those frames were drawn at all.
+// (its every thread, as the system counts it), how many of those frames were drawn at all, and
+// how many frames ran at all.
 //
-//   storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX] [--focus]] [--sites] [--now]
+//   storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX | --card] [--focus]]
+//                          [--sites] [--now]
 //
 // --idle leaves the menu (or the scene at build index INDEX, loaded at once) alone for that long
-// instead of playing the whole run; --focus presses Tab first, so the keyboard focus shows. As the
+// instead of playing the whole run; --card has the scripted child press Play and then leave the
+// game alone: scene 1 waits under the ad card that opens with it, the world standing still
+// behind it, and the seconds count from there. --focus presses Tab first, so the keyboard focus
+// shows. The seconds are of the run's clock, which goes on while a card holds the world's. As the
 // game's window does, art is made ahead of need on the worker; --now makes it in the frame that
 // needs it.
 #include "bench/support/allocations.hpp"
@@ -34,7 +39,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX] "
+    std::fprintf(stderr, "usage: storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX | --card] "
                          "[--focus]] [--sites] [--now]\n");
     return 2;
 }
@@ -55,7 +60,7 @@ int main(int argc, char** argv) {
     int width = 1280, height = 720;
     double idle = 0;
     int scene = 0;
-    bool sites = false, focus = false, ahead = true;
+    bool sites = false, focus = false, ahead = true, card = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
@@ -64,6 +69,8 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%lf", &idle) != 1 || idle <= 0) return usage();
         } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%d", &scene) != 1 || scene < 0) return usage();
+        } else if (std::strcmp(argv[i], "--card") == 0) {
+            card = true;
         } else if (std::strcmp(argv[i], "--focus") == 0) {
             focus = true;
         } else if (std::strcmp(argv[i], "--sites") == 0) {
@@ -74,7 +81,8 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if ((scene != 0 || focus) && idle == 0) return usage();
+    if ((scene != 0 || focus || card) && idle == 0) return usage();
+    if (card && scene != 0) return usage();
     game::register_types();
     game::start_new_run();
     const std::string root = STORYGAME_ASSETS;
@@ -88,7 +96,8 @@ int main(int argc, char** argv) {
     const engine::BuildTable table = engine::BuildTable::load(root + "/scenes/build.json");
     world.set_scene_source(engine::scene_source(table, root + "/scenes"));
     std::optional<game::AutoPlayer> child;
-    if (idle == 0) child.emplace(world, [&](const engine::InputEvent& e) { platform.inject(e); });
+    if (idle == 0 || card) child.emplace(world, [&](const engine::InputEvent& e) { platform.inject(e); });
+    const bool whole_run = idle == 0;
     if (scene >= table.size()) return usage();
     if (focus) {
         platform.inject({.kind = engine::InputEvent::Kind::KeyDown, .key = engine::Key::Tab});
@@ -109,11 +118,18 @@ int main(int argc, char** argv) {
     long settled_frames = 0, settled_drawn = 0;
     std::uint64_t allocations_before = 0;
     std::uint32_t loads_before = 0;
+    double left_alone = 0; // the run time from which the game is left alone
     loop.before_step = [&] {
         if (child && child->finished()) return false;
-        if (!child && world.time() >= idle) return false;
+        // With --card the child has done its part once scene 1 is on, under the card.
+        if (card && child && world.scene_index() == 1) {
+            child.reset();
+            left_alone = world.run_time();
+        }
+        const double alone = card && child ? 0 : world.run_time() - left_alone;
+        if (!whole_run && alone >= idle) return false;
         began = Clock::now();
-        if (settled_cpu < 0 && world.time() >= kSettle) {
+        if (settled_cpu < 0 && alone >= kSettle) {
             settled = began;
             settled_cpu = cpu_seconds();
         }
@@ -156,7 +172,8 @@ int main(int argc, char** argv) {
         std::count_if(frames_ms.begin(), frames_ms.end(), [](double v) { return v > 1000.0 / 60; });
     const double p99 =
         frames_ms.empty() ? 0 : frames_ms[static_cast<std::size_t>(0.99 * (frames_ms.size() - 1) + 0.5)];
-    const std::string what = child        ? "the whole run"
+    const std::string what = whole_run    ? "the whole run"
+                             : card       ? "scene 1 waiting under the ad card"
                              : scene == 0 ? "the menu idle"
                                           : "build index " + std::to_string(scene) + " idle";
     std::printf("window %dx%d, %s%s: %zu frames after the first, %.1f s of play\n", width, height,
@@ -167,10 +184,11 @@ int main(int argc, char** argv) {
     std::printf("allocations: %llu in all those frames; %llu in %ld of the %ld frames with no event\n",
                 static_cast<unsigned long long>(all_allocations),
                 static_cast<unsigned long long>(quiet_allocations), quiet_allocating, quiet);
-    if (!child && settled_cpu >= 0) {
+    if (!whole_run && settled_cpu >= 0) {
         const double wall = std::chrono::duration<double>(Clock::now() - settled).count();
-        std::printf("cpu: %.2f%% of a core from %.0f s on; %ld of those %ld frames drawn\n",
-                    100 * (cpu_seconds() - settled_cpu) / wall, kSettle, settled_drawn, settled_frames);
+        std::printf("cpu: %.2f%% of a core from %.0f s on; %ld of those %ld frames drawn, %.1f frames a second\n",
+                    100 * (cpu_seconds() - settled_cpu) / wall, kSettle, settled_drawn, settled_frames,
+                    static_cast<double>(settled_frames) / wall);
     }
     if (sites) {
         std::printf("where the frames with no event allocate:\n");

@@ -22,6 +22,8 @@ class ShowWithEffect : public engine::Component {
     }
     void start() override { update(0); }
     void update(float) override;
+    // Its alpha follows how far apart the two objects are: only one of them moving changes it.
+    double quiet_for() const override { return kForever; }
 
     engine::Ref with;   // the object whose coming shows the drawing
     float alpha = 1;    // once it is here (a veil's art carries its own darkness)

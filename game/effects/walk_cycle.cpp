@@ -10,6 +10,12 @@ void WalkCycle::start() {
     last_ = transform().position();
 }
 
+double WalkCycle::quiet_for() const {
+    const auto* sprite = object().get<engine::Sprite>();
+    const bool standing = steps.empty() || !sprite || sprite->image == stand;
+    return standing && transform().position() == last_ ? kForever : 0;
+}
+
 void WalkCycle::update(float) {
     const engine::Vec3 now = transform().position();
     const float moved = std::hypot(now.x - last_.x, now.y - last_.y);

@@ -21,6 +21,9 @@ class WalkCycle : public engine::Component {
     }
     void start() override;
     void update(float dt) override;
+    // Standing, only something moving the character changes its drawing, and that keeps the
+    // world busy.
+    double quiet_for() const override;
 
     std::string stand;     // the standing drawing
     engine::Strings steps; // the walking drawings, in order

@@ -34,6 +34,7 @@ class Piece : public engine::Component {
   public:
     void start() override;
     void update(float dt) override;
+    double quiet_for() const override { return carry_ ? 0 : kForever; } // only a flight moves it
     // A tap starts the flight to the place when placing by tapping is on; otherwise let_go.
     void on_pointer_up() override;
     // A cancelled press goes back as after any early release, and never carries the piece.

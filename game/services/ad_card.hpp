@@ -21,6 +21,7 @@ class AdCard : public engine::Component {
         if (!open) object().set_active(false);
     }
     void update(float) override { fit(); }
+    double quiet_for() const override { return kForever; } // fitted to the view, which input changes
 
     // Stretches the card's backdrop over the view, keeps its picture at its own shape, and puts
     // the close button in its top-right corner.

@@ -8,6 +8,7 @@
 #include "engine/world.hpp"
 #include "game/services/ad_card.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace game {
@@ -88,6 +89,14 @@ void AdStage::awake() {
 void AdStage::update(float) {
     for (engine::Transform* child : transform().children())
         if (child->object().get<BannerSlot>()) place_banner(child->object());
+}
+
+double AdStage::quiet_for() const {
+    double quiet = kForever;
+    for (const engine::Transform* child : transform().children())
+        if (const auto* slot = child->object().get<BannerSlot>(); slot && slot->shown && slot->loads_at > world().time())
+            quiet = std::min(quiet, slot->loads_at - world().time());
+    return quiet;
 }
 
 void AdStage::note(AdCall c) {

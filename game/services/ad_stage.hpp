@@ -37,6 +37,8 @@ class AdStage : public engine::Component {
 
     void awake() override;
     void update(float dt) override;
+    // Until a banner shown but still loading comes in.
+    double quiet_for() const override;
 
     void note(AdCall call);
     int next_handle() { return ++handles_; }

@@ -123,6 +123,10 @@ engine::Object* Focus::focused() const {
     return woken_ ? focused_.get() : nullptr;
 }
 
+double Focus::quiet_for() const {
+    return woken_ || Settings::Instance().choices().one_key ? 0 : kForever;
+}
+
 // Until the first key (or the one-key switch) the focus costs nothing and shows nothing.
 void Focus::update(float dt) {
     const bool one_key = Settings::Instance().choices().one_key;

@@ -37,6 +37,8 @@ class Focus : public engine::Component {
     static Focus* find_in(const engine::World& world);
 
     void update(float dt) override;
+    // Asleep until the first key; once shown it follows what moves and steps by the clock.
+    double quiet_for() const override;
 
     // What the focus is on; null when it is not shown or nothing is live.
     engine::Object* focused() const;

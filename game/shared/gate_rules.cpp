@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace game {
 
@@ -61,6 +62,21 @@ GateRules::Outcome GateRules::frame(double dt, bool on_ring, int fingers,
         return Outcome::Rested;
     }
     return Outcome::Nothing;
+}
+
+double GateRules::quiet_for() const {
+    switch (stage_) {
+    case Stage::Closed:
+    case Stage::Repeating:
+        return std::numeric_limits<double>::infinity();
+    case Stage::Holding:
+        return filled_ > 0 ? 0 : std::numeric_limits<double>::infinity();
+    case Stage::Showing:
+        return 0;
+    case Stage::Resting:
+        return std::max(0.0, kRestSeconds - clock_);
+    }
+    return 0;
 }
 
 GateRules::Outcome GateRules::touched(int dot) {

@@ -41,6 +41,10 @@ class GateRules {
     Outcome frame(double dt, bool on_ring, int fingers, const std::function<float()>& draw);
     // A touch let go on a dot (0 .. kDots-1), or elsewhere on the gate (kNoDot).
     Outcome touched(int dot);
+    // Seconds until frame() would next change anything with no finger on the ring: none while
+    // the dots show or the ring empties, the rest's end while resting, and otherwise (closed,
+    // empty, waiting for the dots) only a touch can.
+    double quiet_for() const;
 
     Stage stage() const { return stage_; }
     float filled() const { return filled_; }

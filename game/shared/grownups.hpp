@@ -37,6 +37,7 @@ class GrownUpsGate : public engine::Component {
     static GrownUpsGate* find_in(const engine::World& world);
 
     void update(float dt) override;
+    double quiet_for() const override { return rules_.quiet_for(); }
     void dot1() { touched(0); }
     void dot2() { touched(1); }
     void dot3() { touched(2); }

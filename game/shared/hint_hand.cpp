@@ -20,6 +20,8 @@ constexpr float kRingSize = 0.8f;
 constexpr float kPressed = 0.86f;    // the hand's scale while it presses
 constexpr float kCarryShare = 0.75f; // how much of the way to its place the hand shows
 constexpr float kGhostAlpha = 0.55f; // the piece's picture that rides under the hand, faint
+// While the hand waits, how often it looks over the stage for the move (a walk over every object).
+constexpr float kLookEvery = 0.25f;
 
 // The showing, in seconds: it comes in, presses (twice for a button, once and then glides for a
 // piece), lifts and fades.
@@ -83,13 +85,28 @@ float HintHand::wait() const {
     return std::min(kLongestWait, kFirstWait * static_cast<float>(1 << std::min(shown_, 2)));
 }
 
+double HintHand::quiet_for() const {
+    if (showing_ || !looked_) return 0;
+    return has_move_ ? std::max(0.f, wait() - idle_) : kForever;
+}
+
 void HintHand::update(float dt) {
     engine::World& w = world();
     // A key or a pad button is a touch too: a child playing by keys is not stuck.
     const bool touched = w.finger_landings() != landings_ || !w.keys().empty();
     landings_ = w.finger_landings();
+    // Waiting, the move is looked for a few times a second, and at once when anything has
+    // happened or the hand is due: in between the move is as last seen.
+    look_in_ -= dt;
+    looked_ = showing_ || touched || w.stirred() || look_in_ <= 0 || idle_ + dt >= wait();
+    if (!looked_) {
+        if (has_move_) idle_ += dt;
+        return;
+    }
+    look_in_ = kLookEvery;
     std::optional<Move> move;
     if (Settings::Instance().choices().hint_hand && !w.pointer_held()) move = next_move(w);
+    has_move_ = move.has_value();
     if (!move) { // nothing to do now; the same move may come back, and then it is the same step
         hide();
         idle_ = 0;

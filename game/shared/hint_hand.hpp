@@ -34,6 +34,8 @@ class HintHand : public engine::Component {
 
     void awake() override;
     void update(float dt) override;
+    // Waiting, until the hand is due; the hand showing moves every frame.
+    double quiet_for() const override;
 
     // How long the hand waits before it next shows the move it is watching.
     float wait() const;
@@ -57,6 +59,9 @@ class HintHand : public engine::Component {
     int shown_ = 0;  // times shown for the watched move
     float idle_ = 0; // seconds with the watched move live and untouched
     float t_ = 0;    // seconds into the showing
+    float look_in_ = 0;     // seconds until the stage is looked over again for the move
+    bool looked_ = false;   // the last update looked: what it knows of the move is current
+    bool has_move_ = false; // and it found one
     bool showing_ = false;
     std::uint64_t landings_ = 0; // the fingers landed so far, as the pointer router counts them
     engine::Ref hand_, ring_, ghost_;

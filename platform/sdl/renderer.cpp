@@ -176,6 +176,11 @@ void Renderer::hold_slow_moves() {
     }
 }
 
+bool Renderer::at_rest() const {
+    if (textures_.ahead_pending() != 0) return false;
+    return std::all_of(last_.begin(), last_.end(), [](const Copy& c) { return same_rect(c.dst, c.aim); });
+}
+
 void Renderer::find_damage(const engine::Color& clear) {
     damage_.clear();
     const SDL_Rect screen = screen_;

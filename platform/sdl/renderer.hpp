@@ -51,6 +51,10 @@ class Renderer {
         textures_.set_drafts(on && drafts);
     }
 
+    // Drawing the same list again would change nothing: no work ahead is queued or waiting to be
+    // made a texture, and no drawing is held back from where it is (hold_slow_moves).
+    bool at_rest() const;
+
     TextureCache& textures() { return textures_; }
     LabelCache& labels() { return labels_; }
 

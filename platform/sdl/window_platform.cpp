@@ -2,6 +2,7 @@
 
 #include "platform/sdl/input.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -57,6 +58,10 @@ Uint32 prepare() {
     return SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 }
 
+// The longest sleep at rest: what SDL sees only when it looks (a gamepad plugged in) is seen
+// within this.
+constexpr double kLongestRest = 1;
+
 void pad_pressed() {
 #ifdef __EMSCRIPTEN__
     let_page_sound_start();
@@ -110,6 +115,7 @@ struct PageLoop {
     WindowPlatform* platform;
     std::function<bool(double)> frame;
     double last;
+    double rest_until = 0; // at rest, the page's frames pass by until then or until input
     bool ended = false;
 };
 
@@ -117,10 +123,14 @@ void page_frame(void* arg) {
     auto& loop = *static_cast<PageLoop*>(arg);
     if (loop.ended) return;
     const double now = loop.platform->now();
+    if (now < loop.rest_until && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     const double dt = now - loop.last;
     loop.last = now;
     try {
-        if (loop.frame(dt)) return;
+        const bool go_on = loop.frame(dt);
+        const double rest = loop.platform->resting();
+        loop.rest_until = rest > 0 ? now + rest : 0;
+        if (go_on) return;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "storygame: %s\n", e.what());
     }
@@ -135,6 +145,7 @@ void page_frame(void* arg) {
 EM_BOOL page_visibility(int, const EmscriptenVisibilityChangeEvent*, void* arg) {
     auto& loop = *static_cast<PageLoop*>(arg);
     loop.last = loop.platform->now();
+    loop.rest_until = 0;
     page_frame(arg);
     return EM_FALSE;
 }
@@ -162,6 +173,11 @@ void sleep_until(double due, double now) {
     if (due > now) SDL_Delay(static_cast<Uint32>(std::ceil((due - now) * 1000)));
 }
 
+// Input that comes meanwhile ends the wait at once and stays queued for the frame's poll.
+void wait_for_input(double due, double now) {
+    if (due > now) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil((due - now) * 1000)));
+}
+
 } // namespace
 
 void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
@@ -171,7 +187,10 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
         // With vsync the present of the last frame has waited for the display; without it (or with
         // nothing presented), the thread sleeps until the next 60th of a second. A minimised
         // window may not wait at all. The first frame waits for nothing: the window is empty.
-        if (!first)
+        // At rest it sleeps until the world changes, or until input.
+        if (const double rest = first ? 0 : resting(); rest > 0)
+            wait_for_input(last + rest, now());
+        else if (!first)
             sleep_until(last + (presence_.away()       ? kAwayFrame
                                 : vsync_ && presented_ ? kShortestFrame
                                                        : kFrame),
@@ -185,6 +204,13 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
     }
 }
 #endif
+
+double WindowPlatform::resting() const {
+    // With a gamepad SDL waits by looking for events every millisecond, and a direction held
+    // repeats on the frames' clock (Pads::tick): the frames keep their pace.
+    if (rest_ <= 0 || presented_ || !renderer_->at_rest() || SDL_NumJoysticks() > 0) return 0;
+    return std::min(rest_, kLongestRest);
+}
 
 void WindowPlatform::poll(std::vector<engine::InputEvent>& out) {
     int ww = 0, wh = 0;

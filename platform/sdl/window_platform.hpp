@@ -26,6 +26,10 @@ class WindowPlatform : public engine::Platform {
 
     double now() const override;
     void run_frames(const std::function<bool(double dt)>& frame) override;
+    double rest(double seconds) override {
+        rest_ = seconds;
+        return resting();
+    }
     void poll(std::vector<engine::InputEvent>& out) override;
     engine::Vec2 screen_size() const override;
     void present(const engine::DrawList& list) override;
@@ -39,6 +43,10 @@ class WindowPlatform : public engine::Platform {
     void inject(const engine::InputEvent& e) { injected_.push_back(e); }
     // Whether the last frame changed anything and went to the window.
     bool presented() const { return presented_; }
+    // For how long the window may sleep before the next frame, waking at any input: what the
+    // frame loop said, once the last frame changed nothing and the renderer has nothing of its
+    // own left to do; 0 when the next frame comes at the usual pace.
+    double resting() const;
     // Art made ahead of need, off the frame (Renderer::work_ahead): a window's frames want it.
     // A page, on one thread, draws its first frame from drafts refined in the frames after.
     void work_ahead(bool on) {
@@ -60,6 +68,7 @@ class WindowPlatform : public engine::Platform {
     bool vsync_ = false;
     bool software_ = false;
     bool presented_ = true; // the last frame went to the display: its present waited for vsync
+    double rest_ = 0;       // what the frame loop said after the last frame
     // The game sets these every frame; SDL is only told when they change.
     std::optional<engine::Orientation> orientation_;
     std::optional<bool> fullscreen_;

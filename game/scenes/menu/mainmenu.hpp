@@ -15,6 +15,8 @@ class mainmenu : public engine::Component {
 
     void start() override;
     void update(float dt) override;
+    // Only the loading bar fills by the clock; the rest waits for Back.
+    double quiet_for() const override { return isOk ? 0 : kForever; }
 
     // Intro steps, chained by a timer and tween completions.
     void step1();
