@@ -256,7 +256,8 @@ double World::quiet_for() const {
         if (in_play(*c, modal)) return 0;
     for (const Component* c : components_) {
         if (quiet <= 0) return 0;
-        if (c->type_info().updates && c->started_ && in_play(*c, modal)) quiet = std::min(quiet, c->quiet_for());
+        if (c->type_info().updates && c->started_ && in_play(*c, modal))
+            quiet = std::min(quiet, c->quiet_for());
     }
     return std::max(quiet, 0.0);
 }

@@ -39,8 +39,9 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX | --card] "
-                         "[--focus]] [--sites] [--now]\n");
+    std::fprintf(stderr,
+                 "usage: storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX | --card] "
+                 "[--focus]] [--sites] [--now]\n");
     return 2;
 }
 
@@ -186,9 +187,10 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(quiet_allocations), quiet_allocating, quiet);
     if (!whole_run && settled_cpu >= 0) {
         const double wall = std::chrono::duration<double>(Clock::now() - settled).count();
-        std::printf("cpu: %.2f%% of a core from %.0f s on; %ld of those %ld frames drawn, %.1f frames a second\n",
-                    100 * (cpu_seconds() - settled_cpu) / wall, kSettle, settled_drawn, settled_frames,
-                    static_cast<double>(settled_frames) / wall);
+        std::printf(
+            "cpu: %.2f%% of a core from %.0f s on; %ld of those %ld frames drawn, %.1f frames a second\n",
+            100 * (cpu_seconds() - settled_cpu) / wall, kSettle, settled_drawn, settled_frames,
+            static_cast<double>(settled_frames) / wall);
     }
     if (sites) {
         std::printf("where the frames with no event allocate:\n");

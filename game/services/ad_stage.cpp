@@ -94,7 +94,8 @@ void AdStage::update(float) {
 double AdStage::quiet_for() const {
     double quiet = kForever;
     for (const engine::Transform* child : transform().children())
-        if (const auto* slot = child->object().get<BannerSlot>(); slot && slot->shown && slot->loads_at > world().time())
+        if (const auto* slot = child->object().get<BannerSlot>();
+            slot && slot->shown && slot->loads_at > world().time())
             quiet = std::min(quiet, slot->loads_at - world().time());
     return quiet;
 }

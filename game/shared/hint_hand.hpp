@@ -56,9 +56,9 @@ class HintHand : public engine::Component {
     void show_ghost(const engine::Object& piece, engine::Vec3 moved, float alpha);
 
     std::optional<Watched> watched_;
-    int shown_ = 0;  // times shown for the watched move
-    float idle_ = 0; // seconds with the watched move live and untouched
-    float t_ = 0;    // seconds into the showing
+    int shown_ = 0;         // times shown for the watched move
+    float idle_ = 0;        // seconds with the watched move live and untouched
+    float t_ = 0;           // seconds into the showing
     float look_in_ = 0;     // seconds until the stage is looked over again for the move
     bool looked_ = false;   // the last update looked: what it knows of the move is current
     bool has_move_ = false; // and it found one

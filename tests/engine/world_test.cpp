@@ -48,10 +48,25 @@ struct Probe : Component {
     }
 };
 
-// Hands the loop frames of the given lengths and notes each present in the log.
+// Wakes when a timer says so, and has no update of its own: the time alone never changes it.
+struct Sleeper : Component {
+    static constexpr std::string_view type_name = "Sleeper";
+    static void describe(Reflect<Sleeper>& r) { r.method("wake", &Sleeper::wake); }
+    void wake() { ++woken; }
+    int woken = 0;
+};
+
+// Hands the loop frames of the given lengths and notes each present in the log; it sleeps as
+// long as it is told to, up to `grant` seconds.
 struct Frames : headless::Platform {
     std::vector<double> lengths;
     std::vector<std::string>* log = nullptr;
+    double grant = 0;
+    std::vector<double> told;
+    double rest(double seconds) override {
+        told.push_back(seconds);
+        return std::min(seconds, grant);
+    }
     void run_frames(const std::function<bool(double)>& frame) override {
         for (const double dt : lengths)
             if (advance(dt), !frame(dt)) return;
@@ -628,4 +643,53 @@ TEST_F(Stage, AmongEqualOrdersTheNearestTakesThePressThenTheLaterInTheTree) {
         EXPECT_TRUE(logged(c.winner + tag + ".down")) << c.name;
         EXPECT_FALSE(logged(loser + tag + ".down")) << c.name;
     }
+}
+
+// What the world may say of the time ahead: only the clock's own next event counts while nothing
+// moves, anything moving or an update that says nothing keeps it busy, and a modal layer holds the
+// stage's clock.
+TEST_F(Stage, AStillWorldSaysHowLongItStaysSo) {
+    Object& o = world.create("sleeper");
+    Sleeper& sleeper = o.add<Sleeper>();
+    world.step(kDt);
+    EXPECT_EQ(world.quiet_for(), Component::kForever) << "nothing waits for the clock";
+    world.invoke(sleeper, "wake", 2);
+    EXPECT_NEAR(world.quiet_for(), 2, 1e-5);
+    TweenSpec later;
+    later.time = 1;
+    later.delay = 0.5f;
+    world.tweens().start(o, TweenKind::Move, {1.f, {}, {}}, later);
+    EXPECT_NEAR(world.quiet_for(), 0.5, 1e-5) << "a tween's delay";
+    world.step(0.6f);
+    EXPECT_EQ(world.quiet_for(), 0) << "the tween runs";
+    world.tweens().stop(o);
+    EXPECT_NEAR(world.quiet_for(), 2 - 0.6, 1e-5);
+
+    Object& modal = world.create("card");
+    world.set_modal(&modal);
+    EXPECT_EQ(world.quiet_for(), Component::kForever) << "the stage's timers wait behind the card";
+    world.set_modal(nullptr);
+
+    world.create("probe").add<Probe>();
+    world.step(kDt);
+    EXPECT_EQ(world.quiet_for(), 0) << "a class with an update of its own that says nothing";
+}
+
+// The frame loop tells the platform after a frame that only let time pass, and the frame after a
+// sleep steps the world by all of it: the timer comes due on time, however long the sleep.
+TEST_F(Stage, AFrameAfterARestStepsTheWholeRest) {
+    Sleeper& sleeper = world.create("sleeper").add<Sleeper>();
+    world.invoke(sleeper, "wake", 3);
+    platform.grant = 5;
+    platform.lengths = {kDt, kDt, 3 - 2 * kDt, kDt};
+    std::vector<bool> stirred;
+    loop.after_step = [&] { return stirred.push_back(world.stirred()), true; };
+    loop.run();
+    ASSERT_EQ(platform.told.size(), 4u);
+    EXPECT_EQ(platform.told[0], 0) << "the first frame started the sleeper";
+    EXPECT_NEAR(platform.told[1], 3 - 2 * kDt, 1e-4);
+    EXPECT_EQ(sleeper.woken, 1) << "the long frame stepped the whole rest, not a tenth of a second";
+    EXPECT_NEAR(world.time(), 3 + kDt, 1e-4);
+    EXPECT_EQ(stirred, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(platform.told[3], Component::kForever);
 }
