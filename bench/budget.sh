@@ -10,8 +10,9 @@
 #           1280x720 and 1920x1080, and of the headless run that keeps a picture of each scene
 #           (--autoplay --headless --shots DIR);
 #   idle    the CPU of the menu idling in that window, at both sizes, from 5 s after the start for
-#           IDLE seconds (default 20), so that the start itself is not in it, and of scene 1
-#           waiting for the child (storygame_window_bench --idle --scene 1);
+#           IDLE seconds (default 20), so that the start itself is not in it, of scene 1 waiting
+#           for the child with its bird and dog crossing (storygame_window_bench --idle --scene 1),
+#           and of scene 1 waiting under its ad card, nothing moving (--idle --card);
 #   window  every frame of the whole run in that window, at both sizes, with its real presents
 #           (storygame_window_bench): the longest after the first, the 99th percentile, the frames
 #           over 16.7 ms, and the frames with no event that allocated, with their call sites;
@@ -30,8 +31,9 @@
 #           each run in a fresh browser (bench/page/first_frame.mjs); the game's frames for 5 s
 #           after the menu's first on the phone's page with the CPU slowed 4 times, the longest
 #           and those over 33 ms, from the browser's trace (bench/page/frames.mjs); and the page's
-#           main thread with the menu idle at 1280x720 and 1920x1080, busy and in script, from the
-#           browser's task durations (bench/page/idle.mjs); builds the page first.
+#           main thread with the menu idle at 1280x720 and 1920x1080 and with scene 1's ad card
+#           up, busy and in script, from the browser's task durations (bench/page/idle.mjs);
+#           builds the page first.
 # Takes about an hour and a quarter with RUNS=5 (each windowed run plays the whole 142 s story in
 # real time).
 #
@@ -124,11 +126,16 @@ idle() {
     for _ in $(seq "$RUNS"); do idle_once ./build/storygame --size "$size"; done |
       figure "idle menu in a window at $size, share of a core" "%" "$limit"
   done
-  # A scene waiting for a tap, loaded at once: the bench's own count, from 5 s on.
+  # A scene waiting for a tap, loaded at once: the bench's own count, from 5 s on. Its bird and
+  # dog cross all the while; under the card that opens with it nothing moves.
   begin
   for _ in $(seq "$RUNS"); do
     in_window ./build/storygame_window_bench --idle $((IDLE + 5)) --scene 1 2>/dev/null | awk '$1 == "cpu:" {print $2 + 0}'
-  done | figure "scene 1 waiting in a window at 1280x720, share of a core" "%" "< 1"
+  done | figure "scene 1 waiting in a window at 1280x720, share of a core" "%"
+  begin
+  for _ in $(seq "$RUNS"); do
+    in_window ./build/storygame_window_bench --idle $((IDLE + 5)) --card 2>/dev/null | awk '$1 == "cpu:" {print $2 + 0}'
+  done | figure "scene 1 under its ad card, nothing moving, share of a core" "%" "< 1"
 }
 
 window() {
@@ -304,6 +311,12 @@ page() {
     for i in $(seq "$RUNS"); do awk '$1 == "script" {print $2}' "$tmp/idle$i"; done |
       figure "  in script" "%"
   done
+  begin
+  for i in $(seq "$RUNS"); do node bench/page/idle.mjs --card --seconds "$IDLE" >"$tmp/idle$i"; done
+  for i in $(seq "$RUNS"); do awk '$1 == "busy" {print $2}' "$tmp/idle$i"; done |
+    figure "page's main thread, scene 1 under its ad card, busy" "%" "< 1"
+  for i in $(seq "$RUNS"); do awk '$1 == "script" {print $2}' "$tmp/idle$i"; done |
+    figure "  in script" "%"
 }
 
 echo "bench/budget.sh: $RUNS runs a figure, $(nproc) CPUs, load average now $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -6,8 +6,11 @@
 //   busy 4.2
 //   script 3.1
 //   frames 1200
+// With --card it taps Play once the menu's buttons are in and measures from 5 s after scene 1's
+// ad card has come up over the stage, which stands still behind it (the frames are not counted
+// then: counting them would ask the page for them).
 //
-//   node bench/page/idle.mjs [--size WxH] [--seconds S]
+//   node bench/page/idle.mjs [--size WxH] [--seconds S] [--card]
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -26,7 +29,16 @@ const option = (name, fallback) => {
 };
 const [width, height] = option('--size', '1280x720').split('x').map(Number);
 const seconds = Number(option('--seconds', '20'));
-const kSettle = 5; // seconds after the menu's first frame
+const card = process.argv.includes('--card');
+const kSettle = 5; // seconds after the menu's first frame, or after the card came up
+const kButtonsIn = 4; // seconds after the menu's first frame: Play has bounced in
+const kHalfHeight = 3; // the menu's camera
+
+// The menu's world point on the page, its camera at the origin.
+function px(x, y) {
+  const ppu = height / (2 * kHalfHeight);
+  return [width / 2 + x * ppu, height / 2 - y * ppu];
+}
 
 function findChromium() {
   for (const dir of (process.env.PATH || '').split(delimiter))
@@ -46,8 +58,19 @@ async function once() {
   });
   try {
     const page = context.pages()[0] || await context.newPage();
-    await page.goto(`http://127.0.0.1:${port}/index.html`);
+    const trace = [];
+    page.on('console', m => trace.push(m.text()));
+    await page.goto(`http://127.0.0.1:${port}/index.html${card ? '?trace=1' : ''}`);
     await page.waitForFunction(() => Module.firstFrameMs, null, { timeout: 60000 });
+    if (card) {
+      await page.waitForTimeout(kButtonsIn * 1000);
+      await page.mouse.click(...px(4.17, -0.79));
+      const shown = () => trace.some(l => l.includes('"sdk":"interstitial.show"'));
+      for (let waited = 0; !shown(); waited += 100) {
+        if (waited > 30000) throw new Error('no ad card came up over scene 1');
+        await page.waitForTimeout(100);
+      }
+    }
     await page.waitForTimeout(kSettle * 1000);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
@@ -63,7 +86,8 @@ async function once() {
     }));
     const a = await metrics();
     await page.evaluate(s => { window.__until = performance.now() + s * 1000; }, seconds);
-    const n = await frames();
+    // Under the card the page asks for no frames: counting them would ask for them.
+    const n = card ? await page.waitForTimeout(seconds * 1000).then(() => '-') : await frames();
     const b = await metrics();
     const wall = b.Timestamp - a.Timestamp;
     const busy = 100 * (b.TaskDuration - a.TaskDuration) / wall;

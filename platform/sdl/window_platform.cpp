@@ -115,21 +115,42 @@ struct PageLoop {
     WindowPlatform* platform;
     std::function<bool(double)> frame;
     double last;
-    double rest_until = 0; // at rest, the page's frames pass by until then or until input
+    bool resting = false; // the page's frames are held until the rest is over or input comes
+    long wake_timer = 0;
     bool ended = false;
 };
+
+void wake(PageLoop& loop) {
+    if (!loop.resting || loop.ended) return;
+    loop.resting = false;
+    emscripten_clear_timeout(loop.wake_timer);
+    emscripten_resume_main_loop();
+}
+
+void rest_over(void* arg) {
+    wake(*static_cast<PageLoop*>(arg));
+}
+
+// Called as each event is queued (from the page's own event handlers): the next frame takes it.
+int event_came(void* arg, SDL_Event*) {
+    wake(*static_cast<PageLoop*>(arg));
+    return 1;
+}
 
 void page_frame(void* arg) {
     auto& loop = *static_cast<PageLoop*>(arg);
     if (loop.ended) return;
     const double now = loop.platform->now();
-    if (now < loop.rest_until && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
     const double dt = now - loop.last;
     loop.last = now;
     try {
         const bool go_on = loop.frame(dt);
-        const double rest = loop.platform->resting();
-        loop.rest_until = rest > 0 ? now + rest : 0;
+        // At rest the page asks for no frames at all, so the browser has nothing to do either.
+        if (const double rest = loop.platform->resting(); go_on && rest > 0 && !loop.resting) {
+            loop.resting = true;
+            emscripten_pause_main_loop();
+            loop.wake_timer = emscripten_set_timeout(rest_over, rest * 1000, &loop);
+        }
         if (go_on) return;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "storygame: %s\n", e.what());
@@ -145,7 +166,7 @@ void page_frame(void* arg) {
 EM_BOOL page_visibility(int, const EmscriptenVisibilityChangeEvent*, void* arg) {
     auto& loop = *static_cast<PageLoop*>(arg);
     loop.last = loop.platform->now();
-    loop.rest_until = 0;
+    wake(loop);
     page_frame(arg);
     return EM_FALSE;
 }
@@ -155,6 +176,7 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
     static PageLoop loop;
     loop = {this, frame, now()};
     emscripten_set_visibilitychange_callback(&loop, EM_FALSE, page_visibility);
+    SDL_AddEventWatch(event_came, &loop);
     // 0: at the page's own frames; 1: main does not go on, so what it holds stays alive.
     emscripten_set_main_loop_arg(page_frame, &loop, 0, 1);
 }
