@@ -279,31 +279,33 @@ void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bo
         const Plan p = plan(whole, view);
         // Made ahead on the worker, every drawing held hidden is; made here, only big ones.
         if (!p.drawn || (!ahead_ && p.quad.dst.w * p.quad.dst.h < big)) return;
-        textures_.keep(*item.image);
         const Quad& q = p.quad;
+        const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
+                  h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
+        const SDL_Rect visible = visible_of(q, view);
+        const TextureCache::Request r{item.image,
+                                      q.dst.w,
+                                      q.dst.h,
+                                      p.reach.x,
+                                      p.reach.y,
+                                      p.mirrored_raster && q.flip_x,
+                                      p.mirrored_raster && q.flip_y};
+        // What it would be drawn from is held on; the image's other sizes age as any art does.
+        textures_.keep(r, p.tiled ? &visible : nullptr);
         if (ahead_) {
             // Not in a frame that rasterised (a scene's first): the worker would take a CPU its
             // rasterising wants.
             if (!quiet) return;
-            const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
-                      h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
             if (p.tiled)
-                textures_.want_tiles(*item.image, w, h, q.flip_x, q.flip_y, visible_of(q, view), true);
+                textures_.want_tiles(*item.image, w, h, q.flip_x, q.flip_y, visible, true);
             else
-                textures_.want({item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y,
-                                p.mirrored_raster && q.flip_x, p.mirrored_raster && q.flip_y},
-                               true);
+                textures_.want(r, true);
             return;
         }
         if (done) return;
         const std::uint64_t before = textures_.rasterised();
-        const int x = static_cast<int>(std::lround(q.dst.x)), y = static_cast<int>(std::lround(q.dst.y));
-        const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
-                  h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
-        const SDL_Rect visible{-x, -y, static_cast<int>(view.screen.x), static_cast<int>(view.screen.y)};
         if (!p.tiled || !textures_.tiles(*item.image, w, h, q.flip_x, q.flip_y, visible, 0, nullptr))
-            textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y, p.mirrored_raster && q.flip_x,
-                          p.mirrored_raster && q.flip_y);
+            textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y, r.flip_x, r.flip_y);
         done = textures_.rasterised() != before;
     };
     for (const engine::DrawItem& item : list.hidden) prepare(item);

@@ -139,6 +139,17 @@ bool opaque(SDL_Surface* s, SDL_Rect r) {
     return true;
 }
 
+// The one colour of every pixel of the rectangle, if it has one.
+std::optional<Uint32> one_colour(SDL_Surface* s, SDL_Rect r) {
+    const auto* pixels = static_cast<const std::uint8_t*>(s->pixels);
+    const Uint32 first = *reinterpret_cast<const Uint32*>(pixels + r.y * s->pitch + r.x * 4);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(pixels + y * s->pitch) + r.x;
+        if (std::any_of(row, row + r.w, [&](Uint32 p) { return p != first; })) return std::nullopt;
+    }
+    return first;
+}
+
 // The part (x, y, w, h) of the drawing rasterised at width x height; null when its root element
 // cannot be reframed.
 SurfacePtr rasterise_part(const std::vector<char>& bytes, int width, int height, SDL_Rect part) {
@@ -273,7 +284,7 @@ TextureCache::Texture TextureCache::adopt(Job& job) {
     ++img.made;
     const std::uint64_t serial = new_serial();
     img.rasters.push_back(
-        {job.size, job.flip_x, job.flip_y, std::move(tex), w, h, job.opaque, frame_, serial});
+        {job.size, job.flip_x, job.flip_y, std::move(tex), w, h, job.opaque, frame_, serial, false, job.wanted});
     return {img.rasters.back().texture.get(), w, h, job.opaque, serial};
 }
 
@@ -508,12 +519,23 @@ bool TextureCache::tiles(const std::string& name, int width, int height, bool fl
     return true;
 }
 
-void TextureCache::keep(const std::string& name) {
-    const auto it = images_.find(name);
+void TextureCache::keep(const Request& r, const SDL_Rect* visible) {
+    const auto it = images_.find(*r.image);
     if (it == images_.end()) return;
-    for (Raster& r : it->second.rasters) r.last_used = frame_;
-    for (TileSet& set : it->second.tile_sets)
-        for (TileEntry& t : set.tiles) t.last_used = frame_;
+    Image& img = it->second;
+    if (visible && img.svg && !img.untileable) {
+        const int w = static_cast<int>(std::ceil(r.pixel_w - 0.01f)),
+                  h = static_cast<int>(std::ceil(r.pixel_h - 0.01f));
+        for (TileSet& set : img.tile_sets) {
+            if (set.size != RasterSize{w, h} || set.flip_x != r.flip_x || set.flip_y != r.flip_y) continue;
+            const auto seen = cells_of(set.x, set.y, w, h, *visible);
+            for (TileEntry& t : set.tiles)
+                if (seen && t.col >= seen->c0 && t.col <= seen->c1 && t.row >= seen->r0 && t.row <= seen->r1)
+                    t.last_used = frame_;
+        }
+        return;
+    }
+    if (Raster* have = held(img, r)) have->last_used = frame_;
 }
 
 std::vector<SDL_Rect> TextureCache::runs_of(const TileSet& set, std::vector<std::pair<int, int>>& missing,
@@ -577,33 +599,47 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
         parts[i].surface = std::move(job.surface);
     });
     for (Part& part : parts) {
-        if (!part.surface || !cut_tiles(img, set, part.surface.get(), part.rect, missing)) return false;
+        if (!part.surface || !cut_tiles(img, set, part.surface.get(), part.rect, missing, false))
+            return false;
         part.surface.reset();
     }
     return true;
 }
 
 bool TextureCache::cut_tiles(Image& img, TileSet& set, SDL_Surface* s, SDL_Rect part,
-                             const std::vector<std::pair<int, int>>& missing) {
+                             const std::vector<std::pair<int, int>>& missing, bool wanted) {
     for (const auto& [c, r] : missing) {
         const auto [x0, x1] = set.x.span(c, set.size.w);
         const auto [y0, y1] = set.y.span(r, set.size.h);
         const SDL_Rect at{x0, y0, x1 - x0, y1 - y0};
         if (at.w <= 0 || at.h <= 0 || !within(at, part)) continue;
         const SDL_Rect local{at.x - part.x, at.y - part.y, at.w, at.h};
-        // The tile's pixels are read where they lie in the part: no copy before the upload.
-        SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(static_cast<std::uint8_t*>(s->pixels) +
-                                                               local.y * s->pitch + local.x * 4,
-                                                           at.w, at.h, 32, s->pitch, kFormat));
-        TexturePtr tex(view ? upload(renderer_, view.get()) : nullptr);
-        if (!tex) return false;
-        SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+        const std::optional<Uint32> flat = one_colour(s, local);
+        const TileEntry* same = flat ? flat_tile(img, at, *flat) : nullptr;
+        std::shared_ptr<SDL_Texture> tex = same ? same->texture : nullptr;
+        if (!tex) {
+            // The tile's pixels are read where they lie in the part: no copy before the upload.
+            SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(static_cast<std::uint8_t*>(s->pixels) +
+                                                                   local.y * s->pitch + local.x * 4,
+                                                               at.w, at.h, 32, s->pitch, kFormat));
+            tex.reset(view ? upload(renderer_, view.get()) : nullptr, SdlDeleter{});
+            if (!tex) return false;
+            SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+        }
         ++made_;
         ++img.made;
-        set.tiles.push_back({c, r, at, std::move(tex), opaque(s, local), frame_, new_serial()});
+        const bool solid = flat ? (*flat & s->format->Amask) == s->format->Amask : opaque(s, local);
+        set.tiles.push_back({c, r, at, std::move(tex), flat, solid, frame_, new_serial(), wanted});
     }
     return true;
+}
+
+const TextureCache::TileEntry* TextureCache::flat_tile(const Image& img, SDL_Rect at, Uint32 colour) {
+    for (const TileSet& set : img.tile_sets)
+        for (const TileEntry& t : set.tiles)
+            if (t.flat == colour && t.at.w == at.w && t.at.h == at.h) return &t;
+    return nullptr;
 }
 
 // --- work ahead ------------------------------------------------------------------------------
@@ -625,25 +661,35 @@ void TextureCache::send_ahead(Job job, bool soon) {
         j->id, [j] { rasterise(*j); }, soon);
 }
 
+TextureCache::Raster* TextureCache::held(Image& img, const Request& r) {
+    const RasterSize size = size_for(r, img);
+    for (Raster& have : img.rasters)
+        if (have.flip_x == r.flip_x && have.flip_y == r.flip_y &&
+            (!img.svg || (std::abs(have.size.w - size.w) <= 1 && std::abs(have.size.h - size.h) <= 1)))
+            return &have;
+    return nullptr;
+}
+
 void TextureCache::want(const Request& r, bool soon) {
     Image& img = image(*r.image);
     if (img.failed) return;
-    img.wanted = true;
+    if (Raster* have = held(img, r)) {
+        have->wanted = true;
+        return;
+    }
     const RasterSize size = size_for(r, img);
-    for (const Raster& have : img.rasters)
-        if (have.flip_x == r.flip_x && have.flip_y == r.flip_y &&
-            (!img.svg || (std::abs(have.size.w - size.w) <= 1 && std::abs(have.size.h - size.h) <= 1)))
-            return;
-    if (!on_its_way(img, size, r.flip_x, r.flip_y, nullptr))
-        send_ahead(job_for(*r.image, img, size, r.flip_x, r.flip_y), soon);
+    if (on_its_way(img, size, r.flip_x, r.flip_y, nullptr)) return;
+    Job job = job_for(*r.image, img, size, r.flip_x, r.flip_y);
+    job.wanted = true;
+    send_ahead(std::move(job), soon);
 }
 
 void TextureCache::want_tiles(const std::string& name, int width, int height, bool flip_x, bool flip_y,
                               SDL_Rect visible, bool soon) {
     Image& img = image(name);
     if (img.failed || !img.svg || img.untileable) return;
-    img.wanted = true;
     TileSet& set = tile_set(img, width, height, flip_x, flip_y, visible);
+    set.wanted = true;
     const auto seen = cells_of(set.x, set.y, width, height, visible);
     if (!seen) return;
     missing_.clear();
@@ -652,13 +698,17 @@ void TextureCache::want_tiles(const std::string& name, int width, int height, bo
             const auto [x0, x1] = set.x.span(c, width);
             const auto [y0, y1] = set.y.span(r, height);
             const SDL_Rect cell{x0, y0, x1 - x0, y1 - y0};
-            const bool held = std::any_of(set.tiles.begin(), set.tiles.end(),
-                                          [&](const TileEntry& t) { return t.col == c && t.row == r; });
-            if (!held && !on_its_way(img, set.size, flip_x, flip_y, &cell)) missing_.emplace_back(c, r);
+            const auto held = std::find_if(set.tiles.begin(), set.tiles.end(),
+                                           [&](const TileEntry& t) { return t.col == c && t.row == r; });
+            if (held != set.tiles.end())
+                held->wanted = true;
+            else if (!on_its_way(img, set.size, flip_x, flip_y, &cell))
+                missing_.emplace_back(c, r);
         }
     for (const SDL_Rect& part : runs_of(set, missing_, kAheadRun, 0)) {
         Job job = job_for(name, img, set.size, flip_x, flip_y);
         job.part = part;
+        job.wanted = true;
         send_ahead(std::move(job), soon);
     }
 }
@@ -676,7 +726,7 @@ bool TextureCache::adopt_tiles(Job& job) {
             if (std::none_of(set->tiles.begin(), set->tiles.end(),
                              [&](const TileEntry& t) { return t.col == c && t.row == r; }))
                 missing_.emplace_back(c, r);
-    return cut_tiles(img, *set, job.surface.get(), *job.part, missing_);
+    return cut_tiles(img, *set, job.surface.get(), *job.part, missing_, job.wanted);
 }
 
 void TextureCache::adopt_ahead(std::size_t most_pixels) {
@@ -724,20 +774,22 @@ void TextureCache::end_frame() {
     if (frame_ % 60 != 0) return;
     const auto stale = [&](std::uint64_t last_used) { return frame_ - last_used > kKeepFrames; };
     for (auto& [name, img] : images_) {
-        if (img.wanted) continue; // its tiles may be on their way to a set that has none yet
-        std::erase_if(img.rasters, [&](const Raster& r) { return stale(r.last_used); });
+        std::erase_if(img.rasters, [&](const Raster& r) { return !r.wanted && stale(r.last_used); });
         for (TileSet& set : img.tile_sets)
-            std::erase_if(set.tiles, [&](const TileEntry& t) { return stale(t.last_used); });
-        std::erase_if(img.tile_sets, [](const TileSet& s) { return s.tiles.empty(); });
+            std::erase_if(set.tiles, [&](const TileEntry& t) { return !t.wanted && stale(t.last_used); });
+        std::erase_if(img.tile_sets, [](const TileSet& s) { return s.tiles.empty() && !s.wanted; });
     }
 }
 
 void TextureCache::forget_unused() {
     for (auto& [name, img] : images_) {
-        img.wanted = false;
         std::erase_if(img.rasters, [&](const Raster& r) { return r.last_used != frame_; });
-        for (TileSet& set : img.tile_sets)
+        for (Raster& r : img.rasters) r.wanted = false;
+        for (TileSet& set : img.tile_sets) {
             std::erase_if(set.tiles, [&](const TileEntry& t) { return t.last_used != frame_; });
+            for (TileEntry& t : set.tiles) t.wanted = false;
+            set.wanted = false;
+        }
         std::erase_if(img.tile_sets, [](const TileSet& s) { return s.tiles.empty(); });
     }
 }
@@ -766,7 +818,9 @@ std::size_t TextureCache::raster_bytes() const {
     for (const auto& [name, img] : images_) {
         for (const Raster& r : img.rasters) n += static_cast<std::size_t>(r.texture_w) * r.texture_h * 4;
         for (const TileSet& set : img.tile_sets)
-            for (const TileEntry& t : set.tiles) n += static_cast<std::size_t>(t.at.w) * t.at.h * 4;
+            for (const TileEntry& t : set.tiles)
+                if (!t.flat || flat_tile(img, t.at, *t.flat) == &t) // a shared texture counts once
+                    n += static_cast<std::size_t>(t.at.w) * t.at.h * 4;
     }
     return n;
 }

@@ -2,7 +2,8 @@
 // (stretched to it when the drawn size has other proportions than the art), and which raster a
 // drawing whose size changes is drawn from follows raster_size.hpp, so a scale tween makes no
 // raster on its way. A drawing larger than the screen (a background the camera pans over) is kept
-// in tiles, of which only those in view, and a margin around it, are rasterised. PNG is loaded once
+// in tiles, of which only those in view, and a margin around it, are rasterised; tiles of one
+// colour throughout (a dimming veil, the inside of a card) share one texture. PNG is loaded once
 // at its own size. Mirrored copies are made once too, so mirrored art draws as plainly as the
 // rest. Each raster is held once, as a texture: the pixels it was made from are freed as soon as
 // it is uploaded. Rasters not drawn for a while are dropped, and so is everything the first frame
@@ -70,15 +71,17 @@ class TextureCache {
     // is only being prepared: a couple of the missing tiles are made, no more.
     bool tiles(const std::string& image, int width, int height, bool flip_x, bool flip_y, SDL_Rect visible,
                int margin, std::vector<Tile>* out);
-    // Marks every raster and tile of the image as drawn in this frame, so none is let go.
-    void keep(const std::string& image);
+    // Marks the raster held for the drawing at rest as drawn in this frame, so it is not let go;
+    // for a tiled drawing (`visible` given, in its pixels) the tiles of it that meet `visible`.
+    void keep(const Request& r, const SDL_Rect* visible = nullptr);
     // Rasterises, side by side, the art of a frame that has never been drawn before, so that the
     // get() calls of that frame find it ready.
     void prefetch(std::span<const Request> requests);
 
     // Work ahead: the raster get() would take for the drawing, and the tiles of a tiled drawing
-    // that meet `visible`, made on the worker; nothing when they are held or on their way. Art
-    // wanted is held on through end_frame's ageing until the next forget_unused.
+    // that meet `visible`, made on the worker; nothing when they are held or on their way. What is
+    // wanted (those rasters and tiles, not the image's others) is held on through end_frame's
+    // ageing until the next forget_unused.
     // `soon`: for the scene playing (art held hidden), before the work for a scene to come.
     void want(const Request& r, bool soon);
     void want_tiles(const std::string& image, int width, int height, bool flip_x, bool flip_y,
@@ -128,14 +131,18 @@ class TextureCache {
         std::uint64_t last_used;
         std::uint64_t serial;
         bool draft = false; // stands in, smaller, for a raster or tiles on their way
+        bool wanted = false; // ahead since the last forget_unused: not aged
     };
     struct TileEntry {
         int col, row;
         SDL_Rect at;
-        TexturePtr texture;
+        // Tiles of one colour throughout (a dimming veil, a clear sky) share a texture.
+        std::shared_ptr<SDL_Texture> texture;
+        std::optional<Uint32> flat; // that colour
         bool opaque;
         std::uint64_t last_used;
         std::uint64_t serial;
+        bool wanted = false;
     };
     // One axis of a tile grid: cell c spans [origin + (c - 1) * tile, origin + c * tile), clipped
     // to the drawing, so cell 0 is the sliver before the origin (empty when the origin is 0).
@@ -154,12 +161,12 @@ class TextureCache {
         Grid x, y;
         std::vector<TileEntry> tiles;
         SDL_Rect last_view{}; // a view that moves is a pan: the margin ahead of it is made
+        bool wanted = false;  // its tiles may be on their way while it has none yet
     };
     struct Image {
         bool failed = false;
         bool svg = false;
         bool untileable = false;
-        bool wanted = false;    // wanted ahead since the last forget_unused: not aged
         std::uint64_t made = 0; // whole rasters
         // The file, kept to re-rasterise without the disk; shared with the work on the worker.
         std::shared_ptr<const std::vector<char>> bytes;
@@ -184,6 +191,7 @@ class TextureCache {
         std::optional<SDL_Rect> part; // tiles: this part of the drawing at `size`
         std::uint64_t id = 0;         // work ahead: its number on the worker
         bool ready = false;           // work ahead the worker has finished
+        bool wanted = false;          // by want(): what it makes is held on as wanted
     };
 
     Image& image(const std::string& name);
@@ -194,11 +202,15 @@ class TextureCache {
     bool on_its_way(const Image& img, RasterSize size, bool flip_x, bool flip_y, const SDL_Rect* cell) const;
     void send_ahead(Job job, bool soon);
     RasterSize size_for(const Request& r, const Image& img) const;
+    // The raster held for the drawing at rest: within a pixel of the size it would be made at.
+    Raster* held(Image& img, const Request& r);
     Texture raster(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y);
     bool make_tiles(Image& img, TileSet& set, std::vector<std::pair<int, int>>& missing, bool one_run);
     // Turns the tiles of `missing` that lie within the rasterised part into textures.
+    // The first tile of the image of `at`'s size that is all `colour`, or null.
+    static const TileEntry* flat_tile(const Image& img, SDL_Rect at, Uint32 colour);
     bool cut_tiles(Image& img, TileSet& set, SDL_Surface* s, SDL_Rect part,
-                   const std::vector<std::pair<int, int>>& missing);
+                   const std::vector<std::pair<int, int>>& missing, bool wanted);
     // The parts to rasterise for the missing tiles: runs along their row, or with `most` (tiles a
     // run) down their column as listed; `runs` runs at most (0: no bound). Sorts `missing`.
     std::vector<SDL_Rect> runs_of(const TileSet& set, std::vector<std::pair<int, int>>& missing,

@@ -479,6 +479,25 @@ TEST_F(RenderStage, RastersNotDrawnForAWhileAreDropped) {
     EXPECT_TRUE(near(at(-0.25f, 0), kRed));
 }
 
+// Art held hidden keeps the raster it would be drawn from, not every size it was shown at.
+TEST_F(RenderStage, HiddenArtHoldsOnlyTheRasterItWouldBeDrawnFrom) {
+    draw(sprite("s", "split.svg", "", ", \"size\": [8, 4]")); // a big drawing: held while hidden
+    sdl::TextureCache& cache = screen->renderer().textures();
+    engine::Object& s = world->require("s");
+    s.transform().set_local_scale({0.75f, 0.75f, 1});
+    for (int i = 0; i < 10; ++i) redraw(); // come to rest at the new size: a raster of its own
+    EXPECT_EQ(cache.raster_count(), 2u);
+    s.set_active(false);
+    for (int i = 0; i < 400; ++i) redraw();
+    EXPECT_EQ(cache.raster_count(), 1u);
+    const std::uint64_t made = cache.rasterised();
+    s.set_active(true);
+    redraw();
+    EXPECT_EQ(cache.rasterised(), made);
+    EXPECT_TRUE(near(at(-1.5f, 0), kRed));
+    EXPECT_TRUE(near(at(1.5f, 0), kGreen));
+}
+
 TEST_F(RenderStage, ArtIsFittedToOtherProportionsThanItsOwn) {
     // split.svg is twice as wide as high; drawn square it is stretched, not letterboxed.
     draw(sprite("s", "split.svg", "", ", \"size\": [2, 2]"));
@@ -517,6 +536,34 @@ TEST(LargeArt, TilesMeetWithoutASeamAndOnlyWhatIsSeenIsHeld) {
                 if (!near(screen.pixel(px, y), y < middle ? kRed : kGreen, 2)) ++wrong;
         EXPECT_EQ(wrong, 0) << x;
         EXPECT_LT(screen.renderer().textures().raster_bytes(), 3u * w * h * 4) << x;
+    }
+}
+
+// Tiles of one colour throughout are held once, however many of them the view takes.
+TEST(LargeArt, TilesOfOneColourShareTheirPixels) {
+    testing_support::TempDir dir{"storygame_flat"};
+    dir.write("art/red.svg", solid("#ff0000"));
+    sdl::Libraries libraries{0};
+    constexpr int w = 900, h = 600;
+    sdl::Offscreen screen(w, h, {dir.file("art"), dir.file("sound"), ""}, [](std::string_view) {});
+    engine::DrawList list;
+    static const std::string image = "red.svg";
+    engine::DrawItem item;
+    item.image = &image;
+    const engine::Vec2 half = engine::fit_view(3, {w, h});
+    item.size = {6 * half.x, 6 * half.y};
+    list.items.push_back(item);
+    list.clear = {0, 0, 0, 1};
+    for (const float x : {0.f, 0.7f}) { // and panned, onto tiles cut to other sizes
+        list.items[0].position.x = x;
+        screen.draw(list);
+        int wrong = 0;
+        for (int y = 0; y < h; y += 3)
+            for (int px = 0; px < w; px += 3)
+                if (!near(screen.pixel(px, y), kRed, 2)) ++wrong;
+        EXPECT_EQ(wrong, 0) << x;
+        EXPECT_GT(screen.renderer().textures().raster_count(), 4u) << x;
+        EXPECT_LT(screen.renderer().textures().raster_bytes(), w * h) << x; // a quarter of the screen
     }
 }
 
