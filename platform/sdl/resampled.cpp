@@ -123,7 +123,13 @@ ResampledCopies::Made* ResampledCopies::find(const Copy& c, bool turn_it) {
     if (!free) free = &made_.emplace_back();
     free->turned = turn_it;
     if (!free->texture || free->cap_w < w || free->cap_h < h) {
-        const int cw = grown(w, free->cap_w), ch = grown(h, free->cap_h);
+        int cw = grown(w, free->cap_w), ch = grown(h, free->cap_h);
+        if (!turn_it) {
+            // A copy scaling open heads for its raster's size: no need to grow past it.
+            int sw = c.src.w, sh = c.src.h;
+            if (c.whole) SDL_QueryTexture(c.texture, nullptr, nullptr, &sw, &sh);
+            cw = std::min(cw, std::max(w, sw)), ch = std::min(ch, std::max(h, sh));
+        }
         free->texture.reset(
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch));
         free->surface.reset();
