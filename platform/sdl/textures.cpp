@@ -283,8 +283,8 @@ TextureCache::Texture TextureCache::adopt(Job& job) {
     ++made_;
     ++img.made;
     const std::uint64_t serial = new_serial();
-    img.rasters.push_back(
-        {job.size, job.flip_x, job.flip_y, std::move(tex), w, h, job.opaque, frame_, serial, false, job.wanted});
+    img.rasters.push_back({job.size, job.flip_x, job.flip_y, std::move(tex), w, h, job.opaque, frame_, serial,
+                           false, job.wanted});
     return {img.rasters.back().texture.get(), w, h, job.opaque, serial};
 }
 

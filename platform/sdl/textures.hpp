@@ -130,7 +130,7 @@ class TextureCache {
         bool opaque;
         std::uint64_t last_used;
         std::uint64_t serial;
-        bool draft = false; // stands in, smaller, for a raster or tiles on their way
+        bool draft = false;  // stands in, smaller, for a raster or tiles on their way
         bool wanted = false; // ahead since the last forget_unused: not aged
     };
     struct TileEntry {
