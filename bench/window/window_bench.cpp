@@ -9,7 +9,7 @@
 // how many frames ran at all.
 //
 //   storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX | --card] [--focus]]
-//                          [--sites] [--now]
+//                          [--sites] [--now] [--long]
 //
 // --idle leaves the menu (or the scene at build index INDEX, loaded at once) alone for that long
 // instead of playing the whole run; --card has the scripted child press Play and then leave the
@@ -17,7 +17,8 @@
 // behind it, and the seconds count from there. --focus presses Tab first, so the keyboard focus
 // shows. The seconds are of the run's clock, which goes on while a card holds the world's. As the
 // game's window does, art is made ahead of need on the worker; --now makes it in the frame that
-// needs it.
+// needs it. --long lists every frame over 16.7 ms: when, in which scene, the time of its step
+// and of its drawing and present, the rasters and labels it made and the pixels it damaged.
 #include "bench/support/allocations.hpp"
 #include "engine/build_table.hpp"
 #include "engine/frame_loop.hpp"
@@ -41,9 +42,37 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX | --card] "
-                 "[--focus]] [--sites] [--now]\n");
+                 "[--focus]] [--sites] [--now] [--long]\n");
     return 2;
 }
+
+using Clock = std::chrono::steady_clock;
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The window, with the time of its drawing and present taken.
+class TimedWindow : public sdl::WindowPlatform {
+  public:
+    using WindowPlatform::WindowPlatform;
+    void present(const engine::DrawList& list) override {
+        const Clock::time_point t0 = Clock::now();
+        WindowPlatform::present(list);
+        present_ms = ms_between(t0, Clock::now());
+    }
+    double present_ms = 0;
+};
+
+// A frame over the budget, as --long lists it.
+struct LongFrame {
+    long frame;
+    double t;
+    int scene;
+    double ms, present_ms;
+    std::uint64_t rasters, labels;
+    long damage;
+};
 
 // Seconds of CPU the process has used, on every thread.
 double cpu_seconds() {
@@ -61,7 +90,7 @@ int main(int argc, char** argv) {
     int width = 1280, height = 720;
     double idle = 0;
     int scene = 0;
-    bool sites = false, focus = false, ahead = true, card = false;
+    bool sites = false, focus = false, ahead = true, card = false, long_frames = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
@@ -78,6 +107,8 @@ int main(int argc, char** argv) {
             sites = true;
         } else if (std::strcmp(argv[i], "--now") == 0) {
             ahead = false;
+        } else if (std::strcmp(argv[i], "--long") == 0) {
+            long_frames = true;
         } else {
             return usage();
         }
@@ -89,8 +120,8 @@ int main(int argc, char** argv) {
     const std::string root = STORYGAME_ASSETS;
     sdl::AssetDirs dirs = sdl::AssetDirs::under(root);
     dirs.rasters = sdl::default_raster_folder(); // as the game keeps its first frame's
-    sdl::WindowPlatform platform(dirs, width, height, "Shopping Day");
-    using Clock = std::chrono::steady_clock;
+    TimedWindow platform(dirs, width, height, "Shopping Day");
+    sdl::Renderer& renderer = platform.renderer();
     const Clock::time_point window_made = Clock::now();
     double first_ms = 0;
     engine::World world(platform);
@@ -120,6 +151,8 @@ int main(int argc, char** argv) {
     std::uint64_t allocations_before = 0;
     std::uint32_t loads_before = 0;
     double left_alone = 0; // the run time from which the game is left alone
+    std::uint64_t rasters_before = 0, labels_before = 0;
+    std::vector<LongFrame> longs;
     loop.before_step = [&] {
         if (child && child->finished()) return false;
         // With --card the child has done its part once scene 1 is on, under the card.
@@ -136,17 +169,26 @@ int main(int argc, char** argv) {
         }
         allocations_before = bench::allocations();
         loads_before = world.scene_loads();
+        rasters_before = renderer.textures().rasterised();
+        labels_before = renderer.labels().rendered();
         input = false;
         if (child && !world.suspended()) child->tick();
         return true;
     };
     bool first = true;
     loop.after_step = [&] {
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+        const double ms = ms_between(began, Clock::now());
         const std::uint64_t made = bench::allocations() - allocations_before;
         const bool event = input || world.scene_loads() != loads_before;
         if (!first) {
             frames_ms.push_back(ms);
+            if (ms > 1000.0 / 60) {
+                long damage = 0;
+                for (const SDL_Rect& r : renderer.damage()) damage += static_cast<long>(r.w) * r.h;
+                longs.push_back({static_cast<long>(frames_ms.size()), world.time(), world.scene_index(), ms,
+                                 platform.present_ms, renderer.textures().rasterised() - rasters_before,
+                                 renderer.labels().rendered() - labels_before, damage});
+            }
             all_allocations += made;
             if (!event) {
                 ++quiet;
@@ -192,6 +234,12 @@ int main(int argc, char** argv) {
             100 * (cpu_seconds() - settled_cpu) / wall, kSettle, settled_drawn, settled_frames,
             static_cast<double>(settled_frames) / wall);
     }
+    if (long_frames)
+        for (const LongFrame& f : longs)
+            std::printf("frame %ld at %.2f s, build index %d: %.2f ms, %.2f of them drawing and presenting; "
+                        "%llu rasters, %llu labels made; %ld pixels damaged\n",
+                        f.frame, f.t, f.scene, f.ms, f.present_ms, static_cast<unsigned long long>(f.rasters),
+                        static_cast<unsigned long long>(f.labels), f.damage);
     if (sites) {
         std::printf("where the frames with no event allocate:\n");
         bench::print_sites(stdout, 40);
