@@ -21,6 +21,7 @@ class SpriteAnimator : public Component {
     void start() override;
     void update(float dt) override;
     double quiet_for() const override; // until the next frame of the clip
+    std::span<const std::string> drawings_to_come() const override { return frames; }
 
     void play();
     void stop() { playing_ = false; }

@@ -6,6 +6,7 @@
 #include "engine/tween.hpp"
 
 #include <limits>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -40,6 +41,9 @@ class Component {
     // Whether a press on the object would do something to this component now (a live button, a
     // piece). A finger that lands only on objects whose components all say no takes nothing.
     virtual bool takes_pointer() const { return false; }
+    // The other drawings this component puts on its object's sprite (an animation's frames, a
+    // walk's steps): art a renderer may make before it shows.
+    virtual std::span<const std::string> drawings_to_come() const { return {}; }
     virtual void on_enable() {}
     virtual void on_disable() {}
     virtual void on_destroy() {}

@@ -1,7 +1,6 @@
 // Building the frame's draw list from the stage.
 #include "engine/draw_list.hpp"
 
-#include "engine/animator.hpp"
 #include "engine/camera.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
@@ -26,6 +25,16 @@ struct Walk {
     std::vector<DrawItem>& hidden;
 };
 
+// How far an object's own scale goes: where its scale tween takes it, else where it is. An axis
+// scaled to nothing with no tween on it is a panel or a drawer waiting to open, as far as can be
+// told to its own size: its art can be made at that size before it opens.
+Vec3 scale_reach(const World& world, const Object& o) {
+    if (auto tweened = world.tweens().scale_reach(o)) return *tweened;
+    const Vec3 s = o.transform().local_scale();
+    const auto axis = [](float v) { return v == 0 ? 1.f : std::abs(v); };
+    return {axis(s.x), axis(s.y), axis(s.z)};
+}
+
 // The placement rides down the tree with the walk, so a deep tree costs a constant per object;
 // so does `reach`, the parent's world scale once the scale tweens above it have arrived. Below a
 // switched-off object everything is hidden.
@@ -34,9 +43,7 @@ void collect(const Walk& w, const Object& o, const Transform::Placement& at, Vec
     const Vec2 shift = w.shift;
     hidden = hidden || !o.active_self();
     const Transform& t = o.transform();
-    const Vec3 s = t.local_scale();
-    const Vec3 own =
-        world.tweens().scale_reach(o).value_or(Vec3{std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    const Vec3 own = scale_reach(world, o);
     reach = {reach.x * own.x, reach.y * own.y, reach.z * own.z};
     for (const auto& c : o.components()) {
         if (c->removed() || !c->enabled()) continue;
@@ -56,17 +63,16 @@ void collect(const Walk& w, const Object& o, const Transform::Placement& at, Vec
             item.order = s->order;
             if (const Material* m = s->material()) item.uv_offset = m->offset;
             (hidden || s->color.a <= 0 ? w.hidden : w.out).push_back(item);
-            // The other frames of its animation are art it is about to show.
-            if (const auto* anim = o.get<SpriteAnimator>(); anim)
-                for (const std::string& frame : anim->frames)
-                    if (frame != s->image) {
-                        item.image = &frame;
-                        w.hidden.push_back(item);
-                    }
-        } else if (hidden) {
-            continue;
+            // The other frames of its animation, the steps of its walk: art it is about to show.
+            for (const auto& other : o.components())
+                if (!other->removed() && other->enabled())
+                    for (const std::string& frame : other->drawings_to_come())
+                        if (frame != s->image) {
+                            item.image = &frame;
+                            w.hidden.push_back(item);
+                        }
         } else if (auto* txt = dynamic_cast<const Text*>(c.get())) {
-            if (txt->color.a <= 0 || txt->text.empty()) continue;
+            if (txt->text.empty()) continue;
             const Vec3 pos = at.position, scale = at.scale;
             DrawItem item;
             item.kind = DrawItem::Kind::Text;
@@ -79,8 +85,18 @@ void collect(const Walk& w, const Object& o, const Transform::Placement& at, Vec
             item.reach = {txt->size * reach.x, txt->size * reach.y};
             item.tint = txt->color;
             item.order = txt->order;
-            w.out.push_back(item);
+            (hidden || txt->color.a <= 0 ? w.hidden : w.out).push_back(item);
         } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
+            if (ps->image.empty()) continue;
+            // Its art at full size, where it bursts: art it is about to show.
+            DrawItem art;
+            art.image = &ps->image;
+            art.position = {at.position.x + shift.x, at.position.y + shift.y};
+            art.size = art.reach = {ps->size, ps->size};
+            art.tint = ps->color;
+            art.order = ps->order;
+            w.hidden.push_back(art);
+            if (hidden) continue;
             for (const auto& p : ps->particles()) {
                 DrawItem item;
                 item.image = &ps->image;

@@ -21,7 +21,9 @@ struct DrawItem {
     Vec2 position;                      // world position of the pivot
     float rotation = 0;                 // degrees about z, counter-clockwise
     Vec2 size;                          // world units after scale; negative mirrors
-    Vec2 reach; // the largest size its scale tween (or a particle's fading) takes it through; 0: `size`
+    // The largest size its scale tween (or a particle's fading) takes it through, its own size
+    // where it is scaled to nothing and waits to open; 0: `size`.
+    Vec2 reach;
     Vec2 pivot{0.5f, 0.5f}; // 0..1 from the bottom-left of the drawing
     Vec2 uv_offset;         // material texture offset (scrolling)
     Color tint;
@@ -34,8 +36,8 @@ struct DrawList {
     Color clear{0.55f, 0.8f, 0.95f, 1};
     std::uint32_t scene_loads = 0; // World::scene_loads: a new value is a new scene's first frame
     std::vector<DrawItem> items;
-    // Sprites not shown now (switched off, or transparent), where they would be: art a renderer
-    // may prepare in a quiet frame, so that it costs nothing the frame it appears.
+    // Sprites and labels not shown now (switched off, or transparent), where they would be: art
+    // a renderer may prepare in a quiet frame, so that it costs nothing the frame it appears.
     std::vector<DrawItem> hidden;
     // The scenes that may come next, as their layouts first show them (FrameLoop::prepare_ahead):
     // art a renderer may make ahead, so that their first frames find it ready. `ahead_serial`

@@ -6,6 +6,7 @@
 #include "engine/camera.hpp"
 #include "engine/layout_reader.hpp"
 #include "engine/sprite.hpp"
+#include "engine/text.hpp"
 
 #include <algorithm>
 #include <span>
@@ -82,8 +83,9 @@ void load_plan(World& world, const LayoutPlan& plan) {
 }
 
 void load_drawing(World& world, const LayoutPlan& plan) {
-    const TypeInfo* drawn[] = {&description<Sprite>(), &description<Camera>()};
-    const TypeInfo* woken[] = {&description<Sprite>()}; // a sprite finds its material as it wakes
+    const TypeInfo* drawn[] = {&description<Sprite>(), &description<Text>(), &description<Camera>()};
+    // A sprite finds its material as it wakes, a label its words.
+    const TypeInfo* woken[] = {&description<Sprite>(), &description<Text>()};
     instantiate(world, plan, drawn, woken);
 }
 

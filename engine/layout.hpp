@@ -49,8 +49,8 @@ void load_layout(World& world, const std::string& path);
 void load_layout_text(World& world, std::string_view json, const std::string& name);
 // Makes a plan read before (read_layout) real, as load_layout does.
 void load_plan(World& world, const LayoutPlan& plan);
-// Makes only what the plan draws: its objects with their sprites and cameras, nothing of the
-// game's own and no label, none of them awake but the sprites. A stand-in for a scene yet to be
+// Makes only what the plan draws: its objects with their sprites, labels and cameras, nothing of
+// the game's own, none of them awake but the sprites and labels. A stand-in for a scene yet to be
 // loaded, which does nothing and is never stepped.
 void load_drawing(World& world, const LayoutPlan& plan);
 // Checks only; creates nothing. The game's component types must be registered first.

@@ -48,6 +48,7 @@ void ScenesAhead::update() {
         return; // refused when it is loaded, as ever
     }
     auto scene = std::make_unique<Scene>(world_.platform());
+    scene->stage.set_texts(world_.texts().spoken()); // its labels say what they will say
     load_drawing(scene->stage, *plan);
     build_draw_list(scene->stage, scene->list);
     lists_.push_back(&scene->list);

@@ -68,6 +68,17 @@ bool Texts::set(std::string_view code) {
     return false;
 }
 
+Texts Texts::spoken() const {
+    Texts out;
+    if (languages_.empty()) return out;
+    out.add(languages_.front());
+    if (current_ != 0) {
+        out.add(languages_[current_]);
+        out.current_ = 1;
+    }
+    return out;
+}
+
 const Language& Texts::current() const {
     static const Language none;
     return languages_.empty() ? none : languages_[current_];

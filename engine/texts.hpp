@@ -37,6 +37,9 @@ class Texts {
     bool set(std::string_view code);
     const Language& current() const;
     bool empty() const { return languages_.empty(); }
+    // The fallback and the current language alone, the current one spoken: the same words for
+    // every key, without the other tables (a stand-in for a scene yet to come).
+    Texts spoken() const;
 
     // The current language's text for `key`, the fallback's when it has none, and the key itself
     // when no table has it (so that a forgotten key shows as what it is).

@@ -18,7 +18,8 @@
 // shows. The seconds are of the run's clock, which goes on while a card holds the world's. As the
 // game's window does, art is made ahead of need on the worker; --now makes it in the frame that
 // needs it. --long lists every frame over 16.7 ms: when, in which scene, the time of its step
-// and of its drawing and present, the rasters and labels it made and the pixels it damaged.
+// and of its drawing and present, the rasters it made itself (not on the worker), the labels it
+// rendered as they showed (not ahead) and the pixels it damaged.
 #include "bench/support/allocations.hpp"
 #include "engine/build_table.hpp"
 #include "engine/frame_loop.hpp"
@@ -169,8 +170,8 @@ int main(int argc, char** argv) {
         }
         allocations_before = bench::allocations();
         loads_before = world.scene_loads();
-        rasters_before = renderer.textures().rasterised();
-        labels_before = renderer.labels().rendered();
+        rasters_before = renderer.textures().rasterised_here();
+        labels_before = renderer.labels().rendered() - renderer.labels().rendered_ahead();
         input = false;
         if (child && !world.suspended()) child->tick();
         return true;
@@ -185,9 +186,11 @@ int main(int argc, char** argv) {
             if (ms > 1000.0 / 60) {
                 long damage = 0;
                 for (const SDL_Rect& r : renderer.damage()) damage += static_cast<long>(r.w) * r.h;
-                longs.push_back({static_cast<long>(frames_ms.size()), world.time(), world.scene_index(), ms,
-                                 platform.present_ms, renderer.textures().rasterised() - rasters_before,
-                                 renderer.labels().rendered() - labels_before, damage});
+                longs.push_back(
+                    {static_cast<long>(frames_ms.size()), world.time(), world.scene_index(), ms,
+                     platform.present_ms, renderer.textures().rasterised_here() - rasters_before,
+                     renderer.labels().rendered() - renderer.labels().rendered_ahead() - labels_before,
+                     damage});
             }
             all_allocations += made;
             if (!event) {
@@ -237,7 +240,7 @@ int main(int argc, char** argv) {
     if (long_frames)
         for (const LongFrame& f : longs)
             std::printf("frame %ld at %.2f s, build index %d: %.2f ms, %.2f of them drawing and presenting; "
-                        "%llu rasters, %llu labels made; %ld pixels damaged\n",
+                        "%llu rasters made in it, %llu labels rendered as they showed; %ld pixels damaged\n",
                         f.frame, f.t, f.scene, f.ms, f.present_ms, static_cast<unsigned long long>(f.rasters),
                         static_cast<unsigned long long>(f.labels), f.damage);
     if (sites) {

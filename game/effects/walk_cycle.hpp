@@ -24,6 +24,7 @@ class WalkCycle : public engine::Component {
     // Standing, only something moving the character changes its drawing, and that keeps the
     // world busy.
     double quiet_for() const override;
+    std::span<const std::string> drawings_to_come() const override { return steps; }
 
     std::string stand;     // the standing drawing
     engine::Strings steps; // the walking drawings, in order

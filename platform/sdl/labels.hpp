@@ -3,7 +3,9 @@
 // pixel size. A label with a box is fitted into it once (text_fit.hpp), measured with the font at
 // one size, since its letters' widths grow with their height. Which size a label is drawn from
 // follows the same rule as sprite art (raster_size.hpp): a label at rest is rendered at its size,
-// a label on its way to another size is drawn from what it has. Its letters come from the faces
+// a label on its way to another size is drawn from what it has. With work ahead, labels held
+// hidden or shown next are rendered before they show, and one come to rest is drawn from what it
+// has until a quiet frame renders it, so that no frame renders many. Its letters come from the faces
 // of text_runs.hpp, its language's first, shaped by HarfBuzz, measured for fitting the same way.
 #pragma once
 
@@ -56,13 +58,24 @@ class LabelCache {
     Label get(const engine::Text& label, float pixels) {
         return get(label, {{}, false, label.align}, pixels, pixels);
     }
+    // The label ahead of need at its letters' `pixels`, as get() will want it at rest: fitted in
+    // one call and rendered in the next, so a caller can prepare one a frame. Either way it is
+    // kept from ageing; with `work` false, it is only kept. Returns whether it did any work.
+    bool prepare(const engine::Text& label, Script script, float pixels, bool work);
     std::optional<engine::FittedText> fit(const engine::Text& label, Script script) {
         return fit_label(label, script, faces_);
     }
+    // With work ahead, a label that wants another size than it has (come to rest, or on its way
+    // past what it has) is drawn from one that serves meanwhile (serving_raster), and rendered at
+    // its own by work_ahead, one a call; off, it is rendered at once.
+    void set_rest_ahead(bool on) { rest_ahead_ = on; }
+    // Renders one label wanted so; false when none was.
+    bool work_ahead();
     void end_frame();
     // Drops every label not drawn since the last end_frame (the old scene's).
     void forget_unused();
-    std::uint64_t rendered() const { return made_; } // labels rendered so far, kept or not
+    std::uint64_t rendered() const { return made_; }        // labels rendered so far, kept or not
+    std::uint64_t rendered_ahead() const { return ahead_; } // of those, by prepare()
 
   private:
     struct Entry {
@@ -76,8 +89,21 @@ class LabelCache {
         engine::FittedText fit;
         std::vector<Entry> entries;
         AskedSizes asked;
+        int wanted = 0; // a size to render in a quiet frame (work_ahead), and how
+        struct {
+            std::string face;
+            bool rtl = false;
+            engine::TextAlign align = engine::TextAlign::Center;
+        } script;
+        SDL_Color color{};
     };
-    Label render(const engine::Text& label, Script script, SDL_Color color, Cached& c, int size);
+    // `text` names the label in a message when it cannot be rendered.
+    Label render(std::string_view text, Script script, SDL_Color color, Cached& c, int size);
+    std::unordered_map<std::string, Cached>::iterator
+    drop(std::unordered_map<std::string, Cached>::iterator it);
+    // The label's colour and its line of the cache, looked up by key_ as made for it; null when
+    // it has none and `fit` is false, or it cannot be fitted.
+    Cached* cached(const engine::Text& label, Script script, SDL_Color& color, bool fit);
 
     SDL_Renderer* renderer_;
     LogFn log_;
@@ -87,6 +113,9 @@ class LabelCache {
     std::vector<RasterSize> sizes_;                  // reused by get()
     std::uint64_t frame_ = 1;
     std::uint64_t made_ = 0;
+    std::uint64_t ahead_ = 0;
+    bool rest_ahead_ = false;
+    std::size_t wanting_ = 0; // labels with a size wanted
 };
 
 } // namespace sdl

@@ -22,6 +22,22 @@ bool covers(RasterSize r, RasterSize need) {
 long area(RasterSize r) {
     return static_cast<long>(r.w) * r.h;
 }
+// The smallest raster that covers the drawing, or end.
+auto covering(std::span<const RasterSize> have, RasterSize exact) {
+    auto best = have.end();
+    for (auto it = have.begin(); it != have.end(); ++it)
+        if (covers(*it, exact) && (best == have.end() || area(*it) < area(*best))) best = it;
+    return best;
+}
+// The largest raster at most kMostStretch smaller than the drawing, or end.
+auto nearly(std::span<const RasterSize> have, RasterSize exact) {
+    auto best = have.end();
+    for (auto it = have.begin(); it != have.end(); ++it)
+        if (it->w * kMostStretch >= exact.w && it->h * kMostStretch >= exact.h &&
+            (best == have.end() || area(*it) > area(*best)))
+            best = it;
+    return best;
+}
 } // namespace
 
 // The float is clamped before it becomes an int: a drawn size past int's range (or not finite)
@@ -47,17 +63,16 @@ RasterPick pick_raster(std::span<const RasterSize> have, RasterSize exact, Raste
         return at(it);
     const bool moving = !within_a_pixel(reach, exact);
     if ((still || have.empty()) && !moving) return {-1, exact};
-    auto best = have.end();
-    for (auto it = have.begin(); it != have.end(); ++it)
-        if (covers(*it, exact) && (best == have.end() || area(*it) < area(*best))) best = it;
-    if (best != have.end()) return at(best);
+    if (const auto best = covering(have, exact); best != have.end()) return at(best);
     if (moving && covers(reach, exact)) return {-1, reach};
-    for (auto it = have.begin(); it != have.end(); ++it)
-        if (it->w * kMostStretch >= exact.w && it->h * kMostStretch >= exact.h &&
-            (best == have.end() || area(*it) > area(*best)))
-            best = it;
-    if (best != have.end()) return at(best);
+    if (const auto best = nearly(have, exact); best != have.end()) return at(best);
     return {-1, {bucket_side(static_cast<float>(exact.w)), bucket_side(static_cast<float>(exact.h))}};
+}
+
+int serving_raster(std::span<const RasterSize> have, RasterSize exact) {
+    auto best = covering(have, exact);
+    if (best == have.end()) best = nearly(have, exact);
+    return best == have.end() ? -1 : static_cast<int>(best - have.begin());
 }
 
 bool AskedSizes::ask(RasterSize size, std::uint64_t frame) {

@@ -28,6 +28,9 @@ struct RasterPick {
 // `exact` is the drawing's size now, `reach` the size it is heading for (the same at rest);
 // `still` says it had this size in the last frame too.
 RasterPick pick_raster(std::span<const RasterSize> have, RasterSize exact, RasterSize reach, bool still);
+// A raster of `have` that serves a drawing `exact` large for a moment while its own is made: the
+// smallest that covers it, else the largest at most a little smaller; -1 when none does.
+int serving_raster(std::span<const RasterSize> have, RasterSize exact);
 
 // The sizes a drawing was asked for lately: the same size for a few frames running, with nothing
 // heading elsewhere, is a drawing at rest. Two frames would not do: a loading bar that widens by a

@@ -101,6 +101,7 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     }
     const bool quiet = !new_scene && textures_.rasterised() + labels_.rendered() == made;
     prepare_hidden(list, view, quiet);
+    prepare_labels(list, view, quiet);
     if (!new_scene) prepare_ahead(list);
     if (keeps_pixels_ && !smooth_turns_) hold_slow_moves();
 #ifdef __EMSCRIPTEN__
@@ -428,7 +429,8 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
     if (p.mirrored_raster) {
         const TextureCache::Texture tex =
             textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y, q.flip_x, q.flip_y);
-        q.flip_x = q.flip_y = false;
+        q.flip_x = tex.flip_x; // mirrored the other way, for a moment: the copy mirrors it back
+        q.flip_y = tex.flip_y;
         if (tex) copy_whole(tex, q, item.tint);
         return;
     }
@@ -454,19 +456,50 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
     }
 }
 
+namespace {
+// How the label is written: in a language written right to left a line starts at the right, so
+// left and right trade places.
+LabelCache::Script script_of(const engine::DrawItem& item) {
+    const bool rtl = item.language && item.language->rtl;
+    const engine::TextAlign align = rtl ? engine::mirrored(item.label->align) : item.label->align;
+    return {item.language ? std::string_view(item.language->font) : std::string_view{}, rtl, align};
+}
+// Whether a label's letters this many pixels high can be read and drawn.
+bool readable(float pixels) {
+    return pixels >= 1 && pixels <= kFarthestPixel;
+}
+} // namespace
+
+void Renderer::prepare_labels(const engine::DrawList& list, const View& view, bool quiet) {
+    if (!ahead_) return;
+    bool work = quiet && !labels_.work_ahead();
+    const auto prepare = [&](const engine::DrawItem& item, const View& in) {
+        if (!item.label) return;
+        const float reach = std::abs(item.reach.y != 0 ? item.reach.y : item.size.y) * in.unit;
+        if (readable(reach) && labels_.prepare(*item.label, script_of(item), reach, work)) work = false;
+    };
+    for (const engine::DrawItem& item : list.hidden) prepare(item, view);
+    for (const engine::DrawItem& item : list.items)
+        if (item.kind == engine::DrawItem::Kind::Text && !readable(std::abs(item.size.y) * view.unit))
+            prepare(item, view);
+    // Then the labels the next scenes show first, after what this one holds hidden.
+    for (const engine::DrawList* next : list.ahead) {
+        const View at = view_of(*next, screen_.w, screen_.h);
+        for (const engine::DrawItem& item : next->items)
+            if (item.kind == engine::DrawItem::Kind::Text) prepare(item, at);
+    }
+}
+
 void Renderer::draw_label(const engine::DrawItem& item, const View& view) {
     if (!item.label || item.size.y == 0) return;
     const engine::Text& text = *item.label;
     const float pixels = std::abs(item.size.y) * view.unit;
-    if (!(pixels >= 1 && pixels <= kFarthestPixel)) return; // too small to read, or too far to draw
+    if (!readable(pixels)) return; // too small to read, or too far to draw
     const float reach =
         std::min(item.reach.y != 0 ? std::abs(item.reach.y) * view.unit : pixels, kFarthestPixel);
-    // In a language written right to left a line starts at the right: left and right trade places.
-    const bool rtl = item.language && item.language->rtl;
-    const engine::TextAlign align = rtl ? engine::mirrored(text.align) : text.align;
-    const LabelCache::Label label = labels_.get(
-        text, {item.language ? std::string_view(item.language->font) : std::string_view{}, rtl, align},
-        pixels, reach);
+    const LabelCache::Script script = script_of(item);
+    const engine::TextAlign align = script.align;
+    const LabelCache::Label label = labels_.get(text, script, pixels, reach);
     if (!label.texture) return;
     // Its letters are `pixels` times its fitted scale high whatever size it was rendered at, and
     // a wider x scale stretches it.

@@ -297,6 +297,7 @@ TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, 
         }
     Job job = job_for(name, img, size, flip_x, flip_y);
     rasterise(job);
+    ++made_here_;
     return adopt(job);
 }
 
@@ -326,21 +327,16 @@ TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, 
     if (pick.index >= 0)
         return raster(name, img, sizes_[static_cast<std::size_t>(pick.index)], flip_x, flip_y);
     const RasterSize make{std::min(pick.make.w, max_pixels_), std::min(pick.make.h, max_pixels_)};
-    if (rest_ahead_ && sizes_.empty() && area_of(exact) * 4 < area_of(make)) {
-        // Art that grows from next to nothing (a panel scaling open) shows once the worker has
-        // made it, a frame or two into its way, rather than holding up the frame it starts in.
+    if (!rest_ahead_) return raster(name, img, make, flip_x, flip_y);
+    // Come to rest, starting a pulse, turned round: drawn from a raster it has until the worker
+    // has made its own. Art that grows from next to nothing (a panel scaling open) shows once the
+    // worker has made it, a frame or two into its way. Neither holds up the frame it starts in.
+    const bool none = sizes_.empty();
+    const Texture held = stand_in(img, exact, flip_x, flip_y);
+    if (held || (none && area_of(exact) * 4 < area_of(make))) {
         if (!on_its_way(img, make, flip_x, flip_y, nullptr))
             send_ahead(job_for(name, img, make, flip_x, flip_y), true);
-        return {};
-    }
-    if (rest_ahead_ && still) {
-        // Come to rest: drawn from the raster it has until the worker has made its own.
-        const RasterPick now = pick_raster(sizes_, exact, reach, false);
-        if (now.index >= 0) {
-            if (!on_its_way(img, make, flip_x, flip_y, nullptr))
-                send_ahead(job_for(name, img, make, flip_x, flip_y), true);
-            return raster(name, img, sizes_[static_cast<std::size_t>(now.index)], flip_x, flip_y);
-        }
+        return held;
     }
     if (drafting() && area_of(make) >= kDraftFrom) {
         send_ahead(job_for(name, img, make, flip_x, flip_y), true);
@@ -366,6 +362,28 @@ TextureCache::Texture TextureCache::make_draft(const std::string& name, Image& i
     return t;
 }
 
+TextureCache::Texture TextureCache::stand_in(Image& img, RasterSize exact, bool flip_x, bool flip_y) {
+    // sizes_ holds the sizes of the mirroring asked, as get() found them.
+    int pick = serving_raster(sizes_, exact);
+    bool mirrored = false;
+    if (pick < 0 && (flip_x || flip_y)) {
+        sizes_.clear();
+        for (const Raster& r : img.rasters)
+            if (r.flip_x != flip_x || r.flip_y != flip_y) sizes_.push_back(r.size);
+        pick = serving_raster(sizes_, exact);
+        mirrored = true;
+    }
+    if (pick < 0) return {};
+    const RasterSize size = sizes_[static_cast<std::size_t>(pick)];
+    for (Raster& r : img.rasters)
+        if (r.size == size && (r.flip_x == flip_x && r.flip_y == flip_y) != mirrored) {
+            r.last_used = frame_;
+            return {r.texture.get(), r.texture_w,        r.texture_h,       r.opaque,
+                    r.serial,        r.flip_x != flip_x, r.flip_y != flip_y};
+        }
+    return {};
+}
+
 RasterSize TextureCache::size_for(const Request& r, const Image& img) const {
     if (!img.svg) return {};
     const RasterSize exact{raster_side(r.pixel_w, max_pixels_), raster_side(r.pixel_h, max_pixels_)};
@@ -381,6 +399,9 @@ void TextureCache::prefetch(std::span<const Request> requests) {
         Image& img = image(*r.image);
         if (img.failed || !img.rasters.empty()) continue;
         const RasterSize size = size_for(r, img);
+        // Growing from next to nothing: get() leaves it to the worker.
+        const RasterSize exact{raster_side(r.pixel_w, max_pixels_), raster_side(r.pixel_h, max_pixels_)};
+        if (rest_ahead_ && img.svg && area_of(exact) * 4 < area_of(size)) continue;
         std::size_t sizes_of_image = 0;
         bool known = false;
         for (const Job& j : jobs) {
@@ -393,6 +414,7 @@ void TextureCache::prefetch(std::span<const Request> requests) {
     }
     if (jobs.empty()) return;
     side_by_side(jobs.size(), usable_cpus(), [&](std::size_t i) { rasterise(jobs[i]); });
+    made_here_ += jobs.size();
     for (Job& j : jobs) adopt(j);
 }
 
@@ -598,6 +620,7 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
         rasterise(job);
         parts[i].surface = std::move(job.surface);
     });
+    made_here_ += parts.size();
     for (Part& part : parts) {
         if (!part.surface || !cut_tiles(img, set, part.surface.get(), part.rect, missing, false))
             return false;

@@ -37,6 +37,9 @@ class TextureCache {
         int width = 0, height = 0;
         bool opaque = false;      // no pixel lets anything through: may be copied without blending
         std::uint64_t serial = 0; // new_serial()
+        // Mirrored the other way from what was asked: the copy mirrors it back (a raster drawn
+        // for a moment while the worker makes the one asked for).
+        bool flip_x = false, flip_y = false;
         explicit operator bool() const { return texture != nullptr; }
     };
     struct Request {
@@ -58,7 +61,9 @@ class TextureCache {
 
     // The image as a texture good for drawing `pixel_w` x `pixel_h` pixels on its way to
     // `reach_w` x `reach_h`, mirrored as asked; empty when the image cannot be read (reported
-    // once per image).
+    // once per image). With work ahead (set_rest_ahead), a drawing that needs a raster it lacks
+    // is drawn from one it has (a little smaller or larger, or mirrored the other way: the
+    // Texture says so) while the worker makes its own.
     Texture get(const std::string& image, float pixel_w, float pixel_h, float reach_w, float reach_h,
                 bool flip_x = false, bool flip_y = false);
     Texture get(const std::string& image, float pixel_w, float pixel_h) {
@@ -94,11 +99,13 @@ class TextureCache {
     void settle_ahead();
     // Work ahead queued, running or finished and not yet made a texture.
     std::size_t ahead_pending() const { return ahead_.size(); }
+    // Whether the worker has work queued or running.
+    bool ahead_busy() const { return worker_.busy(); }
     // A page has no worker thread: runs one queued piece on this one.
     bool work_ahead() { return worker_.run_one(); }
-    // Drawings come to rest are drawn from the raster they have until the worker has made their
-    // own, and art growing from next to nothing shows once the worker has made it (off: made at
-    // once, as tests and screenshots want).
+    // Drawings that need a raster they lack (come to rest, starting a pulse, turned round) are
+    // drawn from one they have until the worker has made their own, and art growing from next to
+    // nothing shows once the worker has made it (off: made at once, as tests and screenshots want).
     void set_rest_ahead(bool on) { rest_ahead_ = on; }
     // The first frame drawn from drafts (needs rest ahead): art it has to rasterise, if large, is
     // rasterised at a third of its size and drawn stretched, and its own raster (or the tiles in
@@ -114,6 +121,8 @@ class TextureCache {
     std::size_t raster_count() const;                  // whole rasters and tiles held
     std::size_t raster_bytes() const;                  // the pixels of every raster and tile held
     std::uint64_t rasterised() const { return made_; } // rasters and tiles made so far, kept or not
+    // Rasterisations run on this thread, in the frame that wanted them, rather than on the worker.
+    std::uint64_t rasterised_here() const { return made_here_; }
     // Rasters and tiles of the image made so far, and whether any raster or tile of it is held.
     std::uint64_t rasterised(const std::string& image) const;
     bool holds(const std::string& image) const;
@@ -205,6 +214,9 @@ class TextureCache {
     // The raster held for the drawing at rest: within a pixel of the size it would be made at.
     Raster* held(Image& img, const Request& r);
     Texture raster(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y);
+    // A raster held that serves the drawing for a moment (serving_raster), of the mirroring asked
+    // or, for a mirrored drawing, the other; empty when none does.
+    Texture stand_in(Image& img, RasterSize exact, bool flip_x, bool flip_y);
     bool make_tiles(Image& img, TileSet& set, std::vector<std::pair<int, int>>& missing, bool one_run);
     // Turns the tiles of `missing` that lie within the rasterised part into textures.
     // The first tile of the image of `at`'s size that is all `colour`, or null.
@@ -230,6 +242,7 @@ class TextureCache {
     std::vector<std::pair<int, int>> missing_; // reused by tiles()
     std::uint64_t frame_ = 1;
     std::uint64_t made_ = 0;
+    std::uint64_t made_here_ = 0;
     std::uint64_t margin_frame_ = 0;       // the frame that last made margin tiles: one run a frame
     std::unique_ptr<RasterStore> store_;   // until the first frame is drawn
     std::unique_ptr<RasterStore> written_; // then, until its files are written

@@ -56,7 +56,9 @@ class WindowPlatform : public engine::Platform {
         renderer_->work_ahead(on);
 #endif
     }
-    Renderer& renderer() { return *renderer_; }
+    Renderer& renderer() {
+        return *renderer_;
+    }
     // The window's title, and on a page its language, title and manifest, follow the game's language.
     void show_language(const std::string& code, const std::string& title);
 

@@ -466,6 +466,23 @@ TEST(RasterPick, ExactAtRestNearestLargerOnTheWay) {
     }
 }
 
+TEST(RasterPick, AStandInServesWhileTheRasterWantedIsMade) {
+    using sdl::RasterSize;
+    struct Case {
+        const char* what;
+        std::vector<RasterSize> have;
+        RasterSize exact;
+        int index;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"nothing held", {}, {100, 50}, -1},
+             {"the smallest larger", {{400, 200}, {160, 80}, {90, 45}}, {100, 50}, 1},
+             {"a pulse's start: a little smaller", {{90, 45}, {50, 25}}, {100, 50}, 0},
+             {"far smaller: none", {{60, 30}}, {100, 50}, -1},
+         })
+        EXPECT_EQ(sdl::serving_raster(c.have, c.exact), c.index) << c.what;
+}
+
 TEST_F(RenderStage, RastersNotDrawnForAWhileAreDropped) {
     draw(sprite("s", "split.svg"));
     sdl::TextureCache& cache = screen->renderer().textures();

@@ -69,7 +69,8 @@ TEST(SceneRasters, NoDrawingIsRasterisedOnItsWayAndTheOldSceneGoes) {
                 ++appeared;
             }
         hidden.clear();
-        for (const engine::DrawItem& item : list.hidden) hidden.insert(*item.image);
+        for (const engine::DrawItem& item : list.hidden)
+            if (item.image) hidden.insert(*item.image);
         if (world.scene_index() != scene) {
             // Each drawing may get one raster for where its tween heads and one where it comes to
             // rest. The loading bar is the exception: the menu widens it every frame, no tween

@@ -6,6 +6,7 @@
 
 #include "engine/build_table.hpp"
 #include "engine/frame_loop.hpp"
+#include "engine/text.hpp"
 #include "game/autoplay/autoplayer.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
@@ -19,6 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -109,9 +112,11 @@ TEST(ScenesAhead, ASceneLoadedAfterItsArtWasMadeAheadMakesNothingAndLooksTheSame
         }
         s.world.load_scene(s.index_of(c.next));
         const std::uint64_t made = cache.rasterised();
+        const std::uint64_t labels = screen.renderer().labels().rendered();
         s.loop.frame(kStep);
         screen.draw(s.loop.drawn());
         EXPECT_EQ(cache.rasterised(), made) << c.playing << " -> " << c.next;
+        EXPECT_EQ(screen.renderer().labels().rendered(), labels) << c.playing << " -> " << c.next;
 
         sdl::Offscreen fresh(
             640, 360, assets(), [](std::string_view) {}, false);
@@ -167,6 +172,61 @@ TEST(ScenesAhead, TheFirstFrameIsDraftedAndRefinedToThePlainPicture) {
     }
     drafted.draw(list);
     EXPECT_EQ(count([&](int x, int y) { return plain.pixel(x, y) != drafted.pixel(x, y); }), 0);
+}
+
+TEST(ScenesAhead, ArtAndLabelsAppearingInASceneWereMadeAhead) {
+    // Played with the worker given the time it wants, no frame after a scene's first makes art
+    // itself, and none renders a label as it shows but one showing words it never showed before
+    // (a sum typed on the calculator): the list panel opening with its words, walkers turning round, pieces
+    // pulsing, stars bursting, the calculator's keys, the pack in the finale. Each scene is loaded
+    // a second time after a second of play, so that it starts as one played into does, with what
+    // the scene before held (a walk's steps) still held.
+    sdl::Libraries libraries{0};
+    for (const char* layout : {"scene1a.json", "scene4a.json", "scene5b.json"}) {
+        Stage s(960, 540);
+        sdl::Offscreen screen(
+            960, 540, assets(), [](std::string_view) {}, false);
+        screen.renderer().work_ahead(true);
+        s.loop.prepare_ahead();
+        game::AutoPlayer child(s.world, [&](const engine::InputEvent& e) { s.platform.push(e); });
+        const int index = s.index_of(layout);
+        const sdl::TextureCache& cache = screen.renderer().textures();
+        const sdl::LabelCache& labels = screen.renderer().labels();
+        const auto on_sight = [&] { return labels.rendered() - labels.rendered_ahead(); };
+        std::set<std::pair<const engine::Text*, std::string>> words; // each label's texts seen so far
+        const auto note_words = [&](const engine::DrawList& list) {
+            bool fresh = false;
+            for (const auto* items : {&list.items, &list.hidden})
+                for (const engine::DrawItem& item : *items)
+                    if (item.label) fresh = words.emplace(item.label, item.label->text).second || fresh;
+            return fresh;
+        };
+        const auto step = [&] {
+            child.tick();
+            s.platform.advance(kStep);
+            s.loop.frame(kStep);
+            screen.draw(s.loop.drawn());
+            while (cache.ahead_busy()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        };
+        s.world.load_scene_now(index);
+        for (int frame = 0; frame < 60; ++frame) step();
+        s.world.load_scene(index);
+        step();
+        note_words(s.loop.drawn());
+        std::uint64_t here = cache.rasterised_here(), shown = on_sight();
+        int frames = 1;
+        for (; frames < 60 * 60 && s.world.scene_index() == index && !child.finished(); ++frames) {
+            step();
+            const bool fresh = note_words(s.loop.drawn());
+            EXPECT_EQ(cache.rasterised_here(), here) << layout << " frame " << frames;
+            if (!fresh) {
+                EXPECT_EQ(on_sight(), shown) << layout << " frame " << frames;
+            }
+            here = cache.rasterised_here();
+            shown = on_sight();
+        }
+        EXPECT_GT(frames, 60 * 5) << layout;
+    }
 }
 
 TEST(ScenesAhead, TheRunPlaysTheSameWithItsScenesMadeAhead) {
