@@ -200,8 +200,20 @@ bool ResampledCopies::turn(Made& m, const Copy& c) {
         // In 16.16 fixed point, whose whole part is the raster's pixel.
         std::int32_t fx = fixed((flip_x ? w - u : u) * to_x + step_x * in.begin);
         std::int32_t fy = fixed((flip_y ? h - v : v) * to_y + step_y * in.begin);
-        for (int x = in.begin; x < in.end; ++x, fx += dx, fy += dy)
-            row[x] = from[std::clamp(fy >> 16, 0, last_y) * s->pitch + std::clamp(fx >> 16, 0, last_x)];
+        // The point moves in a straight line: when both ends of the row are in the raster, all of
+        // it is, and no pixel need be kept to it.
+        const int n = in.end - in.begin;
+        const auto within = [&](std::int32_t f, std::int32_t d, int last) {
+            const std::int64_t end = f + static_cast<std::int64_t>(d) * (n - 1);
+            return f >= 0 && (f >> 16) <= last && end >= 0 && (end >> 16) <= last;
+        };
+        if (n > 0 && within(fx, dx, last_x) && within(fy, dy, last_y)) {
+            for (int x = in.begin; x < in.end; ++x, fx += dx, fy += dy)
+                row[x] = from[(fy >> 16) * s->pitch + (fx >> 16)];
+        } else {
+            for (int x = in.begin; x < in.end; ++x, fx += dx, fy += dy)
+                row[x] = from[std::clamp(fy >> 16, 0, last_y) * s->pitch + std::clamp(fx >> 16, 0, last_x)];
+        }
         std::fill(row + in.end, row + box.w, Uint32{0});
     }
     SDL_UnlockTexture(m.texture.get());
