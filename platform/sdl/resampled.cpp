@@ -16,7 +16,7 @@ constexpr long kLargeBytes = 512 * 1024;
 // Larger copies are left to SDL: a texture kept for them would be too big.
 constexpr int kLargestSide = 4096;
 // Textures grow by half again, in steps of this many pixels a side, so that a copy growing (a panel
-// scaling open) seldom needs a new one.
+// scaling open) seldom needs a new one; a scaled copy's no larger than the raster it comes from.
 constexpr int kGrowth = 32;
 
 int whole(float v) {
