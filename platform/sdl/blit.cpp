@@ -210,25 +210,45 @@ void fill(SDL_Surface* to, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b, std:
 }
 
 void blit(const Pixels& from, SDL_Rect src, SDL_Surface* to, SDL_Point at, const SDL_Rect& clip, Tint tint,
-          bool solid) {
+          bool solid, bool flip_x, bool flip_y) {
     // As SDL clips a blit: the source to its surface, then what lands to the clip and the screen.
+    // Mirrored, what the source loses on one side the copy loses on the other.
     SDL_Rect in = src;
     if (!meet(in, {0, 0, from.w, from.h})) return;
-    SDL_Rect dst{at.x + in.x - src.x, at.y + in.y - src.y, in.w, in.h};
+    const int cut_x = flip_x ? src.x + src.w - in.x - in.w : in.x - src.x;
+    const int cut_y = flip_y ? src.y + src.h - in.y - in.h : in.y - src.y;
+    SDL_Rect dst{at.x + cut_x, at.y + cut_y, in.w, in.h};
     SDL_Rect shown = dst;
     if (!meet(shown, clip) || !meet(shown, {0, 0, to->w, to->h})) return;
-    const int sx = in.x + shown.x - dst.x, sy = in.y + shown.y - dst.y;
+    // The source pixel of the first one shown, and the way along the source a row and a pixel go.
+    const int sx = flip_x ? in.x + in.w - 1 - (shown.x - dst.x) : in.x + shown.x - dst.x;
+    const int sy = flip_y ? in.y + in.h - 1 - (shown.y - dst.y) : in.y + shown.y - dst.y;
+    const int step_y = flip_y ? -1 : 1;
     const bool tinted = (tint.r & tint.g & tint.b & tint.a) != 255;
     const Uint32 mod[4] = {tint.b, tint.g, tint.r, tint.a};
-    for (int y = 0; y < shown.h; ++y) {
-        const Uint32* s = from.data + static_cast<std::ptrdiff_t>(sy + y) * from.pitch + sx;
-        Uint32* d = row_of(to, shown.y + y) + shown.x;
+    const auto draw = [&](const Uint32* s, Uint32* d, int n) {
         if (tinted)
-            tint_row(s, d, shown.w, mod, solid);
+            tint_row(s, d, n, mod, solid);
         else if (solid)
-            std::memcpy(d, s, static_cast<std::size_t>(shown.w) * 4);
+            std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
         else
-            blend_row(s, d, shown.w);
+            blend_row(s, d, n);
+    };
+    for (int y = 0; y < shown.h; ++y) {
+        const Uint32* s = from.data + static_cast<std::ptrdiff_t>(sy + y * step_y) * from.pitch + sx;
+        Uint32* d = row_of(to, shown.y + y) + shown.x;
+        if (!flip_x) {
+            draw(s, d, shown.w);
+            continue;
+        }
+        // A mirrored row is read backwards into a run on the stack, a run at a time.
+        constexpr int kRun = 256;
+        Uint32 run[kRun];
+        for (int done = 0; done < shown.w; done += kRun) {
+            const int n = std::min(kRun, shown.w - done);
+            for (int i = 0; i < n; ++i) run[i] = s[-(done + i)];
+            draw(run, d + done, n);
+        }
     }
 }
 

@@ -45,8 +45,9 @@ void fill(SDL_Surface* to, const SDL_Rect& rect, Uint8 r, Uint8 g, Uint8 b, std:
 
 // Draws the `src` part of `from` with its top-left corner at `at` on the surface, only within
 // `clip`: blended (SDL_BLENDMODE_BLEND), or copied over what is there when `solid`
-// (SDL_BLENDMODE_NONE), its colours and alpha scaled by `tint` as SDL's colour and alpha mods.
+// (SDL_BLENDMODE_NONE), its colours and alpha scaled by `tint` as SDL's colour and alpha mods;
+// mirrored as asked, as SDL_RenderCopyEx mirrors the part it copies.
 void blit(const Pixels& from, SDL_Rect src, SDL_Surface* to, SDL_Point at, const SDL_Rect& clip, Tint tint,
-          bool solid);
+          bool solid, bool flip_x = false, bool flip_y = false);
 
 } // namespace sdl

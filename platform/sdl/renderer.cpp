@@ -87,8 +87,7 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
             !item.image->empty()) {
             const Plan p = plan(item, view);
             if (p.drawn && !p.tiled)
-                requests_.push_back({item.image, p.quad.dst.w, p.quad.dst.h, p.reach.x, p.reach.y,
-                                     p.mirrored_raster && p.quad.flip_x, p.mirrored_raster && p.quad.flip_y});
+                requests_.push_back({item.image, p.quad.dst.w, p.quad.dst.h, p.reach.x, p.reach.y});
         }
     const std::uint64_t made = textures_.rasterised() + labels_.rendered();
     textures_.prefetch(requests_);
@@ -215,7 +214,7 @@ std::size_t Renderer::covered(const SDL_Rect& rect) {
     std::size_t whole = kNone;
     for (std::size_t i = 0; i < frame_.size(); ++i) {
         const Copy& c = frame_[i];
-        if (!c.solid || c.angle != 0 || c.flip != 0 || c.resampled) continue;
+        if (!c.solid || c.angle != 0 || (c.flip != 0 && !c.whole) || c.resampled) continue;
         // Where it lands: the part of its texture it shows, at its own size.
         int w = 0, h = 0;
         SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
@@ -232,25 +231,24 @@ std::size_t Renderer::covered(const SDL_Rect& rect) {
 }
 
 void Renderer::run(const Copy& c, const SDL_Rect& clip) {
-    // On a surface, scaled, turned and mirrored copies are resampled once a frame, not once for
-    // every damage rectangle, and with no temporary surface.
+    // On a surface, copies at their own size are drawn straight from their raster, mirrored or
+    // not; scaled and turned ones are resampled once a frame, not once for every damage
+    // rectangle, and with no temporary surface.
+    const Tint tint{c.r, c.g, c.b, c.a};
+    if (surface_ && c.angle == 0 && !c.resampled)
+        if (const Pixels p = texture_pixels(c.texture)) {
+            const SDL_Point at{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y)};
+            blit(p, c.whole ? SDL_Rect{0, 0, p.w, p.h} : c.src, surface_, at, clip, tint, c.solid,
+                 (c.flip & SDL_FLIP_HORIZONTAL) != 0, (c.flip & SDL_FLIP_VERTICAL) != 0);
+            return;
+        }
     std::optional<ResampledCopies::Ready> ready;
     if (c.prepared) ready = resampled_.get(c);
-    if (surface_) {
-        const Tint tint{c.r, c.g, c.b, c.a};
-        if (ready) {
-            if (const Pixels p = texture_pixels(ready->texture)) {
-                blit(p, ready->from, surface_, {ready->at.x, ready->at.y}, clip, tint, c.solid);
-                return;
-            }
-        } else if (c.angle == 0 && c.flip == 0 && !c.resampled) {
-            if (const Pixels p = texture_pixels(c.texture)) {
-                const SDL_Point at{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y)};
-                blit(p, c.whole ? SDL_Rect{0, 0, p.w, p.h} : c.src, surface_, at, clip, tint, c.solid);
-                return;
-            }
+    if (surface_ && ready)
+        if (const Pixels p = texture_pixels(ready->texture)) {
+            blit(p, ready->from, surface_, {ready->at.x, ready->at.y}, clip, tint, c.solid);
+            return;
         }
-    }
     SDL_Texture* t = ready ? ready->texture : c.texture;
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t, c.a);
@@ -284,13 +282,8 @@ void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bo
         const int w = static_cast<int>(std::ceil(q.dst.w - 0.01f)),
                   h = static_cast<int>(std::ceil(q.dst.h - 0.01f));
         const SDL_Rect visible = visible_of(q, view);
-        const TextureCache::Request r{item.image,
-                                      q.dst.w,
-                                      q.dst.h,
-                                      p.reach.x,
-                                      p.reach.y,
-                                      p.mirrored_raster && q.flip_x,
-                                      p.mirrored_raster && q.flip_y};
+        const TextureCache::Request r{
+            item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y, p.tiled && q.flip_x, p.tiled && q.flip_y};
         // What it would be drawn from is held on; the image's other sizes age as any art does.
         textures_.keep(r, p.tiled ? &visible : nullptr);
         if (ahead_) {
@@ -306,7 +299,7 @@ void Renderer::prepare_hidden(const engine::DrawList& list, const View& view, bo
         if (done) return;
         const std::uint64_t before = textures_.rasterised();
         if (!p.tiled || !textures_.tiles(*item.image, w, h, q.flip_x, q.flip_y, visible, 0, nullptr))
-            textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y, r.flip_x, r.flip_y);
+            textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y);
         done = textures_.rasterised() != before;
     };
     for (const engine::DrawItem& item : list.hidden) prepare(item);
@@ -334,9 +327,7 @@ void Renderer::prepare_ahead(const engine::DrawList& list) {
                                      static_cast<int>(std::ceil(q.dst.h - 0.01f)), q.flip_x, q.flip_y,
                                      visible_of(q, view), false);
             else
-                textures_.want({item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y,
-                                p.mirrored_raster && q.flip_x, p.mirrored_raster && q.flip_y},
-                               false);
+                textures_.want({item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y}, false);
         }
     }
 }
@@ -393,8 +384,6 @@ Renderer::Plan Renderer::plan(const engine::DrawItem& item, const View& view) {
     p.reach = {std::abs(reach.x) * view.unit, std::abs(reach.y) * view.unit};
     p.drawn = p.quad.dst.w >= 0.5f && p.quad.dst.h >= 0.5f && drawable(p.quad);
     p.scrolled = !(item.uv_offset == engine::Vec2{});
-    // Mirrored but not turned: a mirrored raster draws as plainly as any other.
-    p.mirrored_raster = !p.scrolled && p.quad.angle == 0 && (p.quad.flip_x || p.quad.flip_y);
     const Quad& q = p.quad;
     p.tiled = p.drawn && !p.scrolled && q.angle == 0 && std::abs(p.reach.x - q.dst.w) <= 1 &&
               std::abs(p.reach.y - q.dst.h) <= 1 &&
@@ -425,14 +414,6 @@ void Renderer::draw_sprite(const engine::DrawItem& item, const View& view) {
             }
             return;
         }
-    }
-    if (p.mirrored_raster) {
-        const TextureCache::Texture tex =
-            textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y, q.flip_x, q.flip_y);
-        q.flip_x = tex.flip_x; // mirrored the other way, for a moment: the copy mirrors it back
-        q.flip_y = tex.flip_y;
-        if (tex) copy_whole(tex, q, item.tint);
-        return;
     }
     const TextureCache::Texture tex = textures_.get(*item.image, q.dst.w, q.dst.h, p.reach.x, p.reach.y);
     if (!tex) return;

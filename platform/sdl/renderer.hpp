@@ -62,11 +62,10 @@ class Renderer {
   private:
     struct Plan {
         Quad quad;
-        engine::Vec2 reach;           // pixels
-        bool drawn = false;           // not too small to see
-        bool scrolled = false;        // the material offsets the texture
-        bool mirrored_raster = false; // drawn from a raster mirrored beforehand
-        bool tiled = false;           // larger than the screen and at rest: drawn in tiles
+        engine::Vec2 reach;    // pixels
+        bool drawn = false;    // not too small to see
+        bool scrolled = false; // the material offsets the texture
+        bool tiled = false;    // larger than the screen and at rest: drawn in tiles
     };
     static Plan plan(const engine::DrawItem& item, const View& view);
     void draw_sprite(const engine::DrawItem& item, const View& view);

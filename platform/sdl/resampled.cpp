@@ -27,19 +27,9 @@ bool same_src(const Copy& a, const Copy& b) {
     return a.whole == b.whole && (a.whole || SDL_RectEquals(&a.src, &b.src));
 }
 
-// Whether the copy reads its texture at another size than it draws it.
-bool scaled(const Copy& c) {
-    int w = 0, h = 0;
-    if (c.whole)
-        SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
-    else
-        w = c.src.w, h = c.src.h;
-    return w != whole(c.dst.w) || h != whole(c.dst.h);
-}
-
-// Turned or mirrored: drawn here, pixel by pixel.
+// Turned: drawn here, pixel by pixel. A copy only scaled is stretched by SDL, and mirrored after.
 bool turned(const Copy& c) {
-    return c.angle != 0 || c.flip != 0;
+    return c.angle != 0;
 }
 
 // The pixels x of a row, from `begin` to before `end`.
@@ -70,7 +60,7 @@ bool same_resampling(const Copy& a, const Copy& b, bool turned) {
     if (a.serial != b.serial || a.texture != b.texture || !same_src(a, b) || a.crisp != b.crisp ||
         whole(a.dst.w) != whole(b.dst.w) || whole(a.dst.h) != whole(b.dst.h))
         return false;
-    if (!turned) return true;
+    if (!turned) return a.flip == b.flip;
     return whole(a.dst.x) == whole(b.dst.x) && whole(a.dst.y) == whole(b.dst.y) && a.center.x == b.center.x &&
            a.center.y == b.center.y && a.angle == b.angle && a.flip == b.flip &&
            SDL_RectEquals(&a.bounds, &b.bounds);
@@ -78,8 +68,8 @@ bool same_resampling(const Copy& a, const Copy& b, bool turned) {
 
 bool ResampledCopies::takes(const Copy& c) {
     const bool turn_it = turned(c);
-    // Smooth turns, and smooth mirroring at another size, are SDL's.
-    if (turn_it && !c.crisp && (c.angle != 0 || scaled(c))) return false;
+    // Smooth turns are SDL's.
+    if (turn_it && !c.crisp) return false;
     int tw = 0, th = 0;
     SDL_QueryTexture(c.texture, nullptr, nullptr, &tw, &th);
     const int w = turn_it ? c.bounds.w : whole(c.dst.w), h = turn_it ? c.bounds.h : whole(c.dst.h);
@@ -156,6 +146,15 @@ bool ResampledCopies::scale(Made& m, const Copy& c) {
     SDL_Rect to{0, 0, whole(c.dst.w), whole(c.dst.h)};
     const bool ok = m.surface && SDL_SoftStretchLinear(s->surface.get(), c.whole ? nullptr : &c.src,
                                                        m.surface.get(), &to) == 0;
+    if (ok && c.flip != 0) {
+        const auto row = [&](int y) {
+            return reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+        };
+        if (c.flip & SDL_FLIP_HORIZONTAL)
+            for (int y = 0; y < to.h; ++y) std::reverse(row(y), row(y) + to.w);
+        if (c.flip & SDL_FLIP_VERTICAL)
+            for (int y = 0; y < to.h / 2; ++y) std::swap_ranges(row(y), row(y) + to.w, row(to.h - 1 - y));
+    }
     SDL_UnlockTexture(m.texture.get());
     m.at = to;
     return ok;

@@ -3,8 +3,8 @@
 // to itself, SDL's software renderer resamples such a copy again for every damage rectangle it
 // meets, into temporary surfaces it allocates and frees each time (a turned one into two or
 // three). Both are made from the raster's pixels, read where they lie (or read back once where
-// they cannot be): a scaled copy is stretched smoothly by SDL as SDL would stretch it, a turned
-// one is turned here with the nearest pixel.
+// they cannot be): a scaled copy is stretched smoothly by SDL as SDL would stretch it (and
+// mirrored after, if it is mirrored), a turned one is turned here with the nearest pixel.
 #pragma once
 
 #include "platform/sdl/damage.hpp"
@@ -20,8 +20,7 @@ class ResampledCopies {
   public:
     explicit ResampledCopies(SDL_Renderer* renderer) : renderer_(renderer) {}
 
-    // Whether run() takes the copy: scaled, turned crisply, or mirrored at its own size, and not
-    // too large.
+    // Whether run() takes the copy: scaled, turned crisply, or mirrored, and not too large.
     static bool takes(const Copy& c);
     // The copy's resampled pixels, made now unless the last ones made for it are the same: the
     // part `from` of `texture`, drawn at its own size at `at` with the copy's tint and blending.

@@ -288,28 +288,27 @@ TextureCache::Texture TextureCache::adopt(Job& job) {
     return {img.rasters.back().texture.get(), w, h, job.opaque, serial};
 }
 
-TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, RasterSize size, bool flip_x,
-                                           bool flip_y) {
+TextureCache::Texture TextureCache::raster(const std::string& name, Image& img, RasterSize size) {
     for (Raster& r : img.rasters)
-        if (r.size == size && r.flip_x == flip_x && r.flip_y == flip_y) {
+        if (r.size == size && !r.flip_x && !r.flip_y) {
             r.last_used = frame_;
             return {r.texture.get(), r.texture_w, r.texture_h, r.opaque, r.serial};
         }
-    Job job = job_for(name, img, size, flip_x, flip_y);
+    Job job = job_for(name, img, size, false, false);
     rasterise(job);
     ++made_here_;
     return adopt(job);
 }
 
 TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, float pixel_h, float reach_w,
-                                        float reach_h, bool flip_x, bool flip_y) {
+                                        float reach_h) {
     Image& img = image(name);
     if (img.failed) return {};
-    if (!img.svg) return raster(name, img, {}, flip_x, flip_y);
-    if (Raster* d = draft_of(img, flip_x, flip_y)) {
+    if (!img.svg) return raster(name, img, {});
+    if (Raster* d = draft_of(img, false, false)) {
         // A draft stands in until its raster has come from the worker.
         const bool coming = std::any_of(ahead_.begin(), ahead_.end(), [&](const std::unique_ptr<Job>& j) {
-            return j->image == &img && !j->part && j->flip_x == flip_x && j->flip_y == flip_y;
+            return j->image == &img && !j->part && !j->flip_x && !j->flip_y;
         });
         if (coming) {
             d->last_used = frame_;
@@ -322,27 +321,26 @@ TextureCache::Texture TextureCache::get(const std::string& name, float pixel_w, 
     const bool still = img.asked.ask(exact, frame_);
     sizes_.clear();
     for (const Raster& r : img.rasters)
-        if (r.flip_x == flip_x && r.flip_y == flip_y) sizes_.push_back(r.size);
+        if (!r.flip_x && !r.flip_y) sizes_.push_back(r.size);
     const RasterPick pick = pick_raster(sizes_, exact, reach, still);
-    if (pick.index >= 0)
-        return raster(name, img, sizes_[static_cast<std::size_t>(pick.index)], flip_x, flip_y);
+    if (pick.index >= 0) return raster(name, img, sizes_[static_cast<std::size_t>(pick.index)]);
     const RasterSize make{std::min(pick.make.w, max_pixels_), std::min(pick.make.h, max_pixels_)};
-    if (!rest_ahead_) return raster(name, img, make, flip_x, flip_y);
-    // Come to rest, starting a pulse, turned round: drawn from a raster it has until the worker
+    if (!rest_ahead_) return raster(name, img, make);
+    // Come to rest, starting a pulse: drawn from a raster it has until the worker
     // has made its own. Art that grows from next to nothing (a panel scaling open) shows once the
     // worker has made it, a frame or two into its way. Neither holds up the frame it starts in.
     const bool none = sizes_.empty();
-    const Texture held = stand_in(img, exact, flip_x, flip_y);
+    const Texture held = stand_in(img, exact);
     if (held || (none && area_of(exact) * 4 < area_of(make))) {
-        if (!on_its_way(img, make, flip_x, flip_y, nullptr))
-            send_ahead(job_for(name, img, make, flip_x, flip_y), true);
+        if (!on_its_way(img, make, false, false, nullptr))
+            send_ahead(job_for(name, img, make, false, false), true);
         return held;
     }
     if (drafting() && area_of(make) >= kDraftFrom) {
-        send_ahead(job_for(name, img, make, flip_x, flip_y), true);
-        return make_draft(name, img, make, flip_x, flip_y);
+        send_ahead(job_for(name, img, make, false, false), true);
+        return make_draft(name, img, make, false, false);
     }
-    return raster(name, img, make, flip_x, flip_y);
+    return raster(name, img, make);
 }
 
 TextureCache::Raster* TextureCache::draft_of(Image& img, bool flip_x, bool flip_y) {
@@ -362,24 +360,15 @@ TextureCache::Texture TextureCache::make_draft(const std::string& name, Image& i
     return t;
 }
 
-TextureCache::Texture TextureCache::stand_in(Image& img, RasterSize exact, bool flip_x, bool flip_y) {
-    // sizes_ holds the sizes of the mirroring asked, as get() found them.
-    int pick = serving_raster(sizes_, exact);
-    bool mirrored = false;
-    if (pick < 0 && (flip_x || flip_y)) {
-        sizes_.clear();
-        for (const Raster& r : img.rasters)
-            if (r.flip_x != flip_x || r.flip_y != flip_y) sizes_.push_back(r.size);
-        pick = serving_raster(sizes_, exact);
-        mirrored = true;
-    }
+TextureCache::Texture TextureCache::stand_in(Image& img, RasterSize exact) {
+    // sizes_ holds the sizes get() found.
+    const int pick = serving_raster(sizes_, exact);
     if (pick < 0) return {};
     const RasterSize size = sizes_[static_cast<std::size_t>(pick)];
     for (Raster& r : img.rasters)
-        if (r.size == size && (r.flip_x == flip_x && r.flip_y == flip_y) != mirrored) {
+        if (r.size == size && !r.flip_x && !r.flip_y) {
             r.last_used = frame_;
-            return {r.texture.get(), r.texture_w,        r.texture_h,       r.opaque,
-                    r.serial,        r.flip_x != flip_x, r.flip_y != flip_y};
+            return {r.texture.get(), r.texture_w, r.texture_h, r.opaque, r.serial};
         }
     return {};
 }

@@ -4,10 +4,10 @@
 // raster on its way. A drawing larger than the screen (a background the camera pans over) is kept
 // in tiles, of which only those in view, and a margin around it, are rasterised; tiles of one
 // colour throughout (a dimming veil, the inside of a card) share one texture. PNG is loaded once
-// at its own size. Mirrored copies are made once too, so mirrored art draws as plainly as the
-// rest. Each raster is held once, as a texture: the pixels it was made from are freed as soon as
-// it is uploaded. Rasters not drawn for a while are dropped, and so is everything the first frame
-// of a new scene did not draw. Art seen for the first time (a scene load) is rasterised on several
+// at its own size. A drawing mirrored is drawn from its plain raster, mirrored as it is copied
+// (a tiled one has mirrored tiles). Each raster is held once, as a texture: the pixels it was made from are
+// freed as soon as it is uploaded. Rasters not drawn for a while are dropped, and so is everything the first
+// frame of a new scene did not draw. Art seen for the first time (a scene load) is rasterised on several
 // threads. With a raster store (raster_store.hpp), the first frame's rasters are read from the
 // disk where an earlier start left them, and kept there for the next start. Art wanted ahead of need (the
 // next scene's, art held hidden, tiles ahead of a pan, a drawing come to rest) is rasterised on the worker
@@ -37,16 +37,13 @@ class TextureCache {
         int width = 0, height = 0;
         bool opaque = false;      // no pixel lets anything through: may be copied without blending
         std::uint64_t serial = 0; // new_serial()
-        // Mirrored the other way from what was asked: the copy mirrors it back (a raster drawn
-        // for a moment while the worker makes the one asked for).
-        bool flip_x = false, flip_y = false;
         explicit operator bool() const { return texture != nullptr; }
     };
     struct Request {
         const std::string* image;
-        float pixel_w, pixel_h; // drawn now
-        float reach_w, reach_h; // heading for (the same at rest)
-        bool flip_x = false, flip_y = false;
+        float pixel_w, pixel_h;              // drawn now
+        float reach_w, reach_h;              // heading for (the same at rest)
+        bool flip_x = false, flip_y = false; // a tiled drawing's (its tiles are mirrored)
     };
     struct Tile {
         SDL_Texture* texture;
@@ -60,12 +57,11 @@ class TextureCache {
     TextureCache(SDL_Renderer* renderer, std::string art_dir, LogFn log, std::string raster_folder = {});
 
     // The image as a texture good for drawing `pixel_w` x `pixel_h` pixels on its way to
-    // `reach_w` x `reach_h`, mirrored as asked; empty when the image cannot be read (reported
-    // once per image). With work ahead (set_rest_ahead), a drawing that needs a raster it lacks
-    // is drawn from one it has (a little smaller or larger, or mirrored the other way: the
-    // Texture says so) while the worker makes its own.
-    Texture get(const std::string& image, float pixel_w, float pixel_h, float reach_w, float reach_h,
-                bool flip_x = false, bool flip_y = false);
+    // `reach_w` x `reach_h`; empty when the image cannot be read (reported once per image). A
+    // mirrored drawing is drawn from it mirrored. With work ahead (set_rest_ahead), a drawing
+    // that needs a raster it lacks is drawn from one a little smaller or larger while the worker
+    // makes its own.
+    Texture get(const std::string& image, float pixel_w, float pixel_h, float reach_w, float reach_h);
     Texture get(const std::string& image, float pixel_w, float pixel_h) {
         return get(image, pixel_w, pixel_h, pixel_w, pixel_h);
     }
@@ -213,10 +209,9 @@ class TextureCache {
     RasterSize size_for(const Request& r, const Image& img) const;
     // The raster held for the drawing at rest: within a pixel of the size it would be made at.
     Raster* held(Image& img, const Request& r);
-    Texture raster(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y);
-    // A raster held that serves the drawing for a moment (serving_raster), of the mirroring asked
-    // or, for a mirrored drawing, the other; empty when none does.
-    Texture stand_in(Image& img, RasterSize exact, bool flip_x, bool flip_y);
+    Texture raster(const std::string& name, Image& img, RasterSize size);
+    // A raster held that serves the drawing for a moment (serving_raster); empty when none does.
+    Texture stand_in(Image& img, RasterSize exact);
     bool make_tiles(Image& img, TileSet& set, std::vector<std::pair<int, int>>& missing, bool one_run);
     // Turns the tiles of `missing` that lie within the rasterised part into textures.
     // The first tile of the image of `at`'s size that is all `colour`, or null.

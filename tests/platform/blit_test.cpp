@@ -1,5 +1,5 @@
 // Copies drawn into the software renderer's surface by our own blits give the very pixels SDL's
-// blits give: every alpha, tinted or not, blended or copied, clipped, into a surface with alpha
+// blits give: every alpha, tinted or not, blended or copied, clipped, mirrored, into a surface with alpha
 // and into a window's without.
 #ifdef STORYGAME_HAVE_SDL
 
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -53,6 +54,8 @@ TEST(Blit, DrawsWhatSdlsBlitsDraw) {
         SDL_Rect src;
         SDL_Point at;
         SDL_Rect clip;
+        bool flip_x = false, flip_y = false; // SDL's side: its blit of the art mirrored beforehand
+        int screen_w = kW;
     };
     const Case cases[] = {
         {"blended", {}, false, {0, 0, 50, 30}, {5, 4}, {0, 0, kW, kH}},
@@ -68,23 +71,48 @@ TEST(Blit, DrawsWhatSdlsBlitsDraw) {
          {7, 3, 40, 35},
          {40, -6},
          {3, 1, 60, 20}},
+        {"mirrored", {}, false, {0, 0, 50, 40}, {5, 0}, {0, 0, kW, kH}, true},
+        {"upside down, copied", {}, true, {0, 0, 50, 40}, {5, 0}, {0, 0, kW, kH}, false, true},
+        // Wider than a run of the mirrored row, cut on every side.
+        {"mirrored both ways, a part off the art and the screen, tinted",
+         {120, 255, 60, 180},
+         false,
+         {-30, -4, 330, 33},
+         {-21, 12},
+         {0, 3, 290, 30},
+         true,
+         true,
+         290},
     };
     std::mt19937 rng(7);
     for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
         for (const Case& k : cases) {
-            const sdl::SurfacePtr art = noise(SDL_PIXELFORMAT_ARGB8888, 50, 40, rng);
-            const sdl::SurfacePtr ours = noise(format, kW, kH, rng);
+            const sdl::SurfacePtr art = noise(SDL_PIXELFORMAT_ARGB8888, 300, 40, rng);
+            const sdl::SurfacePtr ours = noise(format, k.screen_w, kH, rng);
             const sdl::SurfacePtr theirs(SDL_ConvertSurfaceFormat(ours.get(), format, 0));
             const sdl::Pixels pixels{static_cast<const Uint32*>(art->pixels), art->pitch / 4, art->w, art->h};
             ASSERT_TRUE(sdl::blits_into(ours.get()));
-            sdl::blit(pixels, k.src, ours.get(), k.at, k.clip, k.tint, k.solid);
+            sdl::blit(pixels, k.src, ours.get(), k.at, k.clip, k.tint, k.solid, k.flip_x, k.flip_y);
+            // The part asked for of art mirrored is the mirrored part of the mirrored art.
+            SDL_Rect src = k.src;
+            auto* row = static_cast<Uint32*>(art->pixels);
+            const int pitch = art->pitch / 4;
+            if (k.flip_x) {
+                for (int y = 0; y < art->h; ++y) std::reverse(row + y * pitch, row + y * pitch + art->w);
+                src.x = art->w - src.x - src.w;
+            }
+            if (k.flip_y) {
+                for (int y = 0; y < art->h / 2; ++y)
+                    std::swap_ranges(row + y * pitch, row + y * pitch + art->w,
+                                     row + (art->h - 1 - y) * pitch);
+                src.y = art->h - src.y - src.h;
+            }
 
             SDL_SetSurfaceBlendMode(art.get(), k.solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetSurfaceColorMod(art.get(), k.tint.r, k.tint.g, k.tint.b);
             SDL_SetSurfaceAlphaMod(art.get(), k.tint.a);
             SDL_SetClipRect(theirs.get(), &k.clip);
             SDL_Rect dst{k.at.x, k.at.y, k.src.w, k.src.h};
-            SDL_Rect src = k.src;
             ASSERT_EQ(SDL_BlitSurface(art.get(), &src, theirs.get(), &dst), 0);
             // A window's surface shows no alpha: what lands in its spare byte is no one's business.
             const Uint32 compared = format == SDL_PIXELFORMAT_RGB888 ? 0x00ffffff : 0xffffffff;
