@@ -192,8 +192,9 @@ test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, as
   // The scene looks nothing like the menu: the comparison above can tell pictures apart.
   const sceneDiff = await meanDifference(page, await page.screenshot(), desktopShot);
   assert.ok(sceneDiff > 3 * menuDiff && sceneDiff > 15, `scene 1 against the menu: ${sceneDiff}`);
-  // Every sound it played decoded in the browser's mixer, the streamed tune too.
+  // Every sound it played decoded: the cues in the game's mixer, the tune by the browser itself.
   assert.deepEqual(lines.filter(l => /cannot load sound|runs silent/.test(l)), []);
+  assert.deepEqual(await page.evaluate(() => Module.pageTunes?.list.map(tune => !!tune.buffer)), [true]);
   assert.deepEqual(errors, []);
 });
 
@@ -298,13 +299,16 @@ function pageControls() {
     document.dispatchEvent(new Event('visibilitychange'));
     if (!hidden) held.splice(0).forEach(frame);
   };
+  // Whatever goes to the speakers (the mixer's cues, the browser's tune) goes through one analyser.
   const connect = AudioNode.prototype.connect;
   let analyser = null;
   AudioNode.prototype.connect = function (to, ...rest) {
-    if (!(to instanceof AudioDestinationNode) || analyser) return connect.call(this, to, ...rest);
-    analyser = to.context.createAnalyser();
-    analyser.fftSize = 2048;
-    connect.call(analyser, to);
+    if (!(to instanceof AudioDestinationNode)) return connect.call(this, to, ...rest);
+    if (!analyser) {
+      analyser = to.context.createAnalyser();
+      analyser.fftSize = 2048;
+      connect.call(analyser, to);
+    }
     return connect.call(this, analyser, ...rest);
   };
   window.soundLevel = () => {
@@ -322,8 +326,11 @@ test('hidden, the page stands still and is silent, and goes on when shown', { ti
   await page.touchscreen.tap(...px(0.5, -1.9));
   const loud = () => page.waitForFunction(() => window.soundLevel() > 0.01, null, { timeout: 5000, polling: 50 });
   await loud();
+  // Seconds into the tune the browser plays.
+  const tuneAt = () => page.evaluate(() => Module.pageTunes.at(Module.pageTunes.now));
 
   const hiddenFrom = events().length;
+  const atHiding = await tuneAt();
   await page.evaluate(() => window.setPageHidden(true));
   const suspended = await waitFor({ ev: 'suspend' }, 2, hiddenFrom);
   await page.waitForTimeout(300); // what was already on its way to the speakers drains
@@ -340,6 +347,10 @@ test('hidden, the page stands still and is silent, and goes on when shown', { ti
   const resumed = await waitFor({ ev: 'resume' }, 2, hiddenFrom);
   assert.ok(resumed.t - suspended.t < 0.05, `the clock ran on while hidden: ${suspended.t} to ${resumed.t}`);
   await loud();
+  // The tune goes on from where it was, neither run on while hidden nor started again.
+  const atShown = await tuneAt(), shownFor = (Date.now() - shownAt) / 1000;
+  assert.ok(atShown >= atHiding && atShown - atHiding < shownFor + 0.3,
+    `the tune was at ${atHiding} s when hidden and at ${atShown} s ${shownFor} s after it was shown`);
   // And the game goes on from there: Play answers, at a time that continues from the pause.
   await page.touchscreen.tap(...px(4.25, -0.66));
   const played = await waitFor({ ev: 'call', object: 'menu', method: 'gonext' });
@@ -386,6 +397,10 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   }
   assert.ok(levels.every(l => l === 0), `reloaded, the music that was switched off plays: ${levels.join(' ')}`);
   assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), 'running', 'the tap let sound start');
+  // With nothing to play the mixer has gone to sleep; Play's click wakes it, and is heard.
+  await page.waitForFunction(() => Module.pageMixer && !Module.pageMixer.awake, null, { timeout: 5000 });
+  await page.mouse.click(...px(4.17, -0.79));
+  await page.waitForFunction(() => window.soundLevel() > 0.01, null, { timeout: 2000, polling: 10 });
   assert.deepEqual(errors, []);
 });
 

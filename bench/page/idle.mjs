@@ -8,9 +8,11 @@
 //   frames 1200
 // With --card it taps Play once the menu's buttons are in and measures from 5 s after scene 1's
 // ad card has come up over the stage, which stands still behind it (the frames are not counted
-// then: counting them would ask the page for them).
+// then: counting them would ask the page for them). With --sound it first taps the pavement,
+// where nothing reacts, so that the menu's music plays, as it does once a child has touched the
+// page (until a first touch the browser holds every sound back).
 //
-//   node bench/page/idle.mjs [--size WxH] [--seconds S] [--card]
+//   node bench/page/idle.mjs [--size WxH] [--seconds S] [--card | --sound]
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -30,6 +32,7 @@ const option = (name, fallback) => {
 const [width, height] = option('--size', '1280x720').split('x').map(Number);
 const seconds = Number(option('--seconds', '20'));
 const card = process.argv.includes('--card');
+const sound = process.argv.includes('--sound');
 const kSettle = 5; // seconds after the menu's first frame, or after the card came up
 const kButtonsIn = 4; // seconds after the menu's first frame: Play has bounced in
 const kHalfHeight = 3; // the menu's camera
@@ -62,6 +65,10 @@ async function once() {
     page.on('console', m => trace.push(m.text()));
     await page.goto(`http://127.0.0.1:${port}/index.html${card ? '?trace=1' : ''}`);
     await page.waitForFunction(() => Module.firstFrameMs, null, { timeout: 60000 });
+    if (sound) {
+      await page.mouse.click(...px(0.5, -1.9));
+      await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 5000 });
+    }
     if (card) {
       await page.waitForTimeout(kButtonsIn * 1000);
       await page.mouse.click(...px(4.17, -0.79));

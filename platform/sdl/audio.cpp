@@ -1,6 +1,7 @@
 #include "platform/sdl/audio.hpp"
 
 #include "engine/asset_path.hpp"
+#include "platform/sdl/page_audio.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,23 @@ void pause_channel(int channel) {
     while (SDL_GetTicks() == 0) SDL_Delay(1);
     Mix_Pause(channel);
 }
+
+// The stream is SDL_mixer's music or, on the page, the browser's tune; at most one of them plays,
+// so each control goes to both.
+void halt_stream() {
+    Mix_HaltMusic();
+    page_audio::halt_tune();
+}
+
+void pause_stream() {
+    Mix_PauseMusic();
+    page_audio::pause_tune();
+}
+
+void resume_stream() {
+    Mix_ResumeMusic();
+    page_audio::resume_tune();
+}
 } // namespace
 
 Audio::Audio(std::string sound_dir, LogFn log) : sound_dir_(std::move(sound_dir)), log_(std::move(log)) {
@@ -38,13 +56,14 @@ Audio::Audio(std::string sound_dir, LogFn log) : sound_dir_(std::move(sound_dir)
         return;
     }
     open_ = true;
+    page_audio::let_mixer_sleep();
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
 }
 
 Audio::~Audio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    halt_stream();
     clips_.clear(); // chunks go before the device they were converted for
     Mix_CloseAudio();
     Mix_Quit();
@@ -62,7 +81,7 @@ Audio::Clip Audio::load(const std::string& path) {
     const std::string file = sound_dir_ + "/" + path;
     Sound sound = open(file);
     Clip id = -1;
-    if (sound.chunk || sound.music) {
+    if (sound.chunk || sound.streamed()) {
         id = static_cast<Clip>(clips_.size());
         clips_.push_back(std::move(sound));
     } else {
@@ -76,7 +95,11 @@ Audio::Sound Audio::open(const std::string& file) const {
     Sound sound;
     // Opening a stream reads only the file's headers, which is enough to learn its length.
     sound.music.reset(Mix_LoadMUS(file.c_str()));
-    if (sound.music && Mix_MusicDuration(sound.music.get()) > kStreamLongerThan) return sound;
+    if (sound.music && Mix_MusicDuration(sound.music.get()) > kStreamLongerThan) {
+        sound.tune = page_audio::open_tune(file);
+        if (sound.tune >= 0) sound.music.reset();
+        return sound;
+    }
     sound.music.reset();
     // The file is opened and closed here: SDL_mixer would leak it when it is not a sound.
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
@@ -96,13 +119,21 @@ Audio::Voice Audio::play(Clip clip, bool loop, float volume) {
     if (!open_ || clip < 0 || static_cast<std::size_t>(clip) >= clips_.size()) return -1;
     const int mix_volume = static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
     const Sound& sound = clips_[static_cast<std::size_t>(clip)];
-    if (sound.music) {
-        if (Mix_PlayMusic(sound.music.get(), loop ? -1 : 1) != 0) return -1;
-        Mix_VolumeMusic(mix_volume);
-        if (paused_) Mix_PauseMusic();
+    if (sound.streamed()) {
+        halt_stream();
+        if (sound.music) {
+            page_audio::wake_mixer();
+            if (Mix_PlayMusic(sound.music.get(), loop ? -1 : 1) != 0) return -1;
+            Mix_VolumeMusic(mix_volume);
+        }
+        if (sound.tune >= 0)
+            page_audio::play_tune(sound.tune, loop, static_cast<float>(mix_volume) / MIX_MAX_VOLUME);
+        tune_streams_ = !sound.music;
+        if (paused_) pause_stream();
         return next_voice(kStream);
     }
     Mix_Chunk* chunk = sound.chunk.get();
+    page_audio::wake_mixer();
     int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (ch < 0 && static_cast<int>(channels_.size()) < kMaxChannels) {
         const int more = std::min(kMaxChannels, static_cast<int>(channels_.size()) * 2);
@@ -126,22 +157,26 @@ int Audio::current_channel(Voice voice) const {
 void Audio::stop(Voice voice) {
     const int ch = current_channel(voice);
     if (ch == kStream)
-        Mix_HaltMusic();
+        halt_stream();
     else if (ch >= 0)
         Mix_HaltChannel(ch);
 }
 
 bool Audio::playing(Voice voice) const {
     const int ch = current_channel(voice);
-    if (ch == kStream) return Mix_PlayingMusic() != 0;
+    if (ch == kStream) return stream_playing();
     return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+bool Audio::stream_playing() const {
+    return tune_streams_ ? page_audio::tune_playing() : Mix_PlayingMusic() != 0;
 }
 
 void Audio::pause_all() {
     paused_ = true;
     if (!open_) return;
     pause_channel(-1);
-    Mix_PauseMusic();
+    pause_stream();
 }
 
 void Audio::resume_all() {
@@ -149,7 +184,7 @@ void Audio::resume_all() {
     if (!open_) return;
     for (std::size_t ch = 0; ch < channels_.size(); ++ch)
         if (!channels_[ch].held) Mix_Resume(static_cast<int>(ch));
-    if (!stream_.held) Mix_ResumeMusic();
+    if (!stream_.held) resume_stream();
 }
 
 void Audio::hold(Voice voice, bool held) {
@@ -159,12 +194,12 @@ void Audio::hold(Voice voice, bool held) {
     c.held = held;
     if (held) {
         if (ch == kStream)
-            Mix_PauseMusic();
+            pause_stream();
         else
             pause_channel(ch);
     } else if (!paused_) {
         if (ch == kStream)
-            Mix_ResumeMusic();
+            resume_stream();
         else
             Mix_Resume(ch);
     }

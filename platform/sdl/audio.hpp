@@ -1,7 +1,8 @@
 // Sound through SDL2_mixer. Clips are loaded once per path. A short clip is decoded whole and each
 // play takes a free mixer channel; a long one (the music) is streamed from its file, as decoding a
 // minute of music up front would cost megabytes and a pause, and the mixer streams one at a time,
-// so playing another long clip takes the stream over.
+// so playing another long clip takes the stream over. On the page the browser plays a long clip
+// instead, where it can (page_audio.hpp).
 // A voice names the channel (or the stream) and the play it was given for, so a voice whose sound
 // ended, and whose channel now carries another sound, reads as stopped and cannot stop that other
 // sound. Without an audio device everything is silent: loads fail quietly and nothing plays.
@@ -45,12 +46,15 @@ class Audio : public engine::Audio {
     struct Sound {
         ChunkPtr chunk; // a short clip, decoded
         MusicPtr music; // or a long one, streamed
+        int tune = -1;  // or, on the page, a long one the browser plays
+        bool streamed() const { return music || tune >= 0; }
     };
     // The channel behind a voice if the voice is still that channel's current play; the stream
     // counts as the channel after the mixer's last.
     int current_channel(Voice voice) const;
     Voice next_voice(int channel);
     Sound open(const std::string& file) const;
+    bool stream_playing() const;
 
     std::string sound_dir_;
     LogFn log_;
@@ -60,6 +64,7 @@ class Audio : public engine::Audio {
     std::unordered_map<std::string, Clip> by_path_;
     std::vector<Channel> channels_;
     Channel stream_;
+    bool tune_streams_ = false; // the stream's current play is the page's tune, not SDL_mixer's
 };
 
 } // namespace sdl
