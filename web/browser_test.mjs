@@ -103,7 +103,7 @@ async function openGame(t, { before, dir = pageDir, device = { viewport: { width
     rmSync(profile, { recursive: true, force: true });
   });
   const page = context.pages()[0] || await context.newPage();
-  if (before) await page.addInitScript(before);
+  for (const script of [before].flat()) if (script) await page.addInitScript(script);
   const lines = [], errors = [];
   page.on('console', m => lines.push(m.text()));
   page.on('pageerror', e => errors.push(e.message));
@@ -401,6 +401,23 @@ test('music switched off behind the grown-ups\' gate stays off after a reload', 
   await page.waitForFunction(() => Module.pageMixer && !Module.pageMixer.awake, null, { timeout: 5000 });
   await page.mouse.click(...px(4.17, -0.79));
   await page.waitForFunction(() => window.soundLevel() > 0.01, null, { timeout: 2000, polling: 10 });
+  assert.deepEqual(errors, []);
+});
+
+test('a browser that cannot decode the tune has the game\'s mixer play it', { timeout: 60000 }, async (t) => {
+  const { page, errors, waitFor } = await openGame(t, { before: [pageControls, () => {
+    // As a browser without an Ogg Vorbis decoder of its own answers.
+    AudioContext.prototype.decodeAudioData = function (data, decoded, failed) {
+      setTimeout(() => failed(new DOMException('Unable to decode audio data', 'EncodingError')));
+    };
+  }] });
+  await waitFor({ ev: 'call', object: 'menu', method: 'step3' });
+  assert.deepEqual(await page.evaluate(() => Module.pageTunes.list.map(tune => tune.failed)), [true]);
+  // A touch on the pavement, where nothing reacts, lets the menu's music start: the mixer's.
+  await page.touchscreen.tap(...px(0.5, -1.9));
+  await page.waitForFunction(() => window.soundLevel() > 0.01, null, { timeout: 5000, polling: 50 });
+  await page.waitForTimeout(500);
+  assert.ok(await page.evaluate(() => Module.pageMixer.awake), 'the mixer slept with the tune to play');
   assert.deepEqual(errors, []);
 });
 

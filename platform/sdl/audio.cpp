@@ -57,11 +57,13 @@ Audio::Audio(std::string sound_dir, LogFn log) : sound_dir_(std::move(sound_dir)
     }
     open_ = true;
     page_audio::let_mixer_sleep();
+    page_audio::on_decoded([this](int tune, bool decoded) { tune_decoded(tune, decoded); });
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
 }
 
 Audio::~Audio() {
     if (!open_) return;
+    page_audio::on_decoded({});
     Mix_HaltChannel(-1);
     halt_stream();
     clips_.clear(); // chunks go before the device they were converted for
@@ -96,8 +98,7 @@ Audio::Sound Audio::open(const std::string& file) const {
     // Opening a stream reads only the file's headers, which is enough to learn its length.
     sound.music.reset(Mix_LoadMUS(file.c_str()));
     if (sound.music && Mix_MusicDuration(sound.music.get()) > kStreamLongerThan) {
-        sound.tune = page_audio::open_tune(file);
-        if (sound.tune >= 0) sound.music.reset();
+        sound.tune = page_audio::open_tune(file); // the stream stays ready until the browser has decoded it
         return sound;
     }
     sound.music.reset();
@@ -121,14 +122,13 @@ Audio::Voice Audio::play(Clip clip, bool loop, float volume) {
     const Sound& sound = clips_[static_cast<std::size_t>(clip)];
     if (sound.streamed()) {
         halt_stream();
-        if (sound.music) {
-            page_audio::wake_mixer();
-            if (Mix_PlayMusic(sound.music.get(), loop ? -1 : 1) != 0) return -1;
-            Mix_VolumeMusic(mix_volume);
-        }
+        stream_.loop = loop;
+        stream_.volume = mix_volume;
+        stream_.tune = sound.tune;
         if (sound.tune >= 0)
             page_audio::play_tune(sound.tune, loop, static_cast<float>(mix_volume) / MIX_MAX_VOLUME);
-        tune_streams_ = !sound.music;
+        else if (!play_music(sound))
+            return -1;
         if (paused_) pause_stream();
         return next_voice(kStream);
     }
@@ -146,6 +146,30 @@ Audio::Voice Audio::play(Clip clip, bool loop, float volume) {
     return next_voice(ch);
 }
 
+bool Audio::play_music(const Sound& sound) {
+    page_audio::wake_mixer();
+    if (Mix_PlayMusic(sound.music.get(), stream_.loop ? -1 : 1) != 0) return false;
+    Mix_VolumeMusic(stream_.volume);
+    return true;
+}
+
+// Decoded, the browser plays the tune and the mixer's stream of it can go; or the mixer streams
+// it after all, taking over a play of it under way from its start (the tune had not begun).
+void Audio::tune_decoded(int tune, bool decoded) {
+    for (Sound& sound : clips_) {
+        if (sound.tune != tune) continue;
+        if (decoded) {
+            sound.music.reset();
+            return;
+        }
+        sound.tune = -1;
+        if (stream_.tune != tune) return;
+        stream_.tune = -1;
+        if (play_music(sound) && (paused_ || stream_.held)) Mix_PauseMusic();
+        return;
+    }
+}
+
 int Audio::current_channel(Voice voice) const {
     if (!open_ || voice < 0) return -1;
     const int ch = voice % kSlots;
@@ -156,10 +180,12 @@ int Audio::current_channel(Voice voice) const {
 
 void Audio::stop(Voice voice) {
     const int ch = current_channel(voice);
-    if (ch == kStream)
+    if (ch == kStream) {
         halt_stream();
-    else if (ch >= 0)
+        stream_.tune = -1;
+    } else if (ch >= 0) {
         Mix_HaltChannel(ch);
+    }
 }
 
 bool Audio::playing(Voice voice) const {
@@ -169,7 +195,7 @@ bool Audio::playing(Voice voice) const {
 }
 
 bool Audio::stream_playing() const {
-    return tune_streams_ ? page_audio::tune_playing() : Mix_PlayingMusic() != 0;
+    return stream_.tune >= 0 ? page_audio::tune_playing() : Mix_PlayingMusic() != 0;
 }
 
 void Audio::pause_all() {

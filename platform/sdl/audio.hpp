@@ -43,10 +43,16 @@ class Audio : public engine::Audio {
         int plays = 0; // how many sounds this channel (or the stream) has been given
         bool held = false;
     };
+    // The stream's current play, and the page's tune when the browser plays it.
+    struct Stream : Channel {
+        bool loop = false;
+        int volume = 0;
+        int tune = -1;
+    };
     struct Sound {
         ChunkPtr chunk; // a short clip, decoded
         MusicPtr music; // or a long one, streamed
-        int tune = -1;  // or, on the page, a long one the browser plays
+        int tune = -1;  // on the page, a long one the browser plays once it has decoded it
         bool streamed() const { return music || tune >= 0; }
     };
     // The channel behind a voice if the voice is still that channel's current play; the stream
@@ -55,6 +61,8 @@ class Audio : public engine::Audio {
     Voice next_voice(int channel);
     Sound open(const std::string& file) const;
     bool stream_playing() const;
+    bool play_music(const Sound& sound);
+    void tune_decoded(int tune, bool decoded);
 
     std::string sound_dir_;
     LogFn log_;
@@ -63,8 +71,7 @@ class Audio : public engine::Audio {
     std::vector<Sound> clips_;
     std::unordered_map<std::string, Clip> by_path_;
     std::vector<Channel> channels_;
-    Channel stream_;
-    bool tune_streams_ = false; // the stream's current play is the page's tune, not SDL_mixer's
+    Stream stream_;
 };
 
 } // namespace sdl

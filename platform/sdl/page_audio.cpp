@@ -6,9 +6,20 @@
 #include <SDL2/SDL_mixer.h>
 #include <emscripten.h>
 
+namespace sdl::page_audio {
+namespace {
+std::function<void(int, bool)> decoded_told;
+}
+} // namespace sdl::page_audio
+
 // Whether the mixer has a sound to play, paused or not; asked by the page after each callback.
 extern "C" EMSCRIPTEN_KEEPALIVE int storygame_mixer_busy() {
     return Mix_Playing(-1) > 0 || Mix_PlayingMusic() ? 1 : 0;
+}
+
+// The browser's answer for a tune handed to it.
+extern "C" EMSCRIPTEN_KEEPALIVE void storygame_tune_decoded(int tune, int decoded) {
+    if (sdl::page_audio::decoded_told) sdl::page_audio::decoded_told(tune, decoded != 0);
 }
 
 namespace sdl::page_audio {
@@ -60,13 +71,17 @@ EM_JS(int, tune_open, (const void* bytes, int size), {
     }
     var tune = { buffer: null, failed: false };
     var id = tunes.list.push(tune) - 1;
-    context.decodeAudioData(HEAPU8.slice(bytes, bytes + size).buffer).then(function (buffer) {
+    // The callbacks, as every browser takes them; the promise some also return is answered by them.
+    var decoding = context.decodeAudioData(HEAPU8.slice(bytes, bytes + size).buffer, function (buffer) {
         tune.buffer = buffer;
+        _storygame_tune_decoded(id, 1);
         if (tunes.now && tunes.now.tune === tune) tunes.sound(tunes.now);
     }, function (e) {
         tune.failed = true;
-        console.error('the browser cannot decode a tune: ' + e);
+        console.warn('the browser cannot decode the tune, the game mixer plays it: ' + e);
+        _storygame_tune_decoded(id, 0);
     });
+    if (decoding && decoding.catch) decoding.catch(function () {});
     return id;
 });
 
@@ -158,6 +173,10 @@ void pause_tune() {
 
 void resume_tune() {
     tune_pause(0);
+}
+
+void on_decoded(std::function<void(int tune, bool decoded)> told) {
+    decoded_told = std::move(told);
 }
 
 bool tune_playing() {

@@ -11,14 +11,18 @@
 // speakers, which stops its callbacks, and put back as the next sound is played.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace sdl::page_audio {
 
 #ifdef __EMSCRIPTEN__
 // Hands a file to the browser to decode; -1 when the page has no sound or the browser cannot
-// decode Ogg Vorbis, and the mixer streams the file.
+// decode Ogg Vorbis, and the mixer streams the file. The browser answers later, on_decoded.
 int open_tune(const std::string& file);
+// Who is told, once for each tune opened, whether the browser decoded it: a tune it could not
+// decode after all never sounds.
+void on_decoded(std::function<void(int tune, bool decoded)> told);
 // Plays a tune from its start, in place of the one playing.
 void play_tune(int tune, bool loop, float volume);
 void halt_tune();
@@ -40,6 +44,7 @@ void wake_mixer();
 inline int open_tune(const std::string&) {
     return -1;
 }
+inline void on_decoded(std::function<void(int, bool)>) {}
 inline void play_tune(int, bool, float) {}
 inline void halt_tune() {}
 inline void pause_tune() {}
