@@ -4,7 +4,9 @@
 // trace lines on the console (?trace=1); the menu is also compared with the desktop screenshot
 // of the same moment. The page is also an app: Chromium finds it installable, a first visit
 // transfers under 2 MB, and after it the page plays into scene 1 with the network gone; the menu's
-// first frame after navigation is printed, cold and warm. Hidden, the page is still and silent.
+// first frame after navigation is printed, cold and warm. Hidden, the page is still and silent,
+// and its tune, which the browser plays, goes on from where it was when shown; where the browser
+// cannot decode the tune the game's mixer plays it.
 // Music switched off behind the grown-ups' gate stays off after a reload. The keyboard plays Play
 // and scene 1's card, target and first piece, and a gamepad on the Gamepad API presses Play.
 // On a phone's and a tablet's page Play is on screen and starts scene 1, and on the tablet a thumb
