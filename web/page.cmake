@@ -5,6 +5,7 @@ add_library(platform_sdl STATIC ${SDL_SOURCES})
 include_root(platform_sdl PUBLIC platform/sdl)
 target_link_libraries(platform_sdl PUBLIC engine SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
                       SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
+target_include_directories(platform_sdl SYSTEM PRIVATE "${CMAKE_SOURCE_DIR}/third_party/nanosvg")
 
 # SDL2's JavaScript needs these library functions; a response file keeps the '$' intact.
 set(web_js_funcs "${CMAKE_BINARY_DIR}/sdl_js_funcs.rsp")

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <vector>
 
 namespace sdl {
@@ -10,7 +9,6 @@ namespace sdl {
 namespace {
 struct Attribute {
     std::string_view name, value;
-    std::size_t begin, end; // the whole attribute, within the tag
 };
 
 bool space(char c) {
@@ -34,7 +32,7 @@ bool attributes(std::string_view tag, std::vector<Attribute>& out) {
         const char quote = tag[i++];
         const std::size_t close = tag.find(quote, i);
         if (close == std::string_view::npos) return false;
-        out.push_back({name, tag.substr(i, close - i), begin, close + 1});
+        out.push_back({name, tag.substr(i, close - i)});
         i = close + 1;
     }
 }
@@ -58,11 +56,7 @@ int numbers(std::string_view text, std::array<double, 4>& out) {
 }
 } // namespace
 
-std::optional<std::string> reframe_svg(std::string_view svg, int width, int height, int x, int y, int part_w,
-                                       int part_h) {
-    if (width <= 0 || height <= 0 || part_w <= 0 || part_h <= 0 || x < 0 || y < 0 || x + part_w > width ||
-        y + part_h > height)
-        return std::nullopt;
+std::optional<std::array<double, 4>> svg_view_box(std::string_view svg) {
     const std::size_t open = svg.find("<svg");
     if (open == std::string_view::npos || open + 4 >= svg.size() || !space(svg[open + 4]))
         return std::nullopt;
@@ -90,27 +84,7 @@ std::optional<std::string> reframe_svg(std::string_view svg, int width, int heig
         box = {0, 0, w[0], h[0]};
     }
     if (box[2] <= 0 || box[3] <= 0) return std::nullopt;
-
-    // The part's share of the view, in the drawing's own units.
-    const double unit_x = box[2] / width, unit_y = box[3] / height;
-    char frame[240];
-    std::snprintf(frame, sizeof frame,
-                  " width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\" preserveAspectRatio=\"none\"",
-                  part_w, part_h, box[0] + x * unit_x, box[1] + y * unit_y, part_w * unit_x, part_h * unit_y);
-    std::string out;
-    out.reserve(svg.size() + sizeof frame);
-    out.append(svg.substr(0, open + 4));
-    std::size_t at = 0;
-    for (const Attribute& a : attrs) {
-        if (a.name != "viewBox" && a.name != "width" && a.name != "height" && a.name != "preserveAspectRatio")
-            continue;
-        out.append(tag.substr(at, a.begin - at));
-        at = a.end;
-    }
-    out.append(tag.substr(at));
-    out.append(frame);
-    out.append(svg.substr(close));
-    return out;
+    return box;
 }
 
 bool svg_has_picture(std::string_view svg) {
@@ -120,8 +94,7 @@ bool svg_has_picture(std::string_view svg) {
     const auto has = [&](std::string_view attribute) {
         return tag.find(attribute) != std::string_view::npos;
     };
-    if ((has(" width=") && has(" height=")) || has(" viewBox=") || reframe_svg(svg, 1, 1, 0, 0, 1, 1))
-        return true;
+    if ((has(" width=") && has(" height=")) || has(" viewBox=") || svg_view_box(svg)) return true;
     for (const char* shape : {"<path", "<rect", "<circle", "<ellipse", "<polygon", "<polyline", "<line"})
         if (svg.find(shape) != std::string_view::npos) return true;
     return false;

@@ -1,24 +1,21 @@
-// Reframing an SVG: rewrites its root element so that it rasterises to exactly `width` x `height`
-// pixels (stretched if those have other proportions than the drawing), of which only the part of
-// `part_w` x `part_h` pixels at (`x`, `y`) from the top-left is produced. That lets a large drawing
-// be rasterised in tiles, only where it is seen, and a drawing be fitted to its drawn size without
-// a second resampling.
+// The frame of an SVG: the view box its root element gives (its viewBox, or else its width and
+// height), which is what a drawing is stretched to when rasterised at any size, whole or in parts
+// (svg_shapes.hpp).
 #pragma once
 
+#include <array>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace sdl {
 
-// Empty when the root element is not one this understands (no usable viewBox or size); the
-// caller then rasterises the file as it is.
-std::optional<std::string> reframe_svg(std::string_view svg, int width, int height, int x, int y, int part_w,
-                                       int part_h);
+// The root's view box (x, y, width, height, in the drawing's own units); empty when the root is
+// not one this understands (no usable viewBox or size, an empty drawing).
+std::optional<std::array<double, 4>> svg_view_box(std::string_view svg);
 
-// Whether SDL_image can make a picture of the text at all: an <svg> root with a size the reframe
-// understands, or shapes to take a size from. SDL_image leaks what it parsed when it cannot, so
-// text that fails this is never handed to it.
+// Whether the text holds a picture at all: an <svg> root with a size or a view box, or shapes
+// to take a size from. Text that fails this is refused before it is parsed (SDL_image, which the
+// start-up check asks, leaks what it parsed when it cannot make a picture of it).
 bool svg_has_picture(std::string_view svg);
 
 } // namespace sdl

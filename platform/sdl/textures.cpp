@@ -5,7 +5,7 @@
 #include "platform/sdl/asset_proof.hpp"
 #include "platform/sdl/blit.hpp"
 #include "platform/sdl/damage.hpp"
-#include "platform/sdl/svg_frame.hpp"
+#include "platform/sdl/svg_shapes.hpp"
 
 #include <SDL2/SDL_image.h>
 
@@ -31,6 +31,9 @@ namespace {
 // drawing is stretched instead.
 constexpr int kLargestRaster = 8192;
 constexpr std::uint64_t kKeepFrames = 300; // about five seconds at 60 frames a second
+// A drawing's parsed shapes outlast its last piece of work by a second or two (the work still to
+// do keeps them too), so a pan's next strip finds them.
+constexpr std::uint64_t kKeepShapesFrames = 60;
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr std::size_t kPrefetchSizesPerImage = 4; // a burst of particles asks for many sizes
 // About the side of a tile: small enough that a strip of them is a quick rasterisation as the
@@ -110,14 +113,11 @@ void mirror(SDL_Surface* s, bool flip_x, bool flip_y) {
         for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
 }
 
-SurfacePtr decode(std::string_view bytes, bool svg, int width) {
-    if (svg && !svg_has_picture(bytes)) {
-        SDL_SetError("not a drawing");
-        return nullptr;
-    }
+// A picture file (PNG) at its own size.
+SurfacePtr decode(std::string_view bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
-    SurfacePtr s(svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0));
+    SurfacePtr s(IMG_Load_RW(rw, 0));
     SDL_RWclose(rw);
     // One layout for every raster: the software renderer's blending is quickest on ARGB8888.
     if (s && s->format->format != kFormat) s.reset(SDL_ConvertSurfaceFormat(s.get(), kFormat, 0));
@@ -150,14 +150,25 @@ std::optional<Uint32> one_colour(SDL_Surface* s, SDL_Rect r) {
     return first;
 }
 
-// The part (x, y, w, h) of the drawing rasterised at width x height; null when its root element
-// cannot be reframed.
-SurfacePtr rasterise_part(const std::vector<char>& bytes, int width, int height, SDL_Rect part) {
-    const auto framed =
-        reframe_svg({bytes.data(), bytes.size()}, width, height, part.x, part.y, part.w, part.h);
-    if (!framed) return nullptr;
-    SurfacePtr s = decode(*framed, true, 0);
-    return s && s->w == part.w && s->h == part.h ? std::move(s) : nullptr;
+// The part (x, y, w, h) of the drawing rasterised at width x height; null when the drawing has no
+// view box to stretch.
+SurfacePtr rasterise_part(const SvgShapes& shapes, int width, int height, SDL_Rect part) {
+    if (!shapes.framed()) return nullptr;
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, kFormat));
+    if (!s) return nullptr;
+    if (!shapes.rasterise(width, height, {part.x, part.y, part.w, part.h},
+                          static_cast<std::uint32_t*>(s->pixels), s->pitch))
+        return nullptr;
+    return s;
+}
+
+// A drawing with no view box at its own proportions, `width` pixels wide.
+SurfacePtr rasterise_own(const SvgShapes& shapes, int width) {
+    const auto [w, h] = shapes.own_size(width);
+    if (w <= 0 || h <= 0) return nullptr;
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFormat));
+    if (s) shapes.rasterise_own(width, static_cast<std::uint32_t*>(s->pixels), s->pitch);
+    return s;
 }
 
 } // namespace
@@ -207,48 +218,76 @@ TextureCache::Image& TextureCache::image(const std::string& name) {
 }
 
 TextureCache::Job TextureCache::job_for(const std::string& name, Image& img, RasterSize size, bool flip_x,
-                                        bool flip_y) const {
-    return {name,        &img,      size,    flip_x,   flip_y,       nullptr, false, {},
-            max_pixels_, img.bytes, img.svg, img.hash, store_.get(), {},      0};
+                                        bool flip_y) {
+    Job job{};
+    job.name = name;
+    job.image = &img;
+    job.size = size;
+    job.flip_x = flip_x;
+    job.flip_y = flip_y;
+    job.max_side = max_pixels_;
+    job.bytes = img.bytes;
+    job.svg = img.svg;
+    job.hash = img.hash;
+    job.store = store_.get();
+    if (img.svg && img.bytes) {
+        if (!img.drawing) img.drawing = std::make_shared<SvgDrawing>(img.bytes);
+        img.drawing_used = frame_;
+        job.drawing = img.drawing;
+    }
+    return job;
 }
 
 void TextureCache::rasterise(Job& job) {
-    const std::vector<char>& file = *job.bytes;
     const RasterSize size = job.size;
+    if (!job.svg) {
+        const std::vector<char>& file = *job.bytes;
+        if (!(job.surface = decode({file.data(), file.size()}))) {
+            job.error = IMG_GetError();
+            return;
+        }
+        if (job.flip_x || job.flip_y) mirror(job.surface.get(), job.flip_x, job.flip_y);
+        job.opaque = opaque(job.surface.get(), {0, 0, job.surface->w, job.surface->h});
+        return;
+    }
+    const std::size_t file_size = job.drawing->file().size();
     if (job.part) {
         // A mirrored drawing's part is the art's part on the other side, mirrored.
         SDL_Rect art = *job.part;
         if (job.flip_x) art.x = size.w - art.x - art.w;
         if (job.flip_y) art.y = size.h - art.y - art.h;
-        const RasterStore::Key key{job.hash, file.size(), size.w, size.h, art, job.flip_x, job.flip_y};
+        const RasterStore::Key key{job.hash, file_size, size.w, size.h, art, job.flip_x, job.flip_y};
         if (job.store && (job.surface = job.store->load(key))) return;
-        job.surface = rasterise_part(file, size.w, size.h, art);
+        const SvgShapes* shapes = job.drawing->shapes();
+        job.surface = shapes ? rasterise_part(*shapes, size.w, size.h, art) : nullptr;
         if (job.surface && (job.flip_x || job.flip_y)) mirror(job.surface.get(), job.flip_x, job.flip_y);
         if (job.store && job.surface) job.store->keep(key, *job.surface);
         return;
     }
-    // Drawings only: a picture file is read as quickly as a kept raster would be.
-    const RasterStore::Key key{job.hash,   file.size(), size.w, size.h, {0, 0, size.w, size.h},
+    const RasterStore::Key key{job.hash,   file_size, size.w, size.h, {0, 0, size.w, size.h},
                                job.flip_x, job.flip_y};
-    if (job.store && job.svg) {
-        if ((job.surface = job.store->load(key))) {
-            job.opaque = opaque(job.surface.get(), {0, 0, size.w, size.h});
-            return;
-        }
-    }
-    SurfacePtr s = job.svg ? rasterise_part(file, size.w, size.h, {0, 0, size.w, size.h}) : nullptr;
-    const std::string_view bytes(file.data(), file.size());
-    if (!s) s = decode(bytes, job.svg, size.w);
-    if (s && job.svg && s->h < size.h - 1) {
-        // The art is wider than drawn: rasterise wide enough for the height too.
-        const float aspect = static_cast<float>(s->w) / static_cast<float>(s->h);
-        s = decode(bytes, true, std::min(job.max_side, static_cast<int>(std::ceil(size.h * aspect - 0.01f))));
-    }
-    if (!s) {
-        job.error = IMG_GetError();
+    if (job.store && (job.surface = job.store->load(key))) {
+        job.opaque = opaque(job.surface.get(), {0, 0, size.w, size.h});
         return;
     }
-    if (job.svg && (std::abs(s->w - size.w) > 1 || std::abs(s->h - size.h) > 1)) {
+    const SvgShapes* shapes = job.drawing->shapes();
+    if (!shapes) {
+        job.error = "not a drawing";
+        return;
+    }
+    SurfacePtr s = rasterise_part(*shapes, size.w, size.h, {0, 0, size.w, size.h});
+    if (!s) s = rasterise_own(*shapes, size.w);
+    if (s && !shapes->framed() && s->h < size.h - 1) {
+        // The art is wider than drawn: rasterise wide enough for the height too.
+        const float aspect = static_cast<float>(s->w) / static_cast<float>(s->h);
+        s = rasterise_own(*shapes,
+                          std::min(job.max_side, static_cast<int>(std::ceil(size.h * aspect - 0.01f))));
+    }
+    if (!s) {
+        job.error = "cannot rasterise it";
+        return;
+    }
+    if (std::abs(s->w - size.w) > 1 || std::abs(s->h - size.h) > 1) {
         // Other proportions than the art: stretched once here rather than at every draw.
         SurfacePtr fitted(SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, kFormat));
         if (fitted && SDL_SoftStretchLinear(s.get(), nullptr, fitted.get(), nullptr) == 0)
@@ -256,7 +295,7 @@ void TextureCache::rasterise(Job& job) {
     }
     if (job.flip_x || job.flip_y) mirror(s.get(), job.flip_x, job.flip_y);
     job.opaque = opaque(s.get(), {0, 0, s->w, s->h});
-    if (job.store && job.svg) job.store->keep(key, *s);
+    if (job.store) job.store->keep(key, *s);
     job.surface = std::move(s);
 }
 
@@ -586,9 +625,10 @@ std::vector<SDL_Rect> TextureCache::runs_of(const TileSet& set, std::vector<std:
 
 bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<int, int>>& missing,
                               bool one_run) {
-    // One rasterisation per run of missing tiles (runs_of), side by side; on a single CPU one
-    // for them all, since every rasterisation parses the whole file again. `one_run`: only the
-    // first tiles of the first run, to spread the work of a margin over frames.
+    // One rasterisation per run of missing tiles (runs_of), side by side, from one parse of the
+    // drawing; on a single CPU one for them all, since each rasterisation places every shape of
+    // the drawing again. `one_run`: only the first tiles of the first run, to spread the work of a
+    // margin over frames.
     struct Part {
         SDL_Rect rect;
         SurfacePtr surface;
@@ -603,11 +643,14 @@ bool TextureCache::make_tiles(Image& img, TileSet& set, std::vector<std::pair<in
         parts.clear();
         parts.push_back({all, nullptr});
     }
+    std::vector<Job> jobs;
+    for (const Part& p : parts) {
+        jobs.push_back(job_for({}, img, set.size, set.flip_x, set.flip_y));
+        jobs.back().part = p.rect;
+    }
     side_by_side(parts.size(), cpus, [&](std::size_t i) {
-        Job job{{},          nullptr,   set.size, set.flip_x, set.flip_y,   nullptr,       false, {},
-                max_pixels_, img.bytes, true,     img.hash,   store_.get(), parts[i].rect, 0};
-        rasterise(job);
-        parts[i].surface = std::move(job.surface);
+        rasterise(jobs[i]);
+        parts[i].surface = std::move(jobs[i].surface);
     });
     made_here_ += parts.size();
     for (Part& part : parts) {
@@ -786,6 +829,7 @@ void TextureCache::end_frame() {
     if (frame_ % 60 != 0) return;
     const auto stale = [&](std::uint64_t last_used) { return frame_ - last_used > kKeepFrames; };
     for (auto& [name, img] : images_) {
+        if (img.drawing && frame_ - img.drawing_used > kKeepShapesFrames) img.drawing.reset();
         std::erase_if(img.rasters, [&](const Raster& r) { return !r.wanted && stale(r.last_used); });
         for (TileSet& set : img.tile_sets)
             std::erase_if(set.tiles, [&](const TileEntry& t) { return !t.wanted && stale(t.last_used); });

@@ -1,5 +1,6 @@
 // TextureCache: sprite art as textures. An SVG is rasterised at the pixel size it is shown at
-// (stretched to it when the drawn size has other proportions than the art), and which raster a
+// (stretched to it when the drawn size has other proportions than the art), from its shapes
+// parsed once for the work at hand (svg_shapes.hpp), and which raster a
 // drawing whose size changes is drawn from follows raster_size.hpp, so a scale tween makes no
 // raster on its way. A drawing larger than the screen (a background the camera pans over) is kept
 // in tiles, of which only those in view, and a margin around it, are rasterised; tiles of one
@@ -19,6 +20,7 @@
 #include "platform/sdl/raster_store.hpp"
 #include "platform/sdl/raster_worker.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
+#include "platform/sdl/svg_shapes.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -175,7 +177,11 @@ class TextureCache {
         std::uint64_t made = 0; // whole rasters
         // The file, kept to re-rasterise without the disk; shared with the work on the worker.
         std::shared_ptr<const std::vector<char>> bytes;
-        std::uint64_t hash = 0; // content_hash of the bytes, while the first frame is stored
+        // A drawing's shapes, parsed once for the work on it and let go a little after the last
+        // piece (kept on by any piece still to do).
+        std::shared_ptr<SvgDrawing> drawing;
+        std::uint64_t drawing_used = 0; // the frame that last gave work on it
+        std::uint64_t hash = 0;         // content_hash of the bytes, while the first frame is stored
         AskedSizes asked;
         std::vector<Raster> rasters;
         std::vector<TileSet> tile_sets;
@@ -191,6 +197,7 @@ class TextureCache {
         int max_side = 8192; // the largest raster side the renderer takes
         std::shared_ptr<const std::vector<char>> bytes;
         bool svg = false;
+        std::shared_ptr<const SvgDrawing> drawing; // a drawing's: its shapes
         std::uint64_t hash = 0;
         RasterStore* store = nullptr; // the first frame's: read from and kept in it
         std::optional<SDL_Rect> part; // tiles: this part of the drawing at `size`
@@ -200,7 +207,7 @@ class TextureCache {
     };
 
     Image& image(const std::string& name);
-    Job job_for(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y) const;
+    Job job_for(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y);
     static void rasterise(Job& job); // touches nothing shared: runs on worker threads
     Texture adopt(Job& job);
     bool adopt_tiles(Job& job);

@@ -19,6 +19,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -629,28 +630,18 @@ TEST(ViewFitDraw, TheFrameAndWhatLiesBeyondItAreDrawnWhereTheViewSays) {
     }
 }
 
-TEST(ReframedSvg, TheRootIsRewrittenOrLeftAlone) {
-    const std::string with_box =
-        R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="40" )"
-        R"(height="20" viewBox="0 0 4 2" preserveAspectRatio="xMidYMid"><rect stroke-width="1"/></svg>)";
-    const auto band = sdl::reframe_svg(with_box, 100, 50, 0, 10, 100, 20);
-    ASSERT_TRUE(band);
-    EXPECT_NE(band->find(R"(width="100" height="20" viewBox="0 0.4 4 0.8" preserveAspectRatio="none")"),
-              std::string::npos)
-        << *band;
-    EXPECT_EQ(band->find("xMidYMid"), std::string::npos);
-    EXPECT_NE(band->find(R"(<rect stroke-width="1"/>)"), std::string::npos); // only the root changes
+TEST(SvgViewBox, TheRootsBoxOrItsSize) {
+    using Box = std::array<double, 4>;
+    EXPECT_EQ(sdl::svg_view_box(R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" width="40" )"
+                                R"(height="20" viewBox="-1 0.5 4 2"><rect stroke-width="1"/></svg>)"),
+              (Box{-1, 0.5, 4, 2}));
     // Without a viewBox the size stands for it.
-    const auto sized = sdl::reframe_svg(R"(<svg width="8px" height="4px"><g/></svg>)", 16, 8, 0, 0, 16, 8);
-    ASSERT_TRUE(sized);
-    EXPECT_NE(sized->find(R"(viewBox="0 0 8 4")"), std::string::npos) << *sized;
-    // What it cannot frame it leaves to the plain rasteriser.
-    for (const char* odd :
-         {R"(<svg width="100%" height="50%"></svg>)", "<svg viewBox=\"0 0 1\"></svg>", "no svg here",
-          R"(<svg width="8" height="4"/>)", R"(<svg width="8" height='4></svg>)"})
-        EXPECT_FALSE(sdl::reframe_svg(odd, 10, 10, 0, 0, 10, 10)) << odd;
-    EXPECT_FALSE(sdl::reframe_svg(with_box, 10, 10, 0, 5, 10, 6)); // rows past the bottom
-    EXPECT_FALSE(sdl::reframe_svg(with_box, 10, 10, 6, 0, 5, 10)); // columns past the right
+    EXPECT_EQ(sdl::svg_view_box(R"(<svg width="8px" height="4px"><g/></svg>)"), (Box{0, 0, 8, 4}));
+    // What it cannot frame is drawn at its own proportions.
+    for (const char* odd : {R"(<svg width="100%" height="50%"></svg>)", "<svg viewBox=\"0 0 1\"></svg>",
+                            "no svg here", R"(<svg width="8" height="4"/>)",
+                            R"(<svg width="8" height='4></svg>)", R"(<svg viewBox="0 0 0 4"></svg>)"})
+        EXPECT_FALSE(sdl::svg_view_box(odd)) << odd;
 }
 
 TEST(RasterSteps, StepsOfAQuarter) {
