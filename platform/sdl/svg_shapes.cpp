@@ -98,47 +98,72 @@ struct SvgShapes::View {
 
 namespace {
 
-// A copy of the shapes, for one rasterisation to place and drop (nsvgDelete).
-NSVGimage* copy_of(const NSVGimage& from) {
-    auto* image = static_cast<NSVGimage*>(SDL_calloc(1, sizeof(NSVGimage)));
-    if (!image) return nullptr;
-    NSVGshape** next_shape = &image->shapes;
+// A copy of the shapes for one rasterisation to place: its shapes, paths, points and gradients
+// each in one block (rather than nanosvg's allocation apiece), linked as nanosvg links them.
+struct Placed {
+    explicit Placed(const NSVGimage& from);
+    Placed(const Placed&) = delete;
+    Placed& operator=(const Placed&) = delete;
+    NSVGimage image{};
+    std::vector<NSVGshape> shapes;
+    std::vector<NSVGpath> paths;
+    std::vector<float> points;
+    std::unique_ptr<NSVGgradient[]> gradients; // each of a size of its own, in NSVGgradient steps
+};
+
+bool has_gradient(const NSVGpaint& paint) {
+    return paint.type == NSVG_PAINT_LINEAR_GRADIENT || paint.type == NSVG_PAINT_RADIAL_GRADIENT;
+}
+
+// NSVGgradient steps a gradient of `stops` takes.
+std::size_t gradient_steps(int stops) {
+    const std::size_t bytes =
+        sizeof(NSVGgradient) + sizeof(NSVGgradientStop) * static_cast<std::size_t>(stops - 1);
+    return (bytes + sizeof(NSVGgradient) - 1) / sizeof(NSVGgradient);
+}
+
+Placed::Placed(const NSVGimage& from) : image(from) {
+    std::size_t n_shapes = 0, n_paths = 0, n_points = 0, n_steps = 0;
     for (const NSVGshape* s = from.shapes; s; s = s->next) {
-        auto* shape = static_cast<NSVGshape*>(SDL_malloc(sizeof(NSVGshape)));
-        if (!shape) break;
-        *shape = *s;
-        shape->paths = nullptr;
-        shape->next = nullptr;
-        *next_shape = shape;
-        next_shape = &shape->next;
-        for (NSVGpaint* paint : {&shape->fill, &shape->stroke})
-            if (paint->type == NSVG_PAINT_LINEAR_GRADIENT || paint->type == NSVG_PAINT_RADIAL_GRADIENT) {
-                const std::size_t size =
-                    sizeof(NSVGgradient) +
-                    sizeof(NSVGgradientStop) * static_cast<std::size_t>(paint->gradient->nstops - 1);
-                auto* gradient = static_cast<NSVGgradient*>(SDL_malloc(size));
-                if (gradient) SDL_memcpy(gradient, paint->gradient, size);
-                paint->gradient = gradient;
-                if (!gradient) paint->type = NSVG_PAINT_NONE;
-            }
-        NSVGpath** next_path = &shape->paths;
+        ++n_shapes;
         for (const NSVGpath* p = s->paths; p; p = p->next) {
-            auto* path = static_cast<NSVGpath*>(SDL_malloc(sizeof(NSVGpath)));
-            if (!path) break;
-            *path = *p;
-            path->next = nullptr;
-            path->pts =
-                static_cast<float*>(SDL_malloc(sizeof(float) * 2 * static_cast<std::size_t>(p->npts)));
-            if (!path->pts) {
-                SDL_free(path);
-                break;
-            }
-            SDL_memcpy(path->pts, p->pts, sizeof(float) * 2 * static_cast<std::size_t>(p->npts));
-            *next_path = path;
-            next_path = &path->next;
+            ++n_paths;
+            n_points += 2 * static_cast<std::size_t>(p->npts);
         }
+        for (const NSVGpaint* paint : {&s->fill, &s->stroke})
+            if (has_gradient(*paint)) n_steps += gradient_steps(paint->gradient->nstops);
     }
-    return image;
+    shapes.reserve(n_shapes);
+    paths.reserve(n_paths);
+    points.reserve(n_points);
+    gradients = std::make_unique<NSVGgradient[]>(n_steps);
+    std::size_t step = 0;
+    NSVGshape** next_shape = &image.shapes;
+    for (const NSVGshape* s = from.shapes; s; s = s->next) {
+        NSVGshape& shape = shapes.emplace_back(*s);
+        *next_shape = &shape;
+        next_shape = &shape.next;
+        for (NSVGpaint* paint : {&shape.fill, &shape.stroke})
+            if (has_gradient(*paint)) {
+                const std::size_t steps = gradient_steps(paint->gradient->nstops);
+                std::memcpy(&gradients[step], paint->gradient,
+                            sizeof(NSVGgradient) + sizeof(NSVGgradientStop) *
+                                                       static_cast<std::size_t>(paint->gradient->nstops - 1));
+                paint->gradient = &gradients[step];
+                step += steps;
+            }
+        NSVGpath** next_path = &shape.paths;
+        for (const NSVGpath* p = s->paths; p; p = p->next) {
+            NSVGpath& path = paths.emplace_back(*p);
+            const std::size_t at = points.size();
+            points.insert(points.end(), p->pts, p->pts + 2 * static_cast<std::ptrdiff_t>(p->npts));
+            path.pts = points.data() + at;
+            *next_path = &path;
+            next_path = &path.next;
+        }
+        *next_path = nullptr;
+    }
+    *next_shape = nullptr;
 }
 
 std::size_t bytes_of(const NSVGimage& image) {
@@ -194,10 +219,6 @@ void cull(NSVGimage* image, float scale, int w, int h) {
             continue;
         }
         *link = s->next;
-        nsvg__deletePaths(s->paths);
-        nsvg__deletePaint(&s->fill);
-        nsvg__deletePaint(&s->stroke);
-        SDL_free(s);
     }
 }
 
@@ -249,12 +270,10 @@ std::unique_ptr<SvgShapes> SvgShapes::parse(std::string_view text) {
     shapes->box_ = svg_view_box(text);
     if (!shapes->box_) {
         // Its own size, which nanosvg may take from the shapes' bounds.
-        NSVGimage* placed = copy_of(*shapes->image_);
-        if (!placed) return nullptr;
-        place(placed, *shapes->view_);
-        shapes->own_w_ = placed->width;
-        shapes->own_h_ = placed->height;
-        nsvgDelete(placed);
+        Placed placed(*shapes->image_);
+        place(&placed.image, *shapes->view_);
+        shapes->own_w_ = placed.image.width;
+        shapes->own_h_ = placed.image.height;
         if (!(shapes->own_w_ > 0) || !(shapes->own_h_ > 0)) return nullptr;
     }
     return shapes;
@@ -280,11 +299,9 @@ bool SvgShapes::rasterise(int width, int height, Part part, std::uint32_t* pixel
               NSVG_ALIGN_NONE,
               static_cast<float>(part.w),
               static_cast<float>(part.h)};
-    NSVGimage* placed = copy_of(*image_);
-    if (!placed) return false;
-    place(placed, view);
-    draw(placed, 1.0f, part.w, part.h, pixels, pitch);
-    nsvgDelete(placed);
+    Placed placed(*image_);
+    place(&placed.image, view);
+    draw(&placed.image, 1.0f, part.w, part.h, pixels, pitch);
     return true;
 }
 
@@ -295,11 +312,9 @@ std::array<int, 2> SvgShapes::own_size(int width) const {
 
 void SvgShapes::rasterise_own(int width, std::uint32_t* pixels, int pitch) const {
     const auto [w, h] = own_size(width);
-    NSVGimage* placed = copy_of(*image_);
-    if (!placed) return;
-    place(placed, *view_);
-    draw(placed, static_cast<float>(width) / own_w_, w, h, pixels, pitch);
-    nsvgDelete(placed);
+    Placed placed(*image_);
+    place(&placed.image, *view_);
+    draw(&placed.image, static_cast<float>(width) / own_w_, w, h, pixels, pitch);
 }
 
 const SvgShapes* SvgDrawing::shapes() const {

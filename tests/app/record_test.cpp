@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -148,10 +149,16 @@ TEST(Record, AWindowDrawsAFreshSeedAtEachStartAndSeedFixesTheGatesOrder) {
     testing_support::TempDir dir("storygame_seed");
     const auto seed_of = [&](const std::string& extra) {
         const std::string rec = dir.file("window.txt");
-        std::system(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s INT 2 '" +
-                     std::string(STORYGAME_BINARY) + "' --settings '" + dir.file("settings") +
-                     "' --record '" + rec + "' " + extra + " >/dev/null 2>&1")
-                        .c_str());
+        // Interrupted before SDL is there to turn the signal into a quit (a start slowed by a
+        // loaded machine), the program ends without a recording: then it is given longer.
+        std::filesystem::remove(rec);
+        for (const char* seconds : {"2", "10"}) {
+            std::system(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s INT " +
+                         std::string(seconds) + " '" + std::string(STORYGAME_BINARY) + "' --settings '" +
+                         dir.file("settings") + "' --record '" + rec + "' " + extra + " >/dev/null 2>&1")
+                            .c_str());
+            if (std::filesystem::exists(rec)) break;
+        }
         const std::string header = lines_of(rec).at(0);
         return header.substr(header.find("--seed ") + 7,
                              header.find(" --input") - header.find("--seed ") - 7);
