@@ -242,6 +242,7 @@ void Renderer::run(const Copy& c, const SDL_Rect& clip) {
                  (c.flip & SDL_FLIP_HORIZONTAL) != 0, (c.flip & SDL_FLIP_VERTICAL) != 0);
             return;
         }
+    if (surface_ && c.crisp && resampled_.draw_turned(c, surface_, clip, tint)) return;
     std::optional<ResampledCopies::Ready> ready;
     if (c.prepared) ready = resampled_.get(c);
     if (surface_ && ready)

@@ -160,19 +160,16 @@ bool ResampledCopies::scale(Made& m, const Copy& c) {
     return ok;
 }
 
+namespace {
 // Each pixel of the copy's bounds takes the raster's pixel under its centre, turned back about
-// the copy's centre and mirrored as asked; outside the drawing it is clear.
-bool ResampledCopies::turn(Made& m, const Copy& c) {
-    const Source* s = source(c);
-    if (!s) return false;
-    const SDL_Rect src = c.whole ? SDL_Rect{0, 0, s->w, s->h} : c.src;
-    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > s->w || src.y + src.h > s->h)
+// the copy's centre and mirrored as asked; outside the drawing it is clear. Rows `y0` to before
+// `y1` of the bounds are made, each into row(y), and done(y) is told when it is.
+template <class Row, class Done>
+bool turn_rows(const Copy& c, const Pixels& s, int y0, int y1, Row&& row, Done&& done) {
+    const SDL_Rect src = c.whole ? SDL_Rect{0, 0, s.w, s.h} : c.src;
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > s.w || src.y + src.h > s.h)
         return false;
     const SDL_Rect box = c.bounds;
-    void* pixels = nullptr;
-    int pitch = 0;
-    const SDL_Rect all{0, 0, box.w, box.h};
-    if (SDL_LockTexture(m.texture.get(), &all, &pixels, &pitch) != 0) return false;
     const double rad = c.angle * M_PI / 180, cs = std::cos(rad), sn = std::sin(rad);
     const double w = whole(c.dst.w), h = whole(c.dst.h);
     const double px = whole(c.dst.x) + c.center.x, py = whole(c.dst.y) + c.center.y;
@@ -183,10 +180,9 @@ bool ResampledCopies::turn(Made& m, const Copy& c) {
     const auto fixed = [](double v) { return static_cast<std::int32_t>(std::lround(v * 65536)); };
     const std::int32_t dx = fixed(step_x), dy = fixed(step_y);
     const int last_x = src.w - 1, last_y = src.h - 1;
-    const Uint32* from =
-        s->data + static_cast<std::size_t>(src.y) * static_cast<std::size_t>(s->pitch) + src.x;
-    for (int y = 0; y < box.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+    const Uint32* from = s.data + static_cast<std::size_t>(src.y) * static_cast<std::size_t>(s.pitch) + src.x;
+    for (int y = std::max(0, y0); y < std::min(box.h, y1); ++y) {
+        Uint32* out = row(y);
         const double row_y = box.y + y + 0.5 - py, dx0 = box.x + 0.5 - px;
         // Where the row's first pixel falls in the drawing's own rectangle, and the pixels of the
         // row inside it.
@@ -195,7 +191,7 @@ bool ResampledCopies::turn(Made& m, const Copy& c) {
         in.meet(inside(u, cs, w));
         in.meet(inside(v, -sn, h));
         if (in.begin > in.end) in = {box.w, box.w}; // the row misses the drawing
-        std::fill(row, row + in.begin, Uint32{0});
+        std::fill(out, out + in.begin, Uint32{0});
         // In 16.16 fixed point, whose whole part is the raster's pixel.
         std::int32_t fx = fixed((flip_x ? w - u : u) * to_x + step_x * in.begin);
         std::int32_t fy = fixed((flip_y ? h - v : v) * to_y + step_y * in.begin);
@@ -208,16 +204,47 @@ bool ResampledCopies::turn(Made& m, const Copy& c) {
         };
         if (n > 0 && within(fx, dx, last_x) && within(fy, dy, last_y)) {
             for (int x = in.begin; x < in.end; ++x, fx += dx, fy += dy)
-                row[x] = from[(fy >> 16) * s->pitch + (fx >> 16)];
+                out[x] = from[(fy >> 16) * s.pitch + (fx >> 16)];
         } else {
             for (int x = in.begin; x < in.end; ++x, fx += dx, fy += dy)
-                row[x] = from[std::clamp(fy >> 16, 0, last_y) * s->pitch + std::clamp(fx >> 16, 0, last_x)];
+                out[x] = from[std::clamp(fy >> 16, 0, last_y) * s.pitch + std::clamp(fx >> 16, 0, last_x)];
         }
-        std::fill(row + in.end, row + box.w, Uint32{0});
+        std::fill(out + in.end, out + box.w, Uint32{0});
+        done(y);
     }
-    SDL_UnlockTexture(m.texture.get());
-    m.at = box;
     return true;
+}
+} // namespace
+
+bool ResampledCopies::turn(Made& m, const Copy& c) {
+    const Source* s = source(c);
+    if (!s) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect all{0, 0, c.bounds.w, c.bounds.h};
+    if (SDL_LockTexture(m.texture.get(), &all, &pixels, &pitch) != 0) return false;
+    const bool ok = turn_rows(
+        c, {s->data, s->pitch, s->w, s->h}, 0, c.bounds.h,
+        [&](int y) { return reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(pixels) + y * pitch); },
+        [](int) {});
+    SDL_UnlockTexture(m.texture.get());
+    m.at = c.bounds;
+    return ok;
+}
+
+bool ResampledCopies::draw_turned(const Copy& c, SDL_Surface* to, const SDL_Rect& clip, Tint tint) {
+    const Pixels p = texture_pixels(c.texture);
+    if (!p || c.bounds.w <= 0 || c.bounds.h <= 0) return false;
+    if (row_.size() < static_cast<std::size_t>(c.bounds.w)) row_.resize(static_cast<std::size_t>(c.bounds.w));
+    // A row of the bounds at a time, as it would lie in a texture made for them, blended as that
+    // texture would be.
+    const SDL_Rect box = c.bounds;
+    const Pixels row{row_.data(), box.w, box.w, 1};
+    return turn_rows(
+        c, p, clip.y - box.y, clip.y + clip.h - box.y, [&](int) { return row_.data(); },
+        [&](int y) {
+            blit(row, {0, 0, box.w, 1}, to, {box.x, box.y + y}, clip, tint, c.solid);
+        });
 }
 
 // The raster's pixels where they lie (a streaming texture of the software renderer, blit.hpp), or

@@ -4,9 +4,13 @@
 // meets, into temporary surfaces it allocates and frees each time (a turned one into two or
 // three). Both are made from the raster's pixels, read where they lie (or read back once where
 // they cannot be): a scaled copy is stretched smoothly by SDL as SDL would stretch it (and
-// mirrored after, if it is mirrored), a turned one is turned here with the nearest pixel.
+// mirrored after, if it is mirrored), a turned one is turned here with the nearest pixel. Where
+// the screen's own pixels can be drawn into, a turned copy is turned a row at a time straight into
+// them instead, within each damage rectangle, and nothing is kept for it: a burst of turning
+// confetti would otherwise hold a texture for every piece.
 #pragma once
 
+#include "platform/sdl/blit.hpp"
 #include "platform/sdl/damage.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
 
@@ -30,6 +34,10 @@ class ResampledCopies {
     };
     // Empty when it cannot: the caller draws the copy as it is.
     std::optional<Ready> get(const Copy& c);
+    // Draws a crisply turned copy straight into the surface, within `clip`: its rows are turned
+    // as they are drawn, and nothing is kept. False when its raster's pixels cannot be read
+    // where they lie.
+    bool draw_turned(const Copy& c, SDL_Surface* to, const SDL_Rect& clip, Tint tint);
     // Call once per drawn frame: lets go of what has not been drawn for a while.
     void end_frame();
 
@@ -62,6 +70,7 @@ class ResampledCopies {
     SDL_Renderer* renderer_;
     std::vector<Made> made_;
     std::vector<Source> sources_;
+    std::vector<Uint32> row_; // a turned row on its way to the surface, kept for its capacity
     std::uint64_t frame_ = 1;
 };
 

@@ -1,8 +1,10 @@
 // Scaled and turned copies resampled once into kept textures draw what SDL's software renderer
 // draws for them: a scaled one the very same pixels, a turned one the same but for a thin edge
 // where the nearest pixel falls the other way; and drawing the same copy again reuses its pixels.
+// A turned copy drawn straight into the screen draws what its kept texture would.
 #ifdef STORYGAME_HAVE_SDL
 
+#include "platform/sdl/blit.hpp"
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/resampled.hpp"
 
@@ -29,7 +31,7 @@ struct Screen {
 };
 
 // A raster with something different in every corner, a soft edge and a clear hole.
-sdl::TexturePtr art(SDL_Renderer* r, int w, int h) {
+sdl::SurfacePtr art_pixels(int w, int h) {
     sdl::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     auto* px = static_cast<Uint32*>(s->pixels);
     for (int y = 0; y < h; ++y)
@@ -40,6 +42,10 @@ sdl::TexturePtr art(SDL_Renderer* r, int w, int h) {
             px[y * s->pitch / 4 + x] = a << 24 | static_cast<Uint32>(x * 255 / w) << 16 |
                                        static_cast<Uint32>(y * 255 / h) << 8 | (x < w / 2 ? 0x30u : 0xc0u);
         }
+    return s;
+}
+sdl::TexturePtr art(SDL_Renderer* r, int w, int h) {
+    const sdl::SurfacePtr s = art_pixels(w, h);
     sdl::TexturePtr t(SDL_CreateTextureFromSurface(r, s.get()));
     SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     return t;
@@ -142,6 +148,47 @@ TEST(ResampledCopies, AMovedCopyKeepsItsPixelsAndAChangedOneGetsNewOnes) {
     // What is not drawn for a while goes.
     for (int i = 0; i < 200; ++i) resampled.end_frame();
     EXPECT_EQ(resampled.held(), 0u);
+}
+
+TEST(ResampledCopies, ATurnedCopyDrawnStraightIntoTheScreenIsTheCopyOfItsTurnedTexture) {
+    sdl::Libraries libraries{0};
+    const struct {
+        SDL_FRect dst;
+        double angle;
+        std::uint8_t flip;
+    } cases[] = {{{40, 20, 60, 50}, 30, 0},
+                 {{30, 10, 90, 70}, -135, SDL_FLIP_HORIZONTAL},
+                 {{110, 70, 90, 40}, 200, SDL_FLIP_VERTICAL}};
+    // Damage in three pieces, the last reaching past the screen.
+    const SDL_Rect clips[] = {{0, 0, kW, 37}, {0, 37, 71, 50}, {71, 37, kW, kH}};
+    for (const auto& k : cases) {
+        Screen straight, kept;
+        // The art as the software renderer's streaming texture, whose pixels can be read.
+        const sdl::SurfacePtr pixels = art_pixels(60, 50);
+        const sdl::TexturePtr a(sdl::upload(straight.renderer.get(), pixels.get()));
+        const sdl::TexturePtr b(sdl::upload(kept.renderer.get(), pixels.get()));
+        const sdl::Copy ca = copy_of(a.get(), k.dst, k.angle, k.flip),
+                        cb = copy_of(b.get(), k.dst, k.angle, k.flip);
+        const sdl::Tint tint{ca.r, ca.g, ca.b, ca.a};
+        sdl::ResampledCopies ours(straight.renderer.get()), theirs(kept.renderer.get());
+        const auto ready = theirs.get(cb);
+        ASSERT_TRUE(ready);
+        const sdl::Pixels turned = sdl::texture_pixels(ready->texture);
+        ASSERT_TRUE(turned);
+        for (const SDL_Rect& clip : clips) {
+            ASSERT_TRUE(ours.draw_turned(ca, straight.surface.get(), clip, tint));
+            sdl::blit(turned, ready->from, kept.surface.get(), {ready->at.x, ready->at.y}, clip, tint, false);
+        }
+        EXPECT_EQ(ours.held(), 0u); // nothing kept for it
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                differing += straight.at(x, y) != kept.at(x, y);
+                drawn += kept.at(x, y) != 0xff14283cu;
+            }
+        EXPECT_GT(drawn, 400) << k.angle;
+        EXPECT_EQ(differing, 0) << k.angle;
+    }
 }
 
 } // namespace
