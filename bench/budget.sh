@@ -15,7 +15,11 @@
 #           and of scene 1 waiting under its ad card, nothing moving (--idle --card);
 #   window  every frame of the whole run in that window, at both sizes, with its real presents
 #           (storygame_window_bench): the longest after the first, the 99th percentile, the frames
-#           over 16.7 ms, and the frames with no event that allocated, with their call sites;
+#           over 16.7 ms, the frames with no event that allocated and those of them with no work
+#           ahead that allocated on the main thread outside the present, with their call sites;
+#   beside  the same figures as window with one real build running beside them all the while: a
+#           fresh build of the project into a folder of its own (no compiler cache, a job a CPU,
+#           ninja's own count), started before the first run and started again whenever it ends;
 #   frames  the whole run drawn offscreen, scene by scene (storygame_play_bench), at both sizes,
 #           as it is and pinned to one CPU: first frames and frames after them;
 #   start   process start to the menu's first picture (storygame --shot 0 0 FILE) at both sizes,
@@ -45,7 +49,7 @@ if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
   sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
   exit 0
 fi
-parts=(memory idle window frames start tweens cpu page)
+parts=(memory idle window beside frames start tweens cpu page)
 for p in "$@"; do
   [[ " ${parts[*]} " == *" $p "* ]] || { echo "bench/budget.sh: no part '$p' (${parts[*]}; --help)" >&2; exit 2; }
 done
@@ -58,7 +62,8 @@ IDLE=${IDLE:-20}
 CPU=${CPU:-$(($(nproc) - 1))} # the CPU the pinned runs use
 export SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+builder="" # the process group of the build beside, while one runs
+trap '[ -z "$builder" ] || kill -TERM -- "-$builder" 2>/dev/null; rm -rf "$tmp"' EXIT
 
 load() { cut -d' ' -f1 /proc/loadavg; }
 begin() { began=$(load); }
@@ -145,7 +150,7 @@ window() {
     for i in $(seq "$RUNS"); do
       in_window ./build/storygame_window_bench --size "$size" >"$tmp/w$i" 2>/dev/null
     done
-    local label="whole run in a window at $size"
+    local label="whole run in a window at $size${builder:+, a build beside}"
     for i in $(seq "$RUNS"); do grep -o 'longest [0-9.]*' "$tmp/w$i" | awk '{print $2}'; done |
       figure "longest frame after the first, $label" ms "< 16.7"
     for i in $(seq "$RUNS"); do grep -o 'p99 [0-9.]*' "$tmp/w$i" | awk '{print $2}'; done |
@@ -154,9 +159,30 @@ window() {
       figure "  frames over 16.7 ms" "" "== 0"
     for i in $(seq "$RUNS"); do grep -o '[0-9]* of the [0-9]* frames with no event' "$tmp/w$i" | awk '{print $1}'; done |
       figure "  frames with no event that allocated" "" "== 0"
+    for i in $(seq "$RUNS"); do grep -o 'in the others: [0-9]* in [0-9]*' "$tmp/w$i" | awk '{print $6}'; done |
+      figure "  of those, with no work ahead, allocating outside the present" "" "== 0"
   done
+  if [ -n "$builder" ]; then return; fi
   # Where those allocations come from, in one more run.
   in_window ./build/storygame_window_bench --sites 2>/dev/null | sed -n '/^where/,$p'
+}
+
+# The build beside: the project built afresh into $tmp/beside, again and again, in a process group
+# of its own so that all of it ends with the measurement.
+beside() {
+  setsid bash -c '
+    while :; do
+      rm -rf "$1"
+      cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null 2>&1 || exit 1
+      CCACHE_DISABLE=1 ninja -C "$1" -j"$(nproc)" >/dev/null 2>&1 || true
+    done' _ "$tmp/beside" &
+  builder=$!
+  sleep 10 # its compilers under way
+  echo "with a build beside (ninja -j$(nproc) into a fresh folder, again whenever it ends)"
+  window
+  kill -TERM -- "-$builder" 2>/dev/null || true
+  wait "$builder" 2>/dev/null || true
+  builder=""
 }
 
 frames() {

@@ -42,6 +42,7 @@ Site sites[kSites];
 std::size_t sites_n = 0;
 std::uint64_t untallied = 0;      // allocations whose chain found no room
 thread_local bool inside = false; // backtrace() may allocate the first time it runs
+thread_local std::uint64_t here = 0;
 
 void note() {
     if (!noting.load(std::memory_order_relaxed) || inside) return;
@@ -53,6 +54,7 @@ void note() {
 
 void* counted(void* p) {
     count.fetch_add(1, std::memory_order_relaxed);
+    ++here;
     note();
     return p;
 }
@@ -93,6 +95,10 @@ bool is_allocation(const std::string& name) {
 
 std::uint64_t bench::allocations() {
     return count.load(std::memory_order_relaxed);
+}
+
+std::uint64_t bench::allocations_here() {
+    return here;
 }
 
 void bench::note_sites(bool on) {

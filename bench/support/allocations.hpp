@@ -11,6 +11,8 @@ namespace bench {
 
 // Every allocation of this process so far, on any thread.
 std::uint64_t allocations();
+// Those made on the calling thread.
+std::uint64_t allocations_here();
 
 // While on, the call chain of each allocation is noted for the frame under way.
 void note_sites(bool on);

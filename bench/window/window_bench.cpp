@@ -3,13 +3,17 @@
 // the frames after the first (the start): the longest, the 99th percentile and how many took over
 // 16.7 ms, each from the frame's beginning to its present; the first frame's present after the
 // window was made (the menu loaded, rasterised and drawn); and the heap allocations of the frames
-// with no event in them (no input, no scene load), with --sites the call sites of those. Left
+// with no event in them (no input, no scene load), split by where they were made: in handing the
+// frame to the window (X11's reply), on other threads (the worker), on the main thread in frames
+// with work ahead (a scene to come read, art rasterised or made a texture, labels rendered ahead)
+// and in the other frames, which should make none; with --sites the call sites of those other
+// frames' allocations (the handing over among them). Left
 // alone (--idle), it also prints the share of a core the process used from 5 s after the start
 // (its every thread, as the system counts it), how many of those frames were drawn at all, and
 // how many frames ran at all.
 //
 //   storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX | --card] [--focus]]
-//                          [--sites] [--now] [--long]
+//                          [--sites] [--now] [--long [MS]]
 //
 // --idle leaves the menu (or the scene at build index INDEX, loaded at once) alone for that long
 // instead of playing the whole run; --card has the scripted child press Play and then leave the
@@ -17,9 +21,11 @@
 // behind it, and the seconds count from there. --focus presses Tab first, so the keyboard focus
 // shows. The seconds are of the run's clock, which goes on while a card holds the world's. As the
 // game's window does, art is made ahead of need on the worker; --now makes it in the frame that
-// needs it. --long lists every frame over 16.7 ms: when, in which scene, the time of its step
-// and of its drawing and present, the rasters it made itself (not on the worker), the labels it
-// rendered as they showed (not ahead) and the pixels it damaged.
+// needs it. --long lists every frame over 16.7 ms (or MS): when, in which scene, the time of its step,
+// of its drawing and present and of the present's handing the pixels to the window, the rasters
+// it made itself (not on the worker), the labels it rendered as they showed (not ahead), the
+// pixels it damaged, and how often the main thread waited (for the window's reply, a lock) and
+// was preempted (its CPU given to another thread) within it.
 #include "bench/support/allocations.hpp"
 #include "engine/build_table.hpp"
 #include "engine/frame_loop.hpp"
@@ -43,7 +49,7 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: storygame_window_bench [--size WxH] [--idle SECONDS [--scene INDEX | --card] "
-                 "[--focus]] [--sites] [--now] [--long]\n");
+                 "[--focus]] [--sites] [--now] [--long [MS]]\n");
     return 2;
 }
 
@@ -53,16 +59,40 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The window, with the time of its drawing and present taken.
+// The window, with the time of its drawing and present taken, and the time and allocations of its
+// handing the frame to the window.
 class TimedWindow : public sdl::WindowPlatform {
   public:
     using WindowPlatform::WindowPlatform;
     void present(const engine::DrawList& list) override {
         const Clock::time_point t0 = Clock::now();
+        sending_ms = 0;
+        sending_allocations = 0;
         WindowPlatform::present(list);
         present_ms = ms_between(t0, Clock::now());
     }
-    double present_ms = 0;
+    double present_ms = 0, sending_ms = 0;
+    std::uint64_t sending_allocations = 0;
+
+  protected:
+    void send(const std::vector<SDL_Rect>& damage) override {
+        const Clock::time_point t0 = Clock::now();
+        const std::uint64_t before = bench::allocations_here();
+        WindowPlatform::send(damage);
+        sending_allocations = bench::allocations_here() - before;
+        sending_ms = ms_between(t0, Clock::now());
+    }
+};
+
+// Allocations of the frames with no event, by where they were made: a count and the frames that
+// made any.
+struct Tally {
+    std::uint64_t allocations = 0;
+    long frames = 0;
+    void add(std::uint64_t n) {
+        allocations += n;
+        frames += n != 0;
+    }
 };
 
 // A frame over the budget, as --long lists it.
@@ -70,9 +100,21 @@ struct LongFrame {
     long frame;
     double t;
     int scene;
-    double ms, present_ms;
+    double ms, present_ms, sending_ms;
     std::uint64_t rasters, labels;
     long damage;
+    long waits, preempted;
+};
+
+// The main thread's switches off its CPU so far: those it asked for (waiting, sleeping) and those
+// the system made (another thread given the CPU).
+struct Switches {
+    long waits = 0, preempted = 0;
+    static Switches now() {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return {u.ru_nvcsw, u.ru_nivcsw};
+    }
 };
 
 // Seconds of CPU the process has used, on every thread.
@@ -92,6 +134,7 @@ int main(int argc, char** argv) {
     double idle = 0;
     int scene = 0;
     bool sites = false, focus = false, ahead = true, card = false, long_frames = false;
+    double long_ms = 1000.0 / 60; // what --long lists
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
@@ -110,6 +153,7 @@ int main(int argc, char** argv) {
             ahead = false;
         } else if (std::strcmp(argv[i], "--long") == 0) {
             long_frames = true;
+            if (i + 1 < argc && std::sscanf(argv[i + 1], "%lf", &long_ms) == 1) ++i;
         } else {
             return usage();
         }
@@ -142,8 +186,9 @@ int main(int argc, char** argv) {
 
     std::vector<double> frames_ms;
     frames_ms.reserve(60 * 60 * 10);
-    long quiet = 0, quiet_allocating = 0;
+    long quiet = 0, quiet_allocating = 0, quiet_idle = 0;
     std::uint64_t quiet_allocations = 0, all_allocations = 0;
+    Tally sent, elsewhere, ahead_made, idle_made; // in the frames with no event
     bool input = false;
     world.set_input_listener([&](const engine::InputEvent&) { input = true; });
     Clock::time_point began, settled;
@@ -153,6 +198,18 @@ int main(int argc, char** argv) {
     std::uint32_t loads_before = 0;
     double left_alone = 0; // the run time from which the game is left alone
     std::uint64_t rasters_before = 0, labels_before = 0;
+    Switches switches_before;
+    std::uint64_t here_before = 0, made_before = 0, rendered_before = 0;
+    std::uint32_t ahead_serial_before = 0;
+    std::size_t pending_before = 0;
+    // Whether the frame did work ahead: a scene that may come next read, art sent to the worker,
+    // on its way or made a texture, labels rendered ahead.
+    const auto ahead_serial = [&] { return loop.ahead() ? loop.ahead()->serial() : 0; };
+    const auto worked_ahead = [&] {
+        return pending_before != 0 || renderer.textures().ahead_pending() != 0 ||
+               renderer.textures().rasterised() != made_before ||
+               renderer.labels().rendered() != rendered_before || ahead_serial() != ahead_serial_before;
+    };
     std::vector<LongFrame> longs;
     loop.before_step = [&] {
         if (child && child->finished()) return false;
@@ -172,6 +229,12 @@ int main(int argc, char** argv) {
         loads_before = world.scene_loads();
         rasters_before = renderer.textures().rasterised_here();
         labels_before = renderer.labels().rendered() - renderer.labels().rendered_ahead();
+        switches_before = Switches::now();
+        here_before = bench::allocations_here();
+        made_before = renderer.textures().rasterised();
+        rendered_before = renderer.labels().rendered();
+        ahead_serial_before = ahead_serial();
+        pending_before = renderer.textures().ahead_pending();
         input = false;
         if (child && !world.suspended()) child->tick();
         return true;
@@ -180,23 +243,32 @@ int main(int argc, char** argv) {
     loop.after_step = [&] {
         const double ms = ms_between(began, Clock::now());
         const std::uint64_t made = bench::allocations() - allocations_before;
+        const std::uint64_t made_here = bench::allocations_here() - here_before;
         const bool event = input || world.scene_loads() != loads_before;
+        const bool worked = worked_ahead();
         if (!first) {
             frames_ms.push_back(ms);
-            if (ms > 1000.0 / 60) {
+            if (ms > long_ms) {
                 long damage = 0;
                 for (const SDL_Rect& r : renderer.damage()) damage += static_cast<long>(r.w) * r.h;
+                const Switches switches = Switches::now();
                 longs.push_back(
                     {static_cast<long>(frames_ms.size()), world.time(), world.scene_index(), ms,
-                     platform.present_ms, renderer.textures().rasterised_here() - rasters_before,
+                     platform.present_ms, platform.sending_ms,
+                     renderer.textures().rasterised_here() - rasters_before,
                      renderer.labels().rendered() - renderer.labels().rendered_ahead() - labels_before,
-                     damage});
+                     damage, switches.waits - switches_before.waits,
+                     switches.preempted - switches_before.preempted});
             }
             all_allocations += made;
             if (!event) {
                 ++quiet;
                 quiet_allocating += made != 0;
                 quiet_allocations += made;
+                sent.add(platform.sending_allocations);
+                elsewhere.add(made - made_here);
+                (worked ? ahead_made : idle_made).add(made_here - platform.sending_allocations);
+                quiet_idle += !worked;
             }
         }
         if (first) first_ms = std::chrono::duration<double, std::milli>(Clock::now() - window_made).count();
@@ -205,7 +277,7 @@ int main(int argc, char** argv) {
             ++settled_frames;
             settled_drawn += platform.presented();
         }
-        bench::end_frame(!event);
+        bench::end_frame(!event && !worked);
         return true;
     };
     world.load_scene_now(scene);
@@ -230,6 +302,15 @@ int main(int argc, char** argv) {
     std::printf("allocations: %llu in all those frames; %llu in %ld of the %ld frames with no event\n",
                 static_cast<unsigned long long>(all_allocations),
                 static_cast<unsigned long long>(quiet_allocations), quiet_allocating, quiet);
+    std::printf(
+        "  of those, handing frames to the window: %llu in %ld frames; on other threads (the worker): "
+        "%llu in %ld frames; on the main thread, in frames with work ahead (a scene to come read, "
+        "art rasterised or made textures, labels rendered ahead): %llu in %ld frames; in the "
+        "others: %llu in %ld of %ld frames\n",
+        static_cast<unsigned long long>(sent.allocations), sent.frames,
+        static_cast<unsigned long long>(elsewhere.allocations), elsewhere.frames,
+        static_cast<unsigned long long>(ahead_made.allocations), ahead_made.frames,
+        static_cast<unsigned long long>(idle_made.allocations), idle_made.frames, quiet_idle);
     if (!whole_run && settled_cpu >= 0) {
         const double wall = std::chrono::duration<double>(Clock::now() - settled).count();
         std::printf(
@@ -239,12 +320,15 @@ int main(int argc, char** argv) {
     }
     if (long_frames)
         for (const LongFrame& f : longs)
-            std::printf("frame %ld at %.2f s, build index %d: %.2f ms, %.2f of them drawing and presenting; "
-                        "%llu rasters made in it, %llu labels rendered as they showed; %ld pixels damaged\n",
-                        f.frame, f.t, f.scene, f.ms, f.present_ms, static_cast<unsigned long long>(f.rasters),
-                        static_cast<unsigned long long>(f.labels), f.damage);
+            std::printf("frame %ld at %.2f s, build index %d: %.2f ms, %.2f of them drawing and presenting, "
+                        "%.2f sending to the window; %llu rasters made in it, %llu labels rendered as they "
+                        "showed; %ld pixels damaged; the thread waited %ld times and was preempted %ld "
+                        "times\n",
+                        f.frame, f.t, f.scene, f.ms, f.present_ms, f.sending_ms,
+                        static_cast<unsigned long long>(f.rasters), static_cast<unsigned long long>(f.labels),
+                        f.damage, f.waits, f.preempted);
     if (sites) {
-        std::printf("where the frames with no event allocate:\n");
+        std::printf("where the frames with no event and no work ahead allocate:\n");
         bench::print_sites(stdout, 40);
     }
     return 0;

@@ -265,7 +265,10 @@ engine::Vec2 WindowPlatform::screen_size() const {
 void WindowPlatform::present(const engine::DrawList& list) {
     const std::vector<SDL_Rect>& damage = renderer_->draw(list);
     presented_ = !damage.empty();
-    if (!presented_) return; // the window shows this frame already
+    if (presented_) send(damage); // else the window shows this frame already
+}
+
+void WindowPlatform::send(const std::vector<SDL_Rect>& damage) {
     if (!software_) {
         SDL_RenderPresent(sdl_renderer_.get());
         return;

@@ -62,6 +62,11 @@ class WindowPlatform : public engine::Platform {
     // The window's title, and on a page its language, title and manifest, follow the game's language.
     void show_language(const std::string& code, const std::string& title);
 
+  protected:
+    // Hands the frame drawn to the window: the changed parts (`damage`) of the software renderer's
+    // surface, or the whole frame (which, with vsync, waits for the display).
+    virtual void send(const std::vector<SDL_Rect>& damage);
+
   private:
     Libraries libraries_;
     WindowPtr window_;
