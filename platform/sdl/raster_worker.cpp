@@ -66,6 +66,10 @@ bool RasterWorker::run_one() {
 
 #ifndef __EMSCRIPTEN__
 void RasterWorker::loop(const std::stop_token& stop) {
+    // At the usual priority, not the frames' raised one it would inherit: the frames go first, and
+    // the work ahead keeps up with them (given less, it falls behind on a busy machine and the
+    // frames make what it was to make).
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_NORMAL);
     for (;;) {
         {
             std::unique_lock lock(mutex_);

@@ -72,6 +72,12 @@ void pad_pressed() {
 
 WindowPlatform::WindowPlatform(const AssetDirs& dirs, int width, int height, const char* title)
     : libraries_(prepare()) {
+#ifndef __EMSCRIPTEN__
+    // The frames are drawn on this thread: it asks to be run before the machine's other work when
+    // both are ready (on Linux a lower nice value, set directly or through RealtimeKit), so that a
+    // busy machine does not stretch a frame. Refused, it runs as before.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+#endif
     // Sprites are drawn in order, never tested for depth: a GPU renderer (the page's WebGL among
     // them) needs no depth buffer, made and cleared at the whole screen's size for nothing.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
