@@ -18,8 +18,9 @@
 #           over 16.7 ms, the frames with no event that allocated and those of them with no work
 #           ahead that allocated on the main thread outside the present, with their call sites;
 #   beside  the same figures as window with one real build running beside them all the while: a
-#           fresh build of the project into a folder of its own (no compiler cache, a job a CPU,
-#           ninja's own count), started before the first run and started again whenever it ends;
+#           fresh build of the project into a folder of its own (no compiler cache, a job a CPU)
+#           in a session of its own, as a build in another terminal is, started before the first
+#           run and started again whenever it ends;
 #   frames  the whole run drawn offscreen, scene by scene (storygame_play_bench), at both sizes,
 #           as it is and pinned to one CPU: first frames and frames after them;
 #   start   process start to the menu's first picture (storygame --shot 0 0 FILE) at both sizes,
