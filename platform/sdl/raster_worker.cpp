@@ -13,9 +13,9 @@ void RasterWorker::submit(std::uint64_t id, Work work, bool soon) {
     {
         const std::scoped_lock lock(mutex_);
         if (soon)
-            queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(soon_++), {id, std::move(work)});
+            queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(soon_++), {id, std::move(work), true});
         else
-            queue_.push_back({id, std::move(work)});
+            queue_.push_back({id, std::move(work), false});
     }
 #ifndef __EMSCRIPTEN__
     if (!thread_.joinable()) thread_ = std::jthread([this](const std::stop_token& stop) { loop(stop); });
@@ -34,6 +34,9 @@ void RasterWorker::cancel() {
     queue_.clear();
     soon_ = 0;
     idle_.wait(lock, [&] { return !running_; });
+    // The step that was running may have put its piece back.
+    queue_.clear();
+    soon_ = 0;
 }
 
 bool RasterWorker::busy() const {
@@ -50,14 +53,21 @@ bool RasterWorker::run_one() {
         if (queue_.empty()) return false;
         piece = std::move(queue_.front());
         queue_.pop_front();
-        if (soon_ > 0) --soon_;
+        if (piece.soon) --soon_;
         running_ = true;
     }
-    piece.work();
+    const bool done = piece.work();
     {
         const std::scoped_lock lock(mutex_);
         running_ = false;
-        done_.push_back(piece.id);
+        if (done) {
+            done_.push_back(piece.id);
+        } else {
+            // Its next step goes first among its kind; cancel() may have dropped the rest meanwhile.
+            const bool soon = piece.soon;
+            queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(soon ? 0 : soon_), std::move(piece));
+            if (soon) ++soon_;
+        }
     }
     idle_.notify_all();
     wake_.notify_one();

@@ -1,8 +1,9 @@
 // RasterWorker: art rasterised ahead of need, off the frame. Each piece of work makes pixels from
 // what it was given (a surface, never a texture: the renderer belongs to the thread that made it)
-// and is handed back by its number to the thread that asked, which makes the texture. On a
-// desktop the work runs on a thread of its own; a page has no threads, so there it runs a piece at
-// a time when the frame asks (RasterWorker::run_one), in the time the frame left over.
+// and is handed back by its number to the thread that asked, which makes the texture. A piece may
+// be done in steps (a large drawing a band of rows at a time). On a desktop the work runs on a
+// thread of its own, each piece to its end; a page has no threads, so there it runs a step at a
+// time when the frame asks (RasterWorker::run_one), in the time the frame left over.
 #pragma once
 
 #include <condition_variable>
@@ -17,7 +18,8 @@ namespace sdl {
 
 class RasterWorker {
   public:
-    using Work = std::function<void()>;
+    // One step of a piece: true once the piece is done.
+    using Work = std::function<bool()>;
 
     RasterWorker() = default;
     ~RasterWorker();
@@ -29,18 +31,19 @@ class RasterWorker {
     void submit(std::uint64_t id, Work work, bool soon);
     // Appends the ids of the work finished since the last call.
     void finished(std::vector<std::uint64_t>& out);
-    // Drops the work not begun and waits for the piece running, if any.
+    // Drops the work not done, waiting for the step running, if any.
     void cancel();
     // Whether anything is queued or running.
     bool busy() const;
-    // Runs the next queued piece on this thread: the page's way, also fine on a desktop.
-    // False when nothing was queued.
+    // Runs a step of the next queued piece on this thread: the page's way, also fine on a
+    // desktop. A piece with steps left stays first. False when nothing was queued.
     bool run_one();
 
   private:
     struct Piece {
         std::uint64_t id;
         Work work;
+        bool soon = false;
     };
 #ifndef __EMSCRIPTEN__
     void loop(const std::stop_token& stop);

@@ -299,6 +299,35 @@ void TextureCache::rasterise(Job& job) {
     job.surface = std::move(s);
 }
 
+bool TextureCache::rasterise_step(Job& job, std::size_t slice) {
+    const int w = job.size.w, h = job.size.h;
+    if (slice == 0 || job.part || !job.svg || job.store ||
+        static_cast<std::size_t>(area_of(job.size)) <= slice) {
+        rasterise(job);
+        return true;
+    }
+    const SvgShapes* shapes = job.drawing->shapes(); // the first step parses, if no other work did
+    if (!shapes || !shapes->framed()) {
+        rasterise(job);
+        return true;
+    }
+    if (!job.surface) {
+        job.surface.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kFormat));
+        if (!job.surface) job.error = SDL_GetError();
+        return !job.surface;
+    }
+    SDL_Surface* s = job.surface.get();
+    const int rows = std::clamp(static_cast<int>(slice / static_cast<std::size_t>(w)), 1, h - job.rows_done);
+    auto* band =
+        static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(job.rows_done) * s->pitch;
+    shapes->rasterise(w, h, {0, job.rows_done, w, rows}, reinterpret_cast<std::uint32_t*>(band), s->pitch);
+    job.rows_done += rows;
+    if (job.rows_done < h) return false;
+    if (job.flip_x || job.flip_y) mirror(s, job.flip_x, job.flip_y);
+    job.opaque = opaque(s, {0, 0, w, h});
+    return true;
+}
+
 TextureCache::Texture TextureCache::adopt(Job& job) {
     Image& img = *job.image;
     if (!job.surface) {
@@ -713,7 +742,7 @@ void TextureCache::send_ahead(Job job, bool soon) {
     ahead_.push_back(std::make_unique<Job>(std::move(job)));
     Job* j = ahead_.back().get();
     worker_.submit(
-        j->id, [j] { rasterise(*j); }, soon);
+        j->id, [j, slice = slice_pixels_] { return rasterise_step(*j, slice); }, soon);
 }
 
 TextureCache::Raster* TextureCache::held(Image& img, const Request& r) {

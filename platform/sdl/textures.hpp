@@ -110,6 +110,11 @@ class TextureCache {
     // view) wanted from the worker; each draft goes once what it stands in for is made. A page,
     // with one thread, shows its first frame several times sooner so.
     void set_drafts(bool on) { drafts_ = on; }
+    // Work ahead on a large drawing is done in steps of about this many pixels, a band of its rows
+    // at a time, so a page's frame that runs a step stays short; 0: each piece at once. A band's
+    // pixels are the drawing's narrowed to it, as a tile's are, so they may differ from the whole
+    // raster's by a shade where an edge crosses. A page's way by default.
+    void set_slices(std::size_t pixels) { slice_pixels_ = pixels; }
 
     // Call once per drawn frame: ages the rasters and drops the stale ones.
     void end_frame();
@@ -204,11 +209,14 @@ class TextureCache {
         std::uint64_t id = 0;         // work ahead: its number on the worker
         bool ready = false;           // work ahead the worker has finished
         bool wanted = false;          // by want(): what it makes is held on as wanted
+        int rows_done = 0;            // done in steps: the rows of `surface` rasterised so far
     };
 
     Image& image(const std::string& name);
     Job job_for(const std::string& name, Image& img, RasterSize size, bool flip_x, bool flip_y);
     static void rasterise(Job& job); // touches nothing shared: runs on worker threads
+    // A step of the job's work, at most about `slice` pixels of it (0: all); true once it is done.
+    static bool rasterise_step(Job& job, std::size_t slice);
     Texture adopt(Job& job);
     bool adopt_tiles(Job& job);
     bool on_its_way(const Image& img, RasterSize size, bool flip_x, bool flip_y, const SDL_Rect* cell) const;
@@ -250,6 +258,11 @@ class TextureCache {
     std::unique_ptr<RasterStore> written_; // then, until its files are written
     bool rest_ahead_ = false;
     bool drafts_ = false;
+#ifdef __EMSCRIPTEN__
+    std::size_t slice_pixels_ = 32 * 1024;
+#else
+    std::size_t slice_pixels_ = 0;
+#endif
     std::uint64_t next_id_ = 0;
     // On the worker, or finished there and not yet adopted; each where the worker writes it.
     std::vector<std::unique_ptr<Job>> ahead_;

@@ -144,8 +144,9 @@ TEST(ScenesAhead, TheFirstFrameIsDraftedAndRefinedToThePlainPicture) {
     sdl::Offscreen drafted(
         kW, kH, assets(), [](std::string_view) {}, false);
     drafted.renderer().work_ahead(true, true);
-    drafted.draw(list);
     sdl::TextureCache& cache = drafted.renderer().textures();
+    cache.set_slices(0); // each piece whole, as a desktop's worker does
+    drafted.draw(list);
     EXPECT_LT(cache.raster_bytes() * 3, plain.renderer().textures().raster_bytes());
     const auto far_off = [&](int x, int y) {
         const Uint32 a = plain.pixel(x, y), b = drafted.pixel(x, y);
@@ -172,6 +173,45 @@ TEST(ScenesAhead, TheFirstFrameIsDraftedAndRefinedToThePlainPicture) {
     }
     drafted.draw(list);
     EXPECT_EQ(count([&](int x, int y) { return plain.pixel(x, y) != drafted.pixel(x, y); }), 0);
+}
+
+TEST(ScenesAhead, ArtMadeAheadInBandsIsThePlainPictureToAShade) {
+    // A page makes a large drawing a band of rows a step; every band lands where it belongs.
+    sdl::Libraries libraries{0};
+    constexpr int kW = 1280, kH = 720;
+    Stage s(kW, kH);
+    s.world.load_scene_now(s.index_of("menu.json"));
+    s.loop.frame(kStep);
+    const engine::DrawList& list = s.loop.drawn();
+    sdl::Offscreen plain(
+        kW, kH, assets(), [](std::string_view) {}, false);
+    plain.draw(list);
+    sdl::Offscreen banded(
+        kW, kH, assets(), [](std::string_view) {}, false);
+    banded.renderer().work_ahead(true, true);
+    sdl::TextureCache& cache = banded.renderer().textures();
+    cache.set_slices(20'000);
+    banded.draw(list);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int frame = 0; frame < 10 || cache.ahead_pending() != 0; ++frame) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until);
+        banded.draw(list);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    banded.draw(list);
+    int off = 0, shaded = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Uint32 a = plain.pixel(x, y), b = banded.pixel(x, y);
+            int most = 0;
+            for (int shift = 8; shift < 32; shift += 8)
+                most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) -
+                                               static_cast<int>((b >> shift) & 255)));
+            off += most > 8;
+            shaded += most > 0;
+        }
+    EXPECT_EQ(off, 0);
+    EXPECT_LT(shaded * 1000, kW * kH); // a shade where an edge crosses a band's, on under a pixel in 1000
 }
 
 TEST(ScenesAhead, ArtAndLabelsAppearingInASceneWereMadeAhead) {
@@ -257,15 +297,33 @@ TEST(RasterWorker, WorkWantedSoonGoesFirstInItsOwnOrder) {
             started = true;
             while (!release) std::this_thread::yield();
             order.push_back(0);
+            return true;
         },
         true);
     while (!started) std::this_thread::yield();
     worker.submit(
-        1, [&] { order.push_back(1); }, false);
+        1,
+        [&] {
+            order.push_back(1);
+            return true;
+        },
+        false);
+    // A piece of three steps, wanted soon: its steps go before what came after it.
+    int steps = 0;
     worker.submit(
-        2, [&] { order.push_back(2); }, true);
+        2,
+        [&] {
+            order.push_back(2);
+            return ++steps == 3;
+        },
+        true);
     worker.submit(
-        3, [&] { order.push_back(3); }, true);
+        3,
+        [&] {
+            order.push_back(3);
+            return true;
+        },
+        true);
     release = true;
     std::vector<std::uint64_t> done;
     while (done.size() < 4) {
@@ -273,7 +331,7 @@ TEST(RasterWorker, WorkWantedSoonGoesFirstInItsOwnOrder) {
         std::this_thread::yield();
     }
     EXPECT_FALSE(worker.busy());
-    EXPECT_EQ(order, (std::vector<int>{0, 2, 3, 1}));
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 2, 2, 3, 1}));
     EXPECT_EQ(done, (std::vector<std::uint64_t>{0, 2, 3, 1}));
 }
 
