@@ -17,10 +17,10 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, gzipSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../tools/web/browser.mjs';
 import { servePage } from '../tools/web/serve.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
@@ -34,13 +34,6 @@ const kMenuShotAt = 3.4; // game seconds: the menu's buttons are in, just after 
 function px(x, y) {
   const ppu = H / (2 * kHalfHeight);
   return [W / 2 + x * ppu, H / 2 - y * ppu];
-}
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(delimiter))
-    for (const name of ['chromium', 'chromium-browser'])
-      if (existsSync(join(dir, name))) return join(dir, name);
-  throw new Error('no chromium on PATH');
 }
 
 // Mean absolute difference of two PNGs per channel (0..255), both scaled to 320x180, in the page.
@@ -92,19 +85,11 @@ async function changedIn(page, a, b, [x0, y0, x1, y1]) {
 async function openGame(t, { before, dir = pageDir, device = { viewport: { width: W, height: H } } } = {}) {
   assert.ok(existsSync(join(pageDir, 'index.html')), 'build the page first (tools/web/build.sh)');
   const { server, sent, port } = await servePage(dir);
-  const profile = mkdtempSync(join(tmpdir(), 'storygame-chromium-'));
-  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(), headless: true, args, hasTouch: true, ...device,
-  });
+  const { context, page, close } = await launchChromium({ hasTouch: true, ...device });
   t.after(async () => {
-    await context.close();
+    await close();
     server.close();
-    rmSync(profile, { recursive: true, force: true });
   });
-  const page = context.pages()[0] || await context.newPage();
   for (const script of [before].flat()) if (script) await page.addInitScript(script);
   const lines = [], errors = [];
   page.on('console', m => lines.push(m.text()));

@@ -14,33 +14,18 @@
 //          desktop page of 1280 x 720
 // --slow N the CPU slowed N times from before the first navigation (DevTools' protocol,
 //          Emulation.setCPUThrottlingRate), as a mid-range phone runs it at 4
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { delimiter, dirname, join } from 'node:path';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+import { kDesktop, kPhone, launchChromium } from '../../tools/web/browser.mjs';
 import { servePage } from '../../tools/web/serve.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-// The browser test's copy of Playwright's driver (web/package.json).
-const { chromium } = createRequire(join(root, 'web', 'package.json'))('playwright-core');
-const pageDir = join(root, 'build-web', 'page');
+const pageDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web', 'page');
 
 const { values } = parseArgs({ options: { phone: { type: 'boolean' }, slow: { type: 'string', default: '1' } } });
 const slow = Number(values.slow);
 if (!(slow >= 1)) throw new Error(`--slow ${values.slow}: a rate of 1 or more`);
-const device = values.phone
-  ? { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
-  : { viewport: { width: 1280, height: 720 } };
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(delimiter))
-    for (const name of ['chromium', 'chromium-browser'])
-      if (existsSync(join(dir, name))) return join(dir, name);
-  throw new Error('no chromium on PATH');
-}
 
 // Milliseconds of a fixed loop, the best of a few, in the page as it is now.
 const loopMs = (page) => page.evaluate(() => {
@@ -55,26 +40,14 @@ const loopMs = (page) => page.evaluate(() => {
 
 if (!existsSync(join(pageDir, 'index.html'))) throw new Error('build the page first (tools/web/build.sh)');
 const { server, port } = await servePage(pageDir);
-// An empty page of the same site (the same host on another port), so that the game's navigation
-// stays in its renderer and the slowing set on it holds, with nothing of the game's origin cached.
-const blank = createServer((_, res) => res.end('<!doctype html><title>-</title>'));
-await new Promise((done) => blank.listen(0, '127.0.0.1', done));
-const profile = mkdtempSync(join(tmpdir(), 'storygame-budget-'));
-const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--no-first-run', '--enable-unsafe-swiftshader'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: findChromium(), headless: true, args, ...device,
-});
+const browser = await launchChromium(values.phone ? kPhone : kDesktop);
 try {
-  const page = context.pages()[0] || await context.newPage();
-  const origin = `http://127.0.0.1:${port}`;
-  await page.goto(`http://127.0.0.1:${blank.address().port}/`);
+  const { page } = browser;
+  await browser.goBlank();
   const before = await loopMs(page);
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slow });
+  await browser.slowDown(slow);
   const firstFrame = async () => {
-    await page.goto(`${origin}/index.html`);
+    await page.goto(`http://127.0.0.1:${port}/index.html`);
     const ms = await page.waitForFunction(() => Module.firstFrameMs, null, { timeout: 60000 * slow });
     return ms.jsonValue();
   };
@@ -85,8 +58,6 @@ try {
   const after = await loopMs(page);
   console.log(`cold ${cold.toFixed(0)}\nwarm ${warm.toFixed(0)}\nslowed ${(after / before).toFixed(1)}`);
 } finally {
-  await context.close();
+  await browser.close();
   server.close();
-  blank.close();
-  rmSync(profile, { recursive: true, force: true });
 }

@@ -16,19 +16,14 @@
 //
 // --phone, --slow N as for first_frame.mjs: the phone's page (844 x 390 points at 3 pixels a
 // point, touch) and the CPU slowed N times from before the navigation.
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { delimiter, dirname, join } from 'node:path';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+import { kDesktop, kPhone, launchChromium } from '../../tools/web/browser.mjs';
 import { servePage } from '../../tools/web/serve.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-// The browser test's copy of Playwright's driver (web/package.json).
-const { chromium } = createRequire(join(root, 'web', 'package.json'))('playwright-core');
-const pageDir = join(root, 'build-web', 'page');
+const pageDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web', 'page');
 
 const { values } = parseArgs({
   options: { phone: { type: 'boolean' }, slow: { type: 'string', default: '1' }, seconds: { type: 'string', default: '5' } },
@@ -36,17 +31,7 @@ const { values } = parseArgs({
 const slow = Number(values.slow), seconds = Number(values.seconds);
 if (!(slow >= 1)) throw new Error(`--slow ${values.slow}: a rate of 1 or more`);
 if (!(seconds > 0)) throw new Error(`--seconds ${values.seconds}: a time above 0`);
-const device = values.phone
-  ? { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
-  : { viewport: { width: 1280, height: 720 } };
 const kLong = 33; // ms: two frames at 60 a second
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(delimiter))
-    for (const name of ['chromium', 'chromium-browser'])
-      if (existsSync(join(dir, name))) return join(dir, name);
-  throw new Error('no chromium on PATH');
-}
 
 // The game's frames after the first (ms each), and the main thread's tasks after the first frame.
 function afterFirstFrame(events) {
@@ -62,21 +47,10 @@ function afterFirstFrame(events) {
 
 if (!existsSync(join(pageDir, 'index.html'))) throw new Error('build the page first (tools/web/build.sh)');
 const { server, port } = await servePage(pageDir);
-// As in first_frame.mjs: an empty page of the same site first, so the slowing holds in the game's.
-const blank = createServer((_, res) => res.end('<!doctype html><title>-</title>'));
-await new Promise((done) => blank.listen(0, '127.0.0.1', done));
-const profile = mkdtempSync(join(tmpdir(), 'storygame-frames-'));
-const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-  '--no-first-run', '--enable-unsafe-swiftshader'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: findChromium(), headless: true, args, ...device,
-});
+const browser = await launchChromium(values.phone ? kPhone : kDesktop);
 try {
-  const page = context.pages()[0] || await context.newPage();
-  await page.goto(`http://127.0.0.1:${blank.address().port}/`);
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: slow });
+  const { page } = browser;
+  const cdp = await browser.slowDown(slow);
   const events = [];
   cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
   const complete = new Promise((done) => cdp.once('Tracing.tracingComplete', done));
@@ -94,8 +68,6 @@ try {
   console.log(`longest ${most(frames).toFixed(1)}\nover33 ${frames.filter((m) => m > kLong).length}\n` +
     `frames ${frames.length}\ntask ${most(tasks).toFixed(1)}`);
 } finally {
-  await context.close();
+  await browser.close();
   server.close();
-  blank.close();
-  rmSync(profile, { recursive: true, force: true });
 }

@@ -13,17 +13,13 @@
 // page (until a first touch the browser holds every sound back).
 //
 //   node bench/page/idle.mjs [--size WxH] [--seconds S] [--card | --sound]
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { delimiter, dirname, join } from 'node:path';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { launchChromium } from '../../tools/web/browser.mjs';
 import { servePage } from '../../tools/web/serve.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-// The browser test's copy of Playwright's driver (web/package.json).
-const { chromium } = createRequire(join(root, 'web', 'package.json'))('playwright-core');
-const pageDir = join(root, 'build-web', 'page');
+const pageDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web', 'page');
 
 const option = (name, fallback) => {
   const i = process.argv.indexOf(name);
@@ -43,24 +39,10 @@ function px(x, y) {
   return [width / 2 + x * ppu, height / 2 - y * ppu];
 }
 
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(delimiter))
-    for (const name of ['chromium', 'chromium-browser'])
-      if (existsSync(join(dir, name))) return join(dir, name);
-  throw new Error('no chromium on PATH');
-}
-
 async function once() {
   const { server, port } = await servePage(pageDir);
-  const profile = mkdtempSync(join(tmpdir(), 'storygame-idle-'));
-  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(), headless: true, args, viewport: { width, height },
-  });
+  const { context, page, close } = await launchChromium({ viewport: { width, height } });
   try {
-    const page = context.pages()[0] || await context.newPage();
     const trace = [];
     page.on('console', m => trace.push(m.text()));
     await page.goto(`http://127.0.0.1:${port}/index.html${card ? '?trace=1' : ''}`);
@@ -101,9 +83,8 @@ async function once() {
     const script = 100 * (b.ScriptDuration - a.ScriptDuration) / wall;
     console.log(`busy ${busy.toFixed(2)}\nscript ${script.toFixed(2)}\nframes ${n}`);
   } finally {
-    await context.close();
+    await close();
     server.close();
-    rmSync(profile, { recursive: true, force: true });
   }
 }
 
