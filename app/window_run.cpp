@@ -28,12 +28,24 @@ sdl::AssetDirs window_dirs(const std::string& root) {
     return dirs;
 }
 
+// A broken scene stops the start before the window opens. The page's layouts were checked when
+// the page was built (web/check_layouts.cpp): it carries those very files, and reading them all
+// again would only delay its first frame.
+int checked_layouts(const std::string& root) {
+#ifdef __EMSCRIPTEN__
+    (void)root;
+    return 0;
+#else
+    return check_game(root);
+#endif
+}
+
 // Everything the window's frames use.
 struct WindowRun {
     explicit WindowRun(const Options& o)
         : trace_file(o.trace.empty() || o.trace == "-" ? OutputFile{} : OutputFile("--trace", o.trace)),
           record_file(o.record.empty() ? OutputFile{} : OutputFile("--record", o.record)),
-          root(find_assets_root()), layouts(check_game(root)),
+          root(find_assets_root()), layouts(checked_layouts(root)),
           platform(window_dirs(root), o.width, o.height, "Shopping Day"), world(platform),
           table(prepare_world(world, root)), loop(world), store(sdl::device_store(o.settings)) {
         // A fresh draw of chance at every start (the gate's order cannot be learnt), unless asked.
@@ -80,7 +92,7 @@ struct WindowRun {
 
     OutputFile trace_file, record_file;
     std::string root;
-    int layouts; // checked before the window opens: a broken scene stops the start
+    int layouts; // checked before the window opens (checked_layouts): a broken scene stops the start
     sdl::WindowPlatform platform;
     engine::World world;
     engine::BuildTable table;

@@ -46,6 +46,24 @@ add_dependencies(storygame page_texts)
 
 # The page packs the assets at link time: a changed picture or layout relinks it.
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+
+# Its layouts are checked here, once, under node (web/check_layouts.cpp), not at every start: a
+# broken one stops the build of the page as it would stop a native start.
+add_executable(check_layouts web/check_layouts.cpp app/game_setup.cpp)
+include_root(check_layouts PRIVATE app platform/sdl)
+target_link_libraries(check_layouts PRIVATE game)
+# Reads the source tree's files as they are, compiled as it loads (this emscripten would fetch the
+# wasm with node's fetch, which takes no file path); no optimising pass at link: it runs once a build.
+target_link_options(check_layouts PRIVATE -O0 -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+                    -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
+set(web_checked "${CMAKE_BINARY_DIR}/layouts_checked.stamp")
+add_custom_command(OUTPUT "${web_checked}"
+  COMMAND check_layouts "${CMAKE_SOURCE_DIR}/assets"
+  COMMAND "${CMAKE_COMMAND}" -E touch "${web_checked}"
+  DEPENDS check_layouts ${web_assets}
+  COMMENT "Checking the page's layouts" VERBATIM)
+add_custom_target(layouts_checked DEPENDS "${web_checked}")
+add_dependencies(storygame layouts_checked)
 set_property(TARGET storygame APPEND PROPERTY LINK_DEPENDS "${web_shell}" "${web_fonts}/faces.txt" ${web_assets})
 target_link_options(storygame PRIVATE
   "@${web_js_funcs}"

@@ -12,10 +12,11 @@
 //   frames 240
 //   task 48.2
 //
-//   node bench/page/frames.mjs [--phone] [--slow N] [--seconds S]
+//   node bench/page/frames.mjs [--phone] [--slow N] [--seconds S] [--page DIR]
 //
 // --phone, --slow N as for first_frame.mjs: the phone's page (844 x 390 points at 3 pixels a
-// point, touch) and the CPU slowed N times from before the navigation.
+// point, touch) and the CPU slowed N times from before the navigation; --page DIR another build
+// of the page than build-web/page.
 import { existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,12 +24,14 @@ import { parseArgs } from 'node:util';
 import { kDesktop, kPhone, launchChromium } from '../../tools/web/browser.mjs';
 import { servePage } from '../../tools/web/serve.mjs';
 
-const pageDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web', 'page');
 
 const { values } = parseArgs({
-  options: { phone: { type: 'boolean' }, slow: { type: 'string', default: '1' }, seconds: { type: 'string', default: '5' } },
+  options: {
+    phone: { type: 'boolean' }, slow: { type: 'string', default: '1' }, seconds: { type: 'string', default: '5' },
+    page: { type: 'string', default: join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build-web', 'page') },
+  },
 });
-const slow = Number(values.slow), seconds = Number(values.seconds);
+const slow = Number(values.slow), seconds = Number(values.seconds), pageDir = values.page;
 if (!(slow >= 1)) throw new Error(`--slow ${values.slow}: a rate of 1 or more`);
 if (!(seconds > 0)) throw new Error(`--seconds ${values.seconds}: a time above 0`);
 const kLong = 33; // ms: two frames at 60 a second
