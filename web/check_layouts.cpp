@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         std::printf("check_layouts: all %d layouts of the build table are in order\n", layouts);
         return 0;
     } catch (const engine::LayoutError& e) {
-        for (const std::string& problem : e.problems()) std::fprintf(stderr, "check_layouts: %s\n", problem.c_str());
+        for (const std::string& problem : e.problems())
+            std::fprintf(stderr, "check_layouts: %s\n", problem.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "check_layouts: %s\n", e.what());
     }
