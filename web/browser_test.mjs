@@ -3,10 +3,11 @@
 // walk-in and the apple dragged onto its outline matches. The game's state is read from its
 // trace lines on the console (?trace=1); the menu is also compared with the desktop screenshot
 // of the same moment. The page is also an app: Chromium finds it installable, a first visit
-// transfers under 2 MB, and after it the page plays into scene 1 with the network gone; the menu's
-// first frame after navigation is printed, cold and warm. Hidden, the page is still and silent,
-// and its tune, which the browser plays, goes on from where it was when shown; where the browser
-// cannot decode the tune the game's mixer plays it.
+// transfers under 2 MB and keeps its first frame's rasters, which the next visit reads, and after
+// it the page plays into scene 1 with the network gone; the menu's first frame after navigation is
+// printed, cold and warm. Hidden, the page is still and silent, and its tune, which the browser
+// plays, goes on from where it was when shown; where the browser cannot decode the tune the game's
+// mixer plays it.
 // Music switched off behind the grown-ups' gate stays off after a reload. The keyboard plays Play
 // and scene 1's card, target and first piece, and a gamepad on the Gamepad API presses Play.
 // On a phone's and a tablet's page Play is on screen and starts scene 1, and on the tablet a thumb
@@ -243,9 +244,35 @@ test('the page installs as an app, is small over the wire and plays offline', { 
   const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
   assert.deepEqual(installabilityErrors, []);
 
+  // The first frame's rasters are kept in the browser's IndexedDB for the next visit.
+  const keptRasters = () => page.evaluate(() => new Promise((done, fail) => {
+    const open = indexedDB.open('/cache');
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const db = open.result, files = {};
+      if (!db.objectStoreNames.contains('FILE_DATA')) return done(files);
+      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      cursor.onsuccess = () => {
+        const c = cursor.result;
+        if (!c) return done(files);
+        if (c.key.endsWith('.raster')) files[c.key] = new Date(c.value.timestamp).getTime();
+        c.continue();
+      };
+    };
+  }));
+  let kept = {};
+  for (const until = Date.now() + 10000; Object.keys(kept).length === 0 && Date.now() < until;) {
+    await page.waitForTimeout(100);
+    kept = await keptRasters();
+  }
+  assert.ok(Object.keys(kept).length > 0, 'the first visit kept no raster');
+
   // Again with everything cached, then with no network at all: the copy plays on its own.
   const warmMs = await load();
   t.diagnostic(`menu's first frame after navigation: cold ${game.firstFrameMs.toFixed(0)} ms, warm ${warmMs.toFixed(0)} ms`);
+  // The second visit's first frame read the rasters the first kept: none was made and kept again.
+  await page.waitForTimeout(1000);
+  assert.deepEqual(await keptRasters(), kept);
 
   // A new build names a new cache; once its worker is in, the older copy is gone.
   const cacheNames = () => page.evaluate(() => caches.keys());

@@ -76,7 +76,12 @@ target_link_options(storygame PRIVATE
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${web_fonts}@/assets/fonts"
   "--exclude-file=*.md"
-  "--exclude-file=*game.ttf")
+  "--exclude-file=*game.ttf"
+  # What the game keeps between visits (the first frame's rasters) lives in the browser's IndexedDB.
+  -lidbfs.js)
+# The page names its build for what it keeps: a hash of its code and data, in place of %BUILD%.
+add_custom_command(TARGET storygame POST_BUILD
+  COMMAND "${CMAKE_COMMAND}" "-DPAGE=${web_page}" -P "${CMAKE_SOURCE_DIR}/web/build_identity.cmake" VERBATIM)
 
 # Around the game the page is an installable app: a manifest, icons drawn from the boy, and a
 # service worker that keeps the page for offline play.

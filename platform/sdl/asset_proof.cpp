@@ -39,11 +39,17 @@ std::optional<std::uint64_t> number(std::string_view text, int base) {
 }
 
 // The running program, by its size and when it was built; empty when the system does not say.
+// A page has no file of its own: its build is named by the page (a hash of its code and data).
 std::string program_identity() {
+#ifdef __EMSCRIPTEN__
+    const char* build = std::getenv("STORYGAME_BUILD");
+    return build && *build ? std::string("page ") + build : std::string();
+#else
     struct stat st {};
     if (::stat("/proc/self/exe", &st) != 0) return {};
     return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec);
+#endif
 }
 
 std::string version(const SDL_version* v) {
@@ -142,10 +148,15 @@ std::string cache_path(const std::string& what) {
         base = std::filesystem::path(home) / ".cache";
     else
         return {};
+#ifdef __EMSCRIPTEN__
+    const std::string program = program_identity(); // one a build of the page
+#else
     // One a program, so that two builds (or two installed games) do not keep undoing each other's.
     std::error_code ec;
     const std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (ec || program.empty()) return {};
+    if (ec) return {};
+#endif
+    if (program.empty()) return {};
     return (base / "shopping-day" / (what + "-" + hex(content_hash(program)))).string();
 }
 

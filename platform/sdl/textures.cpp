@@ -421,7 +421,8 @@ TextureCache::Texture TextureCache::make_draft(const std::string& name, Image& i
                                                bool flip_x, bool flip_y) {
     Job job =
         job_for(name, img, {std::max(1, size.w / kDraft), std::max(1, size.h / kDraft)}, flip_x, flip_y);
-    job.store = nullptr; // a start that finds its rasters kept draws no drafts
+    // Kept between starts as the first frame's other rasters are: a start that finds its drafts
+    // kept reads them instead of making them.
     rasterise(job);
     const Texture t = adopt(job);
     if (t) img.rasters.back().draft = true;
