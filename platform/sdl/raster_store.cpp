@@ -8,6 +8,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sdl {
 
 namespace {
@@ -102,10 +106,10 @@ void RasterStore::keep(const Key& key, const SDL_Surface& s) {
 }
 
 namespace {
-// Writes the kept files, then removes the folder's others that the start did not use.
-void write_all(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& kept,
-               const std::set<std::string>& used) {
-    for (const auto& [path, file] : kept) write_whole_file(path, file);
+using Kept = std::vector<std::pair<std::string, std::string>>;
+
+// Removes the folder's files that the start did not use.
+void remove_unused(const std::string& folder, const std::set<std::string>& used) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string path = it->path().string();
@@ -113,17 +117,51 @@ void write_all(const std::string& folder, const std::vector<std::pair<std::strin
         if (path.ends_with(kSuffix) && !used.count(path)) std::filesystem::remove(it->path(), gone);
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// A page has one thread: its files are written after the frame that kept them is shown, one a
+// task between frames, and then the page is told (it keeps the folder in the browser's storage,
+// web/shell.html).
+struct Writing {
+    std::string folder;
+    Kept kept;
+    std::set<std::string> used;
+    std::size_t next = 0;
+};
+
+void write_next(void* arg) {
+    auto* w = static_cast<Writing*>(arg);
+    if (w->next < w->kept.size()) {
+        write_whole_file(w->kept[w->next].first, w->kept[w->next].second);
+        w->kept[w->next++].second = {};
+        emscripten_async_call(write_next, w, 0);
+        return;
+    }
+    if (!w->kept.empty()) remove_unused(w->folder, w->used);
+    delete w;
+    EM_ASM({
+        if (Module.rastersWritten) Module.rastersWritten();
+    });
+}
+#else
+// Writes the kept files, then removes the folder's others that the start did not use.
+void write_all(const std::string& folder, const Kept& kept, const std::set<std::string>& used) {
+    for (const auto& [path, file] : kept) write_whole_file(path, file);
+    remove_unused(folder, used);
+}
+#endif
 } // namespace
 
 void RasterStore::flush() {
     const std::lock_guard lock(mutex_);
     if (flushed_) return;
     flushed_ = true;
-    if (kept_.empty()) return; // everything was read from here: the folder is as it should be
 #ifdef __EMSCRIPTEN__
-    write_all(folder_, kept_, used_); // a page has one thread
+    // Nothing kept (everything was read from here) leaves the folder as it should be.
+    emscripten_async_call(write_next, new Writing{folder_, std::move(kept_), used_}, 0);
     kept_.clear();
 #else
+    if (kept_.empty()) return; // everything was read from here: the folder is as it should be
     writer_ = std::thread(write_all, folder_, std::move(kept_), used_);
 #endif
 }
