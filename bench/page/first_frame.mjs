@@ -64,10 +64,12 @@ try {
     return page.evaluate(() => Module.firstFrameMs);
   };
   const cold = await firstFrame();
-  // The offline copy is made after the first frame: warm once a worker controls the page. A
-  // player comes back to the game from elsewhere: the game is left for the empty page first, so
-  // that its own ending (some 200 ms) is not in the next start's figure.
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 * slow });
+  // The offline copy is made after the first frame: warm once a worker controls the page and
+  // the first frame's rasters are kept. A player comes back to the game from elsewhere: the game
+  // is left for the empty page first, so that its own ending (some 200 ms) is not in the next
+  // start's figure.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null && Module.rastersKept !== undefined,
+    null, { timeout: 60000 * slow });
   await browser.goBlank();
   const warm = await firstFrame();
   const after = await loopMs(page);
