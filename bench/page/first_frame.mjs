@@ -68,8 +68,9 @@ try {
   // the first frame's rasters are kept. A player comes back to the game from elsewhere: the game
   // is left for the empty page first, so that its own ending (some 200 ms) is not in the next
   // start's figure.
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null && Module.rastersKept !== undefined,
-    null, { timeout: 60000 * slow });
+  // (A build that keeps no rasters has no Module.rastersWritten.)
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null &&
+    (Module.rastersKept !== undefined || !Module.rastersWritten), null, { timeout: 60000 * slow });
   await browser.goBlank();
   const warm = await firstFrame();
   const after = await loopMs(page);
