@@ -68,15 +68,19 @@ SurfacePtr RasterStore::load(const Key& key) {
     if (!on() || key.part.w <= 0 || key.part.h <= 0) return nullptr;
     const std::string path = path_of(key);
     const std::string head = header_ + "\n" + key_line(key) + "\n";
+    // Most rasters of a first start are not there: no surface is made for them.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, key.part.w, key.part.h, 32, kFormat));
-    if (!s) return nullptr;
+    if (!s) {
+        std::fclose(f);
+        return nullptr;
+    }
     // Read straight into the surface: a screen's raster is megabytes, and a second copy of it
     // would cost as much as the reading.
     const std::size_t row = static_cast<std::size_t>(key.part.w) * 4;
     std::string got(head.size(), '\0');
     std::uint64_t sealed = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nullptr;
     bool whole = std::fread(got.data(), 1, got.size(), f) == got.size() && got == head;
     auto* pixels = static_cast<Uint8*>(s->pixels);
     for (int y = 0; whole && y < key.part.h; ++y) whole = std::fread(pixels + y * s->pitch, 1, row, f) == row;
