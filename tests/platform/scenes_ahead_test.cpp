@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -48,6 +50,47 @@ struct Stage {
 
 sdl::AssetDirs assets() {
     return sdl::AssetDirs::under(STORYGAME_SOURCE_DIR "/assets");
+}
+
+// The menu's first frame at 1280 x 720, and the picture of it a renderer that makes nothing ahead
+// draws at once.
+struct MenuFrame {
+    static constexpr int kW = 1280, kH = 720;
+    MenuFrame() {
+        s.world.load_scene_now(s.index_of("menu.json"));
+        s.loop.frame(kStep);
+        plain.draw(list);
+    }
+    // A renderer that makes the frame's art ahead, each piece `slices` pixels a step (0: whole).
+    std::unique_ptr<sdl::Offscreen> ahead(int slices) const {
+        auto screen = std::make_unique<sdl::Offscreen>(
+            kW, kH, assets(), [](std::string_view) {}, false);
+        screen->renderer().work_ahead(true, true);
+        screen->renderer().textures().set_slices(slices);
+        return screen;
+    }
+    // Draws the frame again, as the frames after a first do, until the work ahead is done.
+    void refine(sdl::Offscreen& screen) const {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int frame = 0; frame < 10 || screen.renderer().textures().ahead_pending() != 0; ++frame) {
+            ASSERT_LT(std::chrono::steady_clock::now(), until);
+            screen.draw(list);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        screen.draw(list);
+    }
+    Stage s{kW, kH};
+    const engine::DrawList& list = s.loop.drawn();
+    sdl::Offscreen plain{kW, kH, assets(), [](std::string_view) {}, false};
+};
+
+// The largest difference of one colour channel between two pixels.
+int channel_gap(Uint32 a, Uint32 b) {
+    int most = 0;
+    for (int shift = 8; shift < 32; shift += 8)
+        most = std::max(
+            most, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+    return most;
 }
 
 TEST(ScenesAhead, TheNextScenesAreTheTablesNextAndTheHandOversTheLayoutNames) {
@@ -133,85 +176,45 @@ TEST(ScenesAhead, ASceneLoadedAfterItsArtWasMadeAheadMakesNothingAndLooksTheSame
 // picture a renderer with no drafts draws at once.
 TEST(ScenesAhead, TheFirstFrameIsDraftedAndRefinedToThePlainPicture) {
     sdl::Libraries libraries{0};
-    constexpr int kW = 1280, kH = 720;
-    Stage s(kW, kH);
-    s.world.load_scene_now(s.index_of("menu.json"));
-    s.loop.frame(kStep);
-    const engine::DrawList& list = s.loop.drawn();
-    sdl::Offscreen plain(
-        kW, kH, assets(), [](std::string_view) {}, false);
-    plain.draw(list);
-    sdl::Offscreen drafted(
-        kW, kH, assets(), [](std::string_view) {}, false);
-    drafted.renderer().work_ahead(true, true);
-    sdl::TextureCache& cache = drafted.renderer().textures();
-    cache.set_slices(0); // each piece whole, as a desktop's worker does
-    drafted.draw(list);
-    EXPECT_LT(cache.raster_bytes() * 3, plain.renderer().textures().raster_bytes());
-    const auto far_off = [&](int x, int y) {
-        const Uint32 a = plain.pixel(x, y), b = drafted.pixel(x, y);
-        for (int shift = 8; shift < 32; shift += 8)
-            if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 96)
-                return true;
-        return false;
-    };
+    MenuFrame menu;
+    const auto drafted = menu.ahead(0); // each piece whole, as a desktop's worker does
+    drafted->draw(menu.list);
+    EXPECT_LT(drafted->renderer().textures().raster_bytes() * 3,
+              menu.plain.renderer().textures().raster_bytes());
     const auto count = [&](auto&& differs) {
         int n = 0;
-        for (int y = 0; y < kH; y += 4)
-            for (int x = 0; x < kW; x += 4) n += differs(x, y);
+        for (int y = 0; y < MenuFrame::kH; y += 4)
+            for (int x = 0; x < MenuFrame::kW; x += 4)
+                n += differs(menu.plain.pixel(x, y), drafted->pixel(x, y));
         return n;
     };
-    const int samples = (kW / 4) * (kH / 4);
-    EXPECT_LT(count(far_off) * 50, samples); // blurred edges only
-    EXPECT_GT(count([&](int x, int y) { return plain.pixel(x, y) != drafted.pixel(x, y); }) * 10, samples);
+    const int samples = (MenuFrame::kW / 4) * (MenuFrame::kH / 4);
+    EXPECT_LT(count([](Uint32 a, Uint32 b) { return channel_gap(a, b) > 96; }) * 50,
+              samples); // blurred edges only
+    EXPECT_GT(count(std::not_equal_to<Uint32>()) * 10, samples);
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int frame = 0; frame < 10 || cache.ahead_pending() != 0; ++frame) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until);
-        drafted.draw(list);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    drafted.draw(list);
-    EXPECT_EQ(count([&](int x, int y) { return plain.pixel(x, y) != drafted.pixel(x, y); }), 0);
+    menu.refine(*drafted);
+    EXPECT_EQ(count(std::not_equal_to<Uint32>()), 0);
 }
 
 TEST(ScenesAhead, ArtMadeAheadInBandsIsThePlainPictureToAShade) {
     // A page makes a large drawing a band of rows a step; every band lands where it belongs.
     sdl::Libraries libraries{0};
-    constexpr int kW = 1280, kH = 720;
-    Stage s(kW, kH);
-    s.world.load_scene_now(s.index_of("menu.json"));
-    s.loop.frame(kStep);
-    const engine::DrawList& list = s.loop.drawn();
-    sdl::Offscreen plain(
-        kW, kH, assets(), [](std::string_view) {}, false);
-    plain.draw(list);
-    sdl::Offscreen banded(
-        kW, kH, assets(), [](std::string_view) {}, false);
-    banded.renderer().work_ahead(true, true);
-    sdl::TextureCache& cache = banded.renderer().textures();
-    cache.set_slices(20'000);
-    banded.draw(list);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int frame = 0; frame < 10 || cache.ahead_pending() != 0; ++frame) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until);
-        banded.draw(list);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    banded.draw(list);
+    MenuFrame menu;
+    const auto banded = menu.ahead(20'000);
+    banded->draw(menu.list);
+    menu.refine(*banded);
     int off = 0, shaded = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const Uint32 a = plain.pixel(x, y), b = banded.pixel(x, y);
-            int most = 0;
-            for (int shift = 8; shift < 32; shift += 8)
-                most = std::max(most, std::abs(static_cast<int>((a >> shift) & 255) -
-                                               static_cast<int>((b >> shift) & 255)));
-            off += most > 8;
-            shaded += most > 0;
+    for (int y = 0; y < MenuFrame::kH; ++y)
+        for (int x = 0; x < MenuFrame::kW; ++x) {
+            const int gap = channel_gap(menu.plain.pixel(x, y), banded->pixel(x, y));
+            off += gap > 8;
+            shaded += gap > 0;
         }
     EXPECT_EQ(off, 0);
-    EXPECT_LT(shaded * 1000, kW * kH); // a shade where an edge crosses a band's, on under a pixel in 1000
+    EXPECT_LT(shaded * 1000,
+              MenuFrame::kW *
+                  MenuFrame::kH); // a shade where an edge crosses a band's, on under a pixel in 1000
 }
 
 TEST(ScenesAhead, ArtAndLabelsAppearingInASceneWereMadeAhead) {
