@@ -89,7 +89,7 @@ async function openGame(t, { before, dir = pageDir, device = { viewport: { width
   const { context, page, close } = await launchChromium({ hasTouch: true, ...device });
   t.after(async () => {
     await close();
-    server.close();
+    if (server.listening) server.close();
   });
   for (const script of [before].flat()) if (script) await page.addInitScript(script);
   const lines = [], errors = [];
@@ -117,7 +117,7 @@ async function openGame(t, { before, dir = pageDir, device = { viewport: { width
     return ms.jsonValue();
   };
   const firstFrameMs = await load();
-  return { context, page, sent, errors, lines, waitFor, load, firstFrameMs, events };
+  return { context, page, server, sent, errors, lines, waitFor, load, firstFrameMs, events };
 }
 
 test('the page plays from the menu into scene 1 part A', { timeout: 120000 }, async (t) => {
@@ -284,15 +284,29 @@ test('the page installs as an app, is small over the wire and plays offline', { 
   writeFileSync(join(dir, 'sw.js'), rebuilt);
   writeFileSync(join(dir, 'sw.js.br'), brotliCompressSync(rebuilt));
   writeFileSync(join(dir, 'sw.js.gz'), gzipSync(rebuilt));
+  // The browser looks for a new worker on its own schedule, up to a minute later here; DevTools'
+  // "update on reload" makes it look at this visit. The wait polls from node: waitForFunction
+  // would take an async check's promise for a yes.
+  await cdp.send('ServiceWorker.enable');
+  await cdp.send('ServiceWorker.setForceUpdateOnPageLoad', { forceUpdateOnPageLoad: true });
   await load();
-  await page.waitForFunction(async () => (await caches.keys()).join() === 'storygame-0123456789abcdef', null,
-    { timeout: 20000, polling: 100 });
+  let names = [];
+  for (const until = Date.now() + 20000; names.join() !== 'storygame-0123456789abcdef' && Date.now() < until;) {
+    await page.waitForTimeout(100);
+    names = await cacheNames();
+  }
+  await cdp.send('ServiceWorker.setForceUpdateOnPageLoad', { forceUpdateOnPageLoad: false });
+  assert.deepEqual(names, ['storygame-0123456789abcdef'], 'the new build\'s worker did not replace the copy');
 
+  // Offline, and the server gone too: the browser's own look for a new worker goes past the
+  // offline switch, so only a server that no longer answers shows that the copy plays on its own.
   await context.setOffline(true);
-  const before = sent();
+  await new Promise((done) => {
+    game.server.close(done);
+    game.server.closeAllConnections();
+  });
   await load();
   await playIntoScene1(game);
-  assert.equal(sent(), before, 'offline, nothing came from the server');
   assert.deepEqual(errors, []);
 });
 
