@@ -120,23 +120,44 @@ bool LabelCache::prepare(const engine::Text& label, Script script, float pixels,
             e.last_used = frame_;
             return false;
         }
-    if (work && render(label.text, script, rgb, *c, size).texture) ++ahead_;
+    if (work) start(key_, *c, script, rgb, size);
     return work;
 }
 
 bool LabelCache::work_ahead() {
+    if (step_drawing()) return true;
     if (wanting_ == 0) return false;
     for (auto& [key, c] : labels_) {
         if (c.wanted == 0) continue;
         const int size = c.wanted;
         c.wanted = 0;
         --wanting_;
-        if (render(c.fit.text, {c.script.face, c.script.rtl, c.script.align}, c.color, c, size).texture)
-            ++ahead_;
+        start(key, c, {c.script.face, c.script.rtl, c.script.align}, c.color, size);
         return true;
     }
     wanting_ = 0; // let go meanwhile
     return false;
+}
+
+void LabelCache::start(const std::string& key, const Cached& c, Script script, SDL_Color color, int size) {
+    drawing_ = Drawing{key, size, {c.fit.text, std::string(script.face), script.rtl, script.align, size, color}};
+    step_drawing();
+}
+
+bool LabelCache::step_drawing() {
+    if (!drawing_) return false;
+    const auto it = labels_.find(drawing_->key);
+    // Let go meanwhile, or rendered at once because it was drawn at that size.
+    if (it == labels_.end() || std::any_of(it->second.entries.begin(), it->second.entries.end(),
+                                           [&](const Entry& e) { return e.font_pixels == drawing_->size; })) {
+        drawing_.reset();
+        return false;
+    }
+    if (drawing_->lines.step(faces_)) {
+        if (add(it->second.fit.text, it->second, drawing_->size, drawing_->lines.surface()).texture) ++ahead_;
+        drawing_.reset();
+    }
+    return true;
 }
 
 LabelCache::Label LabelCache::render(std::string_view text, Script script, SDL_Color color, Cached& c,
@@ -148,7 +169,10 @@ LabelCache::Label LabelCache::render(std::string_view text, Script script, SDL_C
         }
     if (c.fit.text.empty()) return {};
     // The fitted lines, each laid out in runs of one face and direction.
-    SurfacePtr s = render_text(c.fit.text, script.face, script.rtl, script.align, size, color, faces_);
+    return add(text, c, size, render_text(c.fit.text, script.face, script.rtl, script.align, size, color, faces_));
+}
+
+LabelCache::Label LabelCache::add(std::string_view text, Cached& c, int size, SurfacePtr s) {
     if (!s) {
         log_("cannot render label \"" + std::string(text) + "\": " + TTF_GetError());
         return {};

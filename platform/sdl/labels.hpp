@@ -59,7 +59,8 @@ class LabelCache {
         return get(label, {{}, false, label.align}, pixels, pixels);
     }
     // The label ahead of need at its letters' `pixels`, as get() will want it at rest: fitted in
-    // one call and rendered in the next, so a caller can prepare one a frame. Either way it is
+    // one call and rendered in the next ones, a line a call (work_ahead goes on with it), so a
+    // caller can prepare one a frame. Either way it is
     // kept from ageing; with `work` false, it is only kept. Returns whether it did any work.
     bool prepare(const engine::Text& label, Script script, float pixels, bool work);
     std::optional<engine::FittedText> fit(const engine::Text& label, Script script) {
@@ -67,9 +68,9 @@ class LabelCache {
     }
     // With work ahead, a label that wants another size than it has (come to rest, or on its way
     // past what it has) is drawn from one that serves meanwhile (serving_raster), and rendered at
-    // its own by work_ahead, one a call; off, it is rendered at once.
+    // its own by work_ahead, a line of one a call; off, it is rendered at once.
     void set_rest_ahead(bool on) { rest_ahead_ = on; }
-    // Renders one label wanted so; false when none was.
+    // Renders a line of a label on its way (prepare), or of one wanted so; false when none was.
     bool work_ahead();
     void end_frame();
     // Drops every label not drawn since the last end_frame (the old scene's).
@@ -97,8 +98,20 @@ class LabelCache {
         } script;
         SDL_Color color{};
     };
+    // A label being rendered ahead of need, a line a call.
+    struct Drawing {
+        std::string key; // its line of the cache
+        int size;
+        LineDrawing lines;
+    };
     // `text` names the label in a message when it cannot be rendered.
     Label render(std::string_view text, Script script, SDL_Color color, Cached& c, int size);
+    // The label's rendering at `size` made a texture and kept.
+    Label add(std::string_view text, Cached& c, int size, SurfacePtr rendered);
+    // Starts rendering the label at `size` ahead of need, and renders its first line.
+    void start(const std::string& key, const Cached& c, Script script, SDL_Color color, int size);
+    // The next line of the label on its way; false when none is.
+    bool step_drawing();
     std::unordered_map<std::string, Cached>::iterator
     drop(std::unordered_map<std::string, Cached>::iterator it);
     // The label's colour and its line of the cache, looked up by key_ as made for it; null when
@@ -116,6 +129,7 @@ class LabelCache {
     std::uint64_t ahead_ = 0;
     bool rest_ahead_ = false;
     std::size_t wanting_ = 0; // labels with a size wanted
+    std::optional<Drawing> drawing_;
 };
 
 } // namespace sdl

@@ -100,12 +100,15 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
     }
     const bool quiet = !new_scene && textures_.rasterised() + labels_.rendered() == made;
     prepare_hidden(list, view, quiet);
-    prepare_labels(list, view, quiet);
+    const bool labelled = prepare_labels(list, view, quiet);
     if (!new_scene) prepare_ahead(list);
     if (keeps_pixels_ && !smooth_turns_) hold_slow_moves();
 #ifdef __EMSCRIPTEN__
-    // A page has no worker thread: a piece of the work ahead in a frame that made nothing else.
-    if (ahead_ && quiet) textures_.work_ahead();
+    // A page has no worker thread: a piece of the work ahead in a frame that made nothing else,
+    // not even a line of a label.
+    if (ahead_ && quiet && !labelled) textures_.work_ahead();
+#else
+    (void)labelled;
 #endif
     find_damage(list.clear);
     const Uint8 r = channel(list.clear.r), g = channel(list.clear.g), b = channel(list.clear.b);
@@ -452,8 +455,8 @@ bool readable(float pixels) {
 }
 } // namespace
 
-void Renderer::prepare_labels(const engine::DrawList& list, const View& view, bool quiet) {
-    if (!ahead_) return;
+bool Renderer::prepare_labels(const engine::DrawList& list, const View& view, bool quiet) {
+    if (!ahead_) return false;
     bool work = quiet && !labels_.work_ahead();
     const auto prepare = [&](const engine::DrawItem& item, const View& in) {
         if (!item.label) return;
@@ -470,6 +473,7 @@ void Renderer::prepare_labels(const engine::DrawList& list, const View& view, bo
         for (const engine::DrawItem& item : next->items)
             if (item.kind == engine::DrawItem::Kind::Text) prepare(item, at);
     }
+    return quiet && !work; // a label's work was done
 }
 
 void Renderer::draw_label(const engine::DrawItem& item, const View& view) {

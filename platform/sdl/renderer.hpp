@@ -71,9 +71,9 @@ class Renderer {
     void draw_sprite(const engine::DrawItem& item, const View& view);
     void draw_label(const engine::DrawItem& item, const View& view);
     // Labels held hidden, too small to read yet (on a panel about to open) or first shown by a
-    // scene that may come next are rendered at their full size ahead, one a quiet frame, so that
-    // they cost nothing the frame they appear.
-    void prepare_labels(const engine::DrawList& list, const View& view, bool quiet);
+    // scene that may come next are rendered at their full size ahead, a line of one a quiet frame,
+    // so that they cost nothing the frame they appear. Returns whether it fitted or rendered any.
+    bool prepare_labels(const engine::DrawList& list, const View& view, bool quiet);
     // Big art the stage holds hidden is kept, and in a quiet frame (one that made no raster) a
     // little of what it lacks is rasterised, so that it costs nothing the frame it appears; with
     // work ahead, all art held hidden is wanted from the worker instead.

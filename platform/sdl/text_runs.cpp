@@ -193,53 +193,51 @@ int line_height(std::string_view face, int pixels, Faces& faces) {
     return f ? TTF_FontAscent(f) - TTF_FontDescent(f) : pixels;
 }
 
-SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, engine::TextAlign align,
-                       int pixels, SDL_Color color, Faces& faces) {
-    const std::vector<int>& chain = faces.chain(face);
-    if (chain.empty()) return nullptr;
-    struct Piece {
-        SurfacePtr surface;
-        int ascent;
-    };
-    struct Line {
-        std::vector<Piece> pieces;
-        int width = 0, ascent = 0, descent = 0;
-    };
-    std::vector<Line> lines;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        Line& line = lines.emplace_back();
-        for (const Run& run : line_runs(text.substr(start, end - start), chain, rtl, faces)) {
-            TTF_Font* f = prepared(faces, run, pixels);
-            if (!f) continue;
-            SurfacePtr s(TTF_RenderUTF8_Blended(f, run.text.c_str(), color));
-            line.ascent = std::max(line.ascent, TTF_FontAscent(f));
-            line.descent = std::max(line.descent, -TTF_FontDescent(f));
-            if (!s) continue;
-            line.width += s->w;
-            line.pieces.push_back({std::move(s), TTF_FontAscent(f)});
-        }
-        if (line.ascent == 0)
-            if (TTF_Font* f = faces.font(chain.front(), pixels)) {
-                line.ascent = TTF_FontAscent(f);
-                line.descent = -TTF_FontDescent(f);
-            }
-        start = end + 1;
+LineDrawing::LineDrawing(std::string text, std::string face, bool rtl, engine::TextAlign align, int pixels,
+                         SDL_Color color)
+    : text_(std::move(text)), face_(std::move(face)), rtl_(rtl), align_(align), pixels_(pixels), color_(color) {}
+
+bool LineDrawing::step(Faces& faces) {
+    const std::vector<int>& chain = faces.chain(face_);
+    if (chain.empty()) next_ = std::string::npos;
+    if (next_ > text_.size()) return true;
+    const std::string_view text(text_);
+    const std::size_t end = std::min(text.find('\n', next_), text.size());
+    Line& line = lines_.emplace_back();
+    for (const Run& run : line_runs(text.substr(next_, end - next_), chain, rtl_, faces)) {
+        TTF_Font* f = prepared(faces, run, pixels_);
+        if (!f) continue;
+        SurfacePtr s(TTF_RenderUTF8_Blended(f, run.text.c_str(), color_));
+        line.ascent = std::max(line.ascent, TTF_FontAscent(f));
+        line.descent = std::max(line.descent, -TTF_FontDescent(f));
+        if (!s) continue;
+        line.width += s->w;
+        line.pieces.push_back({std::move(s), TTF_FontAscent(f)});
     }
+    if (line.ascent == 0)
+        if (TTF_Font* f = faces.font(chain.front(), pixels_)) {
+            line.ascent = TTF_FontAscent(f);
+            line.descent = -TTF_FontDescent(f);
+        }
+    next_ = end + 1;
+    return next_ > text_.size();
+}
+
+SurfacePtr LineDrawing::surface() const {
     int width = 0, height = 0;
-    for (const Line& l : lines) {
+    for (const Line& l : lines_) {
         width = std::max(width, l.width);
         height += l.ascent + l.descent;
     }
     if (width == 0 || height == 0) return nullptr;
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
-    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, color.r, color.g, color.b, 0));
+    SDL_FillRect(out.get(), nullptr, SDL_MapRGBA(out->format, color_.r, color_.g, color_.b, 0));
     int y = 0;
-    for (const Line& l : lines) {
-        int x = align == engine::TextAlign::Left    ? 0
-                : align == engine::TextAlign::Right ? width - l.width
-                                                    : (width - l.width) / 2;
+    for (const Line& l : lines_) {
+        int x = align_ == engine::TextAlign::Left    ? 0
+                : align_ == engine::TextAlign::Right ? width - l.width
+                                                     : (width - l.width) / 2;
         for (const Piece& p : l.pieces) {
             // Copied, not blended: the runs sit side by side on a clear surface.
             SDL_SetSurfaceBlendMode(p.surface.get(), SDL_BLENDMODE_NONE);
@@ -250,6 +248,14 @@ SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, e
         y += l.ascent + l.descent;
     }
     return out;
+}
+
+SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, engine::TextAlign align,
+                       int pixels, SDL_Color color, Faces& faces) {
+    LineDrawing drawing{std::string(text), std::string(face), rtl, align, pixels, color};
+    while (!drawing.step(faces)) {
+    }
+    return drawing.surface();
 }
 
 } // namespace sdl

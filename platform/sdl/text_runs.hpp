@@ -59,6 +59,35 @@ std::vector<Run> line_runs(std::string_view line, const std::vector<int>& chain,
 int line_width(std::string_view line, std::string_view face, bool rtl, int pixels, Faces& faces);
 int line_height(std::string_view face, int pixels, Faces& faces);
 
+// A text drawn in `color` a line at a time, so that a label made ahead of need can take a frame a
+// line: step() renders the next line's runs, surface() sets the lines down together.
+class LineDrawing {
+  public:
+    LineDrawing(std::string text, std::string face, bool rtl, engine::TextAlign align, int pixels,
+                SDL_Color color);
+    // Renders the next line; true once every line is.
+    bool step(Faces& faces);
+    // The lines rendered, each aligned against the widest; null when nothing can be drawn.
+    SurfacePtr surface() const;
+
+  private:
+    struct Piece {
+        SurfacePtr surface;
+        int ascent;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        int width = 0, ascent = 0, descent = 0;
+    };
+    std::string text_, face_;
+    bool rtl_;
+    engine::TextAlign align_;
+    int pixels_;
+    SDL_Color color_;
+    std::size_t next_ = 0; // where the next line starts; past the end once all are rendered
+    std::vector<Line> lines_;
+};
+
 // The text drawn in `color`, each line aligned against the widest; null when nothing can be drawn.
 SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, engine::TextAlign align,
                        int pixels, SDL_Color color, Faces& faces);
