@@ -140,7 +140,8 @@ bool LabelCache::work_ahead() {
 }
 
 void LabelCache::start(const std::string& key, const Cached& c, Script script, SDL_Color color, int size) {
-    drawing_ = Drawing{key, size, {c.fit.text, std::string(script.face), script.rtl, script.align, size, color}};
+    drawing_ =
+        Drawing{key, size, {c.fit.text, std::string(script.face), script.rtl, script.align, size, color}};
     step_drawing();
 }
 
@@ -153,7 +154,7 @@ bool LabelCache::step_drawing() {
         drawing_.reset();
         return false;
     }
-    if (drawing_->lines.step(faces_)) {
+    if (drawing_->lines.step(faces_, true)) {
         if (add(it->second.fit.text, it->second, drawing_->size, drawing_->lines.surface()).texture) ++ahead_;
         drawing_.reset();
     }
@@ -169,7 +170,8 @@ LabelCache::Label LabelCache::render(std::string_view text, Script script, SDL_C
         }
     if (c.fit.text.empty()) return {};
     // The fitted lines, each laid out in runs of one face and direction.
-    return add(text, c, size, render_text(c.fit.text, script.face, script.rtl, script.align, size, color, faces_));
+    return add(text, c, size,
+               render_text(c.fit.text, script.face, script.rtl, script.align, size, color, faces_));
 }
 
 LabelCache::Label LabelCache::add(std::string_view text, Cached& c, int size, SurfacePtr s) {

@@ -167,6 +167,10 @@ std::vector<Run> line_runs(std::string_view line, const std::vector<int>& chain,
 }
 
 namespace {
+// Letters rendered a step before a line is set down: the first rendering of a letter at a size
+// (its outline loaded, hinted and filled) is most of what a line costs.
+constexpr int kLettersAStep = 8;
+
 // Tells HarfBuzz the run's direction and script, which pick its shaping.
 TTF_Font* prepared(Faces& faces, const Run& run, int pixels) {
     TTF_Font* f = faces.font(run.face, pixels);
@@ -195,16 +199,40 @@ int line_height(std::string_view face, int pixels, Faces& faces) {
 
 LineDrawing::LineDrawing(std::string text, std::string face, bool rtl, engine::TextAlign align, int pixels,
                          SDL_Color color)
-    : text_(std::move(text)), face_(std::move(face)), rtl_(rtl), align_(align), pixels_(pixels), color_(color) {}
+    : text_(std::move(text)), face_(std::move(face)), rtl_(rtl), align_(align), pixels_(pixels),
+      color_(color) {}
 
-bool LineDrawing::step(Faces& faces) {
+bool LineDrawing::step(Faces& faces, bool letters_first) {
     const std::vector<int>& chain = faces.chain(face_);
     if (chain.empty()) next_ = std::string::npos;
     if (next_ > text_.size()) return true;
     const std::string_view text(text_);
     const std::size_t end = std::min(text.find('\n', next_), text.size());
+    if (!cut_) {
+        runs_ = line_runs(text.substr(next_, end - next_), chain, rtl_, faces);
+        cut_ = true;
+        run_ = 0;
+        letter_ = 0;
+    }
+    // The line's letters new to this drawing go into the font's own cache of rendered letters,
+    // a few a step; the line is then set down from there.
+    for (int n = 0; letters_first && run_ < runs_.size();) {
+        const Run& run = runs_[run_];
+        if (letter_ >= run.text.size()) {
+            ++run_;
+            letter_ = 0;
+            continue;
+        }
+        if (n == kLettersAStep) return false;
+        const char32_t c = next_letter(run.text, letter_);
+        const std::pair<int, char32_t> key{run.face, c};
+        if (std::find(letters_.begin(), letters_.end(), key) != letters_.end()) continue;
+        letters_.push_back(key);
+        if (TTF_Font* f = faces.font(run.face, pixels_)) SurfacePtr(TTF_RenderGlyph32_Blended(f, c, color_));
+        ++n;
+    }
     Line& line = lines_.emplace_back();
-    for (const Run& run : line_runs(text.substr(next_, end - next_), chain, rtl_, faces)) {
+    for (const Run& run : runs_) {
         TTF_Font* f = prepared(faces, run, pixels_);
         if (!f) continue;
         SurfacePtr s(TTF_RenderUTF8_Blended(f, run.text.c_str(), color_));
@@ -219,6 +247,7 @@ bool LineDrawing::step(Faces& faces) {
             line.ascent = TTF_FontAscent(f);
             line.descent = -TTF_FontDescent(f);
         }
+    cut_ = false;
     next_ = end + 1;
     return next_ > text_.size();
 }
@@ -253,7 +282,7 @@ SurfacePtr LineDrawing::surface() const {
 SurfacePtr render_text(std::string_view text, std::string_view face, bool rtl, engine::TextAlign align,
                        int pixels, SDL_Color color, Faces& faces) {
     LineDrawing drawing{std::string(text), std::string(face), rtl, align, pixels, color};
-    while (!drawing.step(faces)) {
+    while (!drawing.step(faces, false)) {
     }
     return drawing.surface();
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sdl {
@@ -60,13 +61,14 @@ int line_width(std::string_view line, std::string_view face, bool rtl, int pixel
 int line_height(std::string_view face, int pixels, Faces& faces);
 
 // A text drawn in `color` a line at a time, so that a label made ahead of need can take a frame a
-// line: step() renders the next line's runs, surface() sets the lines down together.
+// line or less: step() renders the next line's runs, surface() sets the lines down together.
 class LineDrawing {
   public:
     LineDrawing(std::string text, std::string face, bool rtl, engine::TextAlign align, int pixels,
                 SDL_Color color);
-    // Renders the next line; true once every line is.
-    bool step(Faces& faces);
+    // Renders the next line; true once every line is. With `letters_first`, the line's letters
+    // new to this drawing are rendered first, a few a step, and the line once they all are.
+    bool step(Faces& faces, bool letters_first);
     // The lines rendered, each aligned against the widest; null when nothing can be drawn.
     SurfacePtr surface() const;
 
@@ -86,6 +88,11 @@ class LineDrawing {
     SDL_Color color_;
     std::size_t next_ = 0; // where the next line starts; past the end once all are rendered
     std::vector<Line> lines_;
+    // The next line cut into runs (when `cut_`), and the run and byte its letters have come to.
+    bool cut_ = false;
+    std::vector<Run> runs_;
+    std::size_t run_ = 0, letter_ = 0;
+    std::vector<std::pair<int, char32_t>> letters_; // rendered so far, by face
 };
 
 // The text drawn in `color`, each line aligned against the widest; null when nothing can be drawn.

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -101,6 +102,40 @@ TEST(LanguageFit, ArabicIsJoinedAndRunsRightToLeftAroundItsDigits) {
     EXPECT_TRUE(fonts.faces.has(runs[0].face, U'4'));
     EXPECT_EQ(runs[1].text, "المجموع ");
     EXPECT_TRUE(runs[1].rtl);
+}
+
+// A label made ahead of need is rendered a few letters a step and then a line a step, with faces
+// that have rendered nothing yet: the same pixels, in every script, as the text rendered at once.
+TEST(LanguageFit, ATextRenderedAFewLettersAStepIsTheTextRenderedAtOnce) {
+    struct Case {
+        const char* text;
+        const char* face;
+        bool rtl;
+        int lines;
+    };
+    for (const Case c :
+         {Case{"Shopping Day collects no personal data\nand needs no account.\n\nAds!", "latin", false, 4},
+          Case{"المجموع 45\nشكرا", "arabic", true, 2}}) {
+        const SDL_Color ink{40, 60, 200, 255};
+        Fonts at_once, stepped;
+        const sdl::SurfacePtr whole =
+            sdl::render_text(c.text, c.face, c.rtl, engine::TextAlign::Left, 40, ink, at_once.faces);
+        ASSERT_TRUE(whole) << c.text;
+        sdl::LineDrawing drawing{c.text, c.face, c.rtl, engine::TextAlign::Left, 40, ink};
+        int steps = 1;
+        for (; !drawing.step(stepped.faces, true); ++steps) ASSERT_LT(steps, 100) << c.text;
+        EXPECT_GT(steps, c.lines) << c.text; // the letters of a line first
+        const sdl::SurfacePtr parts = drawing.surface();
+        ASSERT_TRUE(parts) << c.text;
+        ASSERT_EQ(parts->w, whole->w) << c.text;
+        ASSERT_EQ(parts->h, whole->h) << c.text;
+        int differing = 0;
+        for (int y = 0; y < whole->h; ++y)
+            differing += std::memcmp(static_cast<const char*>(whole->pixels) + y * whole->pitch,
+                                     static_cast<const char*>(parts->pixels) + y * parts->pitch,
+                                     static_cast<std::size_t>(whole->w) * 4) != 0;
+        EXPECT_EQ(differing, 0) << c.text;
+    }
 }
 
 #endif
