@@ -64,7 +64,8 @@ add_custom_command(OUTPUT "${web_checked}"
   COMMENT "Checking the page's layouts" VERBATIM)
 add_custom_target(layouts_checked DEPENDS "${web_checked}")
 add_dependencies(storygame layouts_checked)
-set_property(TARGET storygame APPEND PROPERTY LINK_DEPENDS "${web_shell}" "${web_fonts}/faces.txt" ${web_assets})
+set_property(TARGET storygame APPEND PROPERTY LINK_DEPENDS "${web_shell}" "${web_fonts}/faces.txt" ${web_assets}
+             "${CMAKE_SOURCE_DIR}/web/compile_hints.js")
 target_link_options(storygame PRIVATE
   "@${web_js_funcs}"
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0
@@ -73,6 +74,7 @@ target_link_options(storygame PRIVATE
   # would, costs the page's start some 50 ms (several times that on a slow phone).
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   "--shell-file=${web_shell}"
+  "--extern-pre-js=${CMAKE_SOURCE_DIR}/web/compile_hints.js"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${web_fonts}@/assets/fonts"
   "--exclude-file=*.md"
