@@ -27,11 +27,11 @@ endif()
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 
-# JSON and CLI11 are header-only: use the system's copies without putting all of /usr/include on
-# the path.
+# JSON is header-only: use the system's copy without putting all of /usr/include on the path. (The
+# page reads no command line but its shell's two options: CLI11 is the desktop's only.)
 set(web_headers "${CMAKE_BINARY_DIR}/header_libraries")
 file(MAKE_DIRECTORY "${web_headers}")
-foreach(folder nlohmann CLI)
+foreach(folder nlohmann)
   if(NOT IS_SYMLINK "${web_headers}/${folder}")
     file(CREATE_LINK /usr/include/${folder} "${web_headers}/${folder}" SYMBOLIC)
   endif()
@@ -40,5 +40,4 @@ add_library(web_headers INTERFACE)
 target_include_directories(web_headers SYSTEM INTERFACE "${web_headers}")
 
 set(STORYGAME_JSON web_headers)
-set(STORYGAME_CLI web_headers)
 set(STORYGAME_ASSETS "/assets")

@@ -11,10 +11,13 @@ target_include_directories(platform_sdl SYSTEM PRIVATE "${CMAKE_SOURCE_DIR}/thir
 set(web_js_funcs "${CMAKE_BINARY_DIR}/sdl_js_funcs.rsp")
 file(WRITE "${web_js_funcs}" [=[-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=["$autoResumeAudioContext","$dynCall"]]=])
 
+# The page has a main of its own (web/page_main.cpp): the desktop's command line and its headless
+# runs stay out of the page.
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
-add_executable(storygame ${APP_SOURCES})
+list(FILTER APP_SOURCES EXCLUDE REGEX "/app/(main|command_line|headless_run)\\.cpp$")
+add_executable(storygame ${APP_SOURCES} web/page_main.cpp)
 include_root(storygame PRIVATE app)
-target_link_libraries(storygame PRIVATE game platform_sdl platform_headless ${STORYGAME_CLI})
+target_link_libraries(storygame PRIVATE game platform_sdl platform_headless)
 set(web_page "${CMAKE_BINARY_DIR}/page")
 set_target_properties(storygame PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${web_page}")
 # The label fonts cut to the tables' letters, packed in place of the Latin one they start from.
