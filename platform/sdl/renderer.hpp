@@ -51,6 +51,8 @@ class Renderer {
         textures_.set_drafts(on && drafts);
         labels_.set_rest_ahead(on);
     }
+    // The frames are over: the worker stops making art that no frame will draw.
+    void stop_ahead() { textures_.drop_ahead(); }
 
     // Drawing the same list again would change nothing: no work ahead is queued or waiting to be
     // made a texture, and no drawing is held back from where it is (hold_slow_moves).

@@ -848,6 +848,11 @@ void TextureCache::settle_ahead() {
     ahead_.clear(); // what was never begun
 }
 
+void TextureCache::drop_ahead() {
+    worker_.cancel();
+    ahead_.clear();
+}
+
 void TextureCache::end_frame() {
     if (store_) {
         // The first frame is drawn: what it rasterised is written for the next start, and no

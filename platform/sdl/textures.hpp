@@ -95,6 +95,9 @@ class TextureCache {
     // first frame makes what it lacks itself.
     void adopt_ahead(std::size_t most_pixels);
     void settle_ahead();
+    // Drops the work ahead, finished or not, waiting only for the piece running: no frame will
+    // want it (the game is closing).
+    void drop_ahead();
     // Work ahead queued, running or finished and not yet made a texture.
     std::size_t ahead_pending() const { return ahead_.size(); }
     // Whether the worker has work queued or running.

@@ -228,8 +228,11 @@ void WindowPlatform::run_frames(const std::function<bool(double dt)>& frame) {
         last = t;
         quick = vsync_ && presented_ && dt < kQuickFrame ? quick + 1 : 0;
         if (quick >= kQuickFrames) vsync_ = false;
-        if (!frame(dt)) return;
+        if (!frame(dt)) break;
     }
+    // The game is closing: had the worker gone on with the next scenes' art while the scene
+    // playing was let go, the run's peak memory would be at its very end.
+    renderer_->stop_ahead();
 }
 #endif
 
