@@ -13,17 +13,8 @@
 #include <cstdio>
 #include <exception>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
-    // Rasters take a megabyte or more each and come and go with the scenes. Allocated apart from
-    // the heap, each goes back to the system when freed; glibc would otherwise raise this
-    // threshold past the first one freed and keep the rest in a heap that does not shrink.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
+    sdl::heap_for_rasters();
     sdl::no_bus_launch();
     try {
         const app::Options options = app::parse_command_line({argv + 1, argv + argc});

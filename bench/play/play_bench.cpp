@@ -67,6 +67,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    sdl::heap_for_rasters(); // as the game's own
     int width = 1280, height = 720;
     bool smooth = false, ahead = true;
     for (int i = 1; i < argc; ++i) {

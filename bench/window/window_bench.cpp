@@ -32,6 +32,7 @@
 #include "game/autoplay/autoplayer.hpp"
 #include "game/register.hpp"
 #include "game/run.hpp"
+#include "platform/sdl/libraries.hpp"
 #include "platform/sdl/raster_store.hpp"
 #include "platform/sdl/window_platform.hpp"
 
@@ -130,6 +131,7 @@ constexpr double kSettle = 5; // seconds after the start before the CPU is count
 } // namespace
 
 int main(int argc, char** argv) {
+    sdl::heap_for_rasters(); // as the game's own
     int width = 1280, height = 720;
     double idle = 0;
     int scene = 0;

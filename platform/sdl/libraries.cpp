@@ -5,6 +5,9 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +17,12 @@ void no_bus_launch() {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+#endif
+}
+
+void heap_for_rasters() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
 }
 

@@ -11,6 +11,14 @@ namespace sdl {
 // none and the game does without it; a desktop session names its bus, and it is used as before.
 void no_bus_launch();
 
+// Call first thing too: blocks of 256 KB and more (whole rasters, a megabyte and more each, which
+// come and go with the scenes) are allocated apart from the heap, so each goes back to the system
+// when freed; glibc would otherwise raise that threshold past the first one freed and keep the
+// rest in a heap that does not shrink. A background's tiles (200 to 245 KB) stay in the heap,
+// where the next scene's tiles take their room. The game and its benchmarks share this, so that
+// a benchmark's peak memory is the game's.
+void heap_for_rasters();
+
 class Libraries {
   public:
     // `subsystems` are SDL_Init flags; 0 is enough for offscreen drawing. Throws
