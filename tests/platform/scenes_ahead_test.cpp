@@ -14,6 +14,8 @@
 #include "platform/sdl/libraries.hpp"
 #include "platform/sdl/offscreen.hpp"
 #include "platform/sdl/raster_worker.hpp"
+#include "platform/sdl/window_platform.hpp"
+#include "tests/support/env.hpp"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +290,31 @@ TEST(ScenesAhead, TheRunPlaysTheSameWithItsScenesMadeAhead) {
     }
     EXPECT_GT(traces[0].size(), 100u);
     EXPECT_EQ(traces[0], traces[1]);
+}
+
+// Once the window's frames end nothing is left on the worker: had it gone on with the next
+// scenes' art while the game closed, the run's peak memory would have been at its very end.
+TEST(ScenesAhead, TheWindowsWorkerStopsWithItsFrames) {
+    testing_support::Env video{"SDL_VIDEODRIVER", "dummy"};
+    testing_support::Env audio{"SDL_AUDIODRIVER", "dummy"};
+    game::register_types();
+    game::start_new_run();
+    sdl::WindowPlatform platform(assets(), 640, 360, "ahead");
+    platform.work_ahead(true);
+    engine::World world(platform);
+    const engine::BuildTable table = engine::BuildTable::load(kScenes + "/build.json");
+    world.set_scene_source(engine::scene_source(table, kScenes));
+    engine::FrameLoop loop(world);
+    loop.prepare_ahead();
+    world.load_scene_now(0);
+    sdl::TextureCache& cache = platform.renderer().textures();
+    int frames = 0;
+    // The frames end as soon as the next scene's art is on its way.
+    loop.after_step = [&] { return cache.ahead_pending() == 0 && ++frames < 60 * 20; };
+    loop.run();
+    ASSERT_LT(frames, 60 * 20) << "no art was made ahead";
+    EXPECT_EQ(cache.ahead_pending(), 0u);
+    EXPECT_FALSE(cache.ahead_busy());
 }
 
 TEST(RasterWorker, WorkWantedSoonGoesFirstInItsOwnOrder) {
