@@ -98,7 +98,10 @@ const std::vector<SDL_Rect>& Renderer::draw(const engine::DrawList& list) {
         else
             draw_sprite(item, view);
     }
-    const bool quiet = !new_scene && textures_.rasterised() + labels_.rendered() == made;
+    // A frame that made a scene to come (ScenesAhead) has done its share: what this one holds
+    // hidden is prepared in the next.
+    const bool next_made = !list.ahead.empty() && (!prepared_ || prepared_->first != list.ahead_serial);
+    const bool quiet = !new_scene && !next_made && textures_.rasterised() + labels_.rendered() == made;
     prepare_hidden(list, view, quiet);
     const bool labelled = prepare_labels(list, view, quiet);
     if (!new_scene) prepare_ahead(list);
