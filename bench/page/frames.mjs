@@ -6,11 +6,13 @@
 // took more than 33 ms, how many it ran, and the longest task of the main thread around a frame
 // (the browser's own work for it too: headless Chromium reads every frame of its software GL
 // back for its compositor, some 15 ms at the phone's 2532 x 1170 pixels, which a phone's GPU
-// does not), in ms and counts:
+// does not), in ms and counts, and when each frame over 33 ms began and how long it took (ms after
+// the menu's first frame began: what it did is then found in the page's own trace):
 //   longest 21.4
 //   over33 0
 //   frames 240
 //   task 48.2
+//   long 1142:40.5 1245:46.2
 //
 //   node bench/page/frames.mjs [--phone] [--slow N] [--seconds S] [--page DIR]
 //
@@ -45,7 +47,10 @@ function afterFirstFrame(events) {
   const first = frames[0].ts + frames[0].dur;
   const tasks = events.filter((e) => e.ph === 'X' && e.pid === pid && e.tid === tid &&
     e.name === 'ThreadControllerImpl::RunTask' && e.ts >= first);
-  return { frames: frames.slice(1).map((f) => f.dur / 1000), tasks: tasks.map((t) => t.dur / 1000) };
+  const later = frames.slice(1);
+  const long = later.filter((f) => f.dur / 1000 > kLong)
+    .map((f) => `${((f.ts - frames[0].ts) / 1000).toFixed(0)}:${(f.dur / 1000).toFixed(1)}`);
+  return { frames: later.map((f) => f.dur / 1000), tasks: tasks.map((t) => t.dur / 1000), long };
 }
 
 if (!existsSync(join(pageDir, 'index.html'))) throw new Error('build the page first (tools/web/build.sh)');
@@ -66,10 +71,10 @@ try {
   await page.waitForTimeout(seconds * 1000);
   await cdp.send('Tracing.end');
   await complete;
-  const { frames, tasks } = afterFirstFrame(events);
+  const { frames, tasks, long } = afterFirstFrame(events);
   const most = (ms) => ms.reduce((a, b) => Math.max(a, b), 0);
   console.log(`longest ${most(frames).toFixed(1)}\nover33 ${frames.filter((m) => m > kLong).length}\n` +
-    `frames ${frames.length}\ntask ${most(tasks).toFixed(1)}`);
+    `frames ${frames.length}\ntask ${most(tasks).toFixed(1)}\nlong ${long.join(' ')}`);
 } finally {
   await browser.close();
   server.close();
