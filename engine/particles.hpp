@@ -4,6 +4,7 @@
 #include "engine/component.hpp"
 #include "engine/reflect.hpp"
 
+#include <algorithm>
 #include <random>
 
 namespace engine {
@@ -29,6 +30,8 @@ class ParticleSystem : public Component {
             .within(limits::kOrder)
             .method("play", &ParticleSystem::play);
     }
+    // Room for a burst is made as the scene loads, so that playing one allocates nothing.
+    void awake() override { particles_.reserve(static_cast<std::size_t>(std::max(count, 0))); }
     void update(float dt) override;
     double quiet_for() const override { return particles_.empty() ? kForever : 0; }
 

@@ -52,6 +52,10 @@ class Audio {
     using Voice = std::int32_t; // -1 when nothing plays
     virtual ~Audio() = default;
     virtual Clip load(const std::string& path) = 0;
+    // Clips that will be loaded soon (a scene's, as it loads or before it is asked for): a
+    // platform may decode them now, off the frame, so that their first load and play cost the
+    // frame nothing. Paths are those load() takes; by default nothing is done ahead.
+    virtual void prepare(const std::vector<std::string>& /*paths*/) {}
     virtual Voice play(Clip clip, bool loop, float volume) = 0;
     virtual void stop(Voice voice) = 0;
     virtual bool playing(Voice voice) const = 0;

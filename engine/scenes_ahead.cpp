@@ -7,6 +7,16 @@
 
 namespace engine {
 
+namespace {
+// The layout's sounds, for the platform to decode ahead of their first play.
+void prepare_sounds(World& world, const LayoutPlan& plan) {
+    std::vector<std::string> sounds;
+    for (const PlannedAsset& a : plan.assets)
+        if (a.kind == AssetKind::Sound) sounds.push_back(a.file);
+    if (!sounds.empty()) world.audio().prepare(sounds);
+}
+} // namespace
+
 std::vector<int> ScenesAhead::targets() const {
     std::vector<int> out;
     const int current = world_.scene_index();
@@ -36,6 +46,12 @@ void ScenesAhead::update() {
         lists_.clear();
         ++serial_;
         waiting_ = targets();
+        // Its own sounds too, where they were not made ready with it (the first scene's).
+        try {
+            if (world_.scene_index() >= 0)
+                if (const auto plan = world_.scene_plan(world_.scene_index())) prepare_sounds(world_, *plan);
+        } catch (const LayoutError&) {
+        }
         return;
     }
     if (waiting_.empty()) return;
@@ -50,6 +66,7 @@ void ScenesAhead::update() {
     auto scene = std::make_unique<Scene>(world_.platform());
     scene->stage.set_texts(world_.texts().spoken()); // its labels say what they will say
     load_drawing(scene->stage, *plan);
+    prepare_sounds(world_, *plan);
     build_draw_list(scene->stage, scene->list);
     lists_.push_back(&scene->list);
     scenes_.push_back(std::move(scene));

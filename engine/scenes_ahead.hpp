@@ -2,8 +2,9 @@
 // that a renderer can make their art before it is asked for. Which scenes: the build table's next
 // entry and every layout the playing one names (a finale's home and replay). Each is a stand-in
 // world holding only the layout's objects with their sprites, labels (in the language spoken) and
-// cameras (load_drawing), never stepped, and its draw list. Nothing here touches the world playing, so a
-// scene plays the same whether its art was ready or not.
+// cameras (load_drawing), never stepped, and its draw list; its sounds, and those of the scene
+// just loaded, are handed to the platform's audio to decode ahead (Audio::prepare). Nothing here touches the
+// world playing, so a scene plays the same whether its art was ready or not.
 #pragma once
 
 #include "engine/draw_list.hpp"

@@ -63,6 +63,7 @@ Audio::Audio(std::string sound_dir, LogFn log) : sound_dir_(std::move(sound_dir)
 
 Audio::~Audio() {
     if (!open_) return;
+    settle_all();
     page_audio::on_decoded({});
     Mix_HaltChannel(-1);
     halt_stream();
@@ -74,7 +75,19 @@ Audio::~Audio() {
 
 Audio::Clip Audio::load(const std::string& path) {
     if (!open_) return -1;
-    if (auto it = by_path_.find(path); it != by_path_.end()) return it->second;
+    if (auto it = by_path_.find(path); it != by_path_.end()) {
+        if (it->second >= 0 && clips_[static_cast<std::size_t>(it->second)].waiting) {
+            for (std::size_t b = 0; b < batches_.size(); ++b)
+                if (std::find(batches_[b]->clips.begin(), batches_[b]->clips.end(), it->second) !=
+                    batches_[b]->clips.end()) {
+                    settle(b);
+                    break;
+                }
+        }
+        return it->second;
+    }
+    // SDL_mixer's loading is not shared between threads: what is decoded ahead is done first.
+    settle_all();
     if (const std::string why = engine::asset_path_problem(path); !why.empty()) {
         log_("refusing sound " + path + ": " + why);
         by_path_.emplace(path, -1);
@@ -93,7 +106,54 @@ Audio::Clip Audio::load(const std::string& path) {
     return id;
 }
 
-Audio::Sound Audio::open(const std::string& file) const {
+void Audio::prepare(const std::vector<std::string>& paths) {
+#ifdef __EMSCRIPTEN__
+    (void)paths; // the page has no thread to decode on: its sounds are decoded as they first play
+#else
+    if (!open_) return;
+    auto batch = std::make_unique<Batch>();
+    for (const std::string& path : paths) {
+        // A path refused is left for load() to refuse and say so.
+        if (by_path_.contains(path) || !engine::asset_path_problem(path).empty()) continue;
+        const auto id = static_cast<Clip>(clips_.size());
+        clips_.emplace_back().waiting = true;
+        by_path_.emplace(path, id);
+        batch->clips.push_back(id);
+        batch->paths.push_back(path);
+        batch->files.push_back(sound_dir_ + "/" + path);
+    }
+    if (batch->clips.empty()) return;
+    batch->sounds.resize(batch->clips.size());
+    batch->errors.resize(batch->clips.size());
+    batch->done = std::async(std::launch::async, [b = batch.get()] {
+        for (std::size_t i = 0; i < b->files.size(); ++i) {
+            b->sounds[i] = open(b->files[i]);
+            if (!b->sounds[i].chunk && !b->sounds[i].streamed()) b->errors[i] = Mix_GetError();
+        }
+        SDL_TLSCleanup(); // SDL's record of this thread (its last error), freed only for SDL's own threads
+    });
+    batches_.push_back(std::move(batch));
+#endif
+}
+
+void Audio::settle(std::size_t index) {
+    Batch& b = *batches_[index];
+    b.done.wait();
+    for (std::size_t i = 0; i < b.clips.size(); ++i) {
+        Sound& sound = clips_[static_cast<std::size_t>(b.clips[i])];
+        sound = std::move(b.sounds[i]);
+        if (sound.chunk || sound.streamed()) continue;
+        log_("cannot load sound " + b.files[i] + ": " + b.errors[i]);
+        by_path_[b.paths[i]] = -1; // a clip that failed is not tried again
+    }
+    batches_.erase(batches_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Audio::settle_all() {
+    while (!batches_.empty()) settle(0);
+}
+
+Audio::Sound Audio::open(const std::string& file) {
     Sound sound;
     // Opening a stream reads only the file's headers, which is enough to learn its length.
     sound.music.reset(Mix_LoadMUS(file.c_str()));

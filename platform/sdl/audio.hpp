@@ -6,6 +6,8 @@
 // A voice names the channel (or the stream) and the play it was given for, so a voice whose sound
 // ended, and whose channel now carries another sound, reads as stopped and cannot stop that other
 // sound. Without an audio device everything is silent: loads fail quietly and nothing plays.
+// Clips prepared ahead are decoded on a thread of their own (not on the page, which has none),
+// so that a sound's first play neither decodes nor allocates in its frame.
 // Paused, every channel and the stream hold where they are, and a sound started meanwhile waits
 // at its start.
 #pragma once
@@ -14,6 +16,8 @@
 #include "platform/sdl/debug_log.hpp"
 #include "platform/sdl/sdl_ptr.hpp"
 
+#include <future>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +33,7 @@ class Audio : public engine::Audio {
     Audio& operator=(const Audio&) = delete;
 
     Clip load(const std::string& path) override;
+    void prepare(const std::vector<std::string>& paths) override;
     Voice play(Clip clip, bool loop, float volume) override;
     void stop(Voice voice) override;
     bool playing(Voice voice) const override;
@@ -50,16 +55,28 @@ class Audio : public engine::Audio {
         int tune = -1;
     };
     struct Sound {
-        ChunkPtr chunk; // a short clip, decoded
-        MusicPtr music; // or a long one, streamed
-        int tune = -1;  // on the page, a long one the browser plays once it has decoded it
+        ChunkPtr chunk;       // a short clip, decoded
+        MusicPtr music;       // or a long one, streamed
+        int tune = -1;        // on the page, a long one the browser plays once it has decoded it
+        bool waiting = false; // being decoded ahead
         bool streamed() const { return music || tune >= 0; }
+    };
+    // Clips decoded ahead together, off the main thread.
+    struct Batch {
+        std::vector<Clip> clips; // their places in clips_, waiting
+        std::vector<std::string> paths, files;
+        std::vector<Sound> sounds;       // decoded, in the same order
+        std::vector<std::string> errors; // why one could not be
+        std::future<void> done;
     };
     // The channel behind a voice if the voice is still that channel's current play; the stream
     // counts as the channel after the mixer's last.
     int current_channel(Voice voice) const;
     Voice next_voice(int channel);
-    Sound open(const std::string& file) const;
+    static Sound open(const std::string& file);
+    // Waits for a batch decoded ahead and takes its clips in.
+    void settle(std::size_t batch);
+    void settle_all();
     bool stream_playing() const;
     bool play_music(const Sound& sound);
     void tune_decoded(int tune, bool decoded);
@@ -72,6 +89,7 @@ class Audio : public engine::Audio {
     std::unordered_map<std::string, Clip> by_path_;
     std::vector<Channel> channels_;
     Stream stream_;
+    std::vector<std::unique_ptr<Batch>> batches_;
 };
 
 } // namespace sdl

@@ -85,6 +85,30 @@ TEST_F(MixerAudio, ClipsLoadOncePerPathAndBadOnesAreReportedOnce) {
     EXPECT_EQ(audio->play(-1, false, 1), -1);
 }
 
+// Decoded ahead on their own thread, clips load as if loaded then: the same clip for a path, a bad
+// file reported once when it is loaded, a path outside the folder refused by load as ever.
+TEST_F(MixerAudio, ClipsPreparedAheadLoadAsTheyWouldHave) {
+    auto audio = open();
+    audio->prepare({"blip.wav", "broken.wav", "missing.wav", "../blip.wav", "blip.wav"});
+    EXPECT_TRUE(logs.empty()) << logs[0];
+    const auto blip = audio->load("blip.wav");
+    ASSERT_GE(blip, 0);
+    EXPECT_EQ(audio->load("blip.wav"), blip);
+    audio->prepare({"blip.wav", "tune.wav"}); // what is known already is not decoded again
+    const auto tune = audio->load("tune.wav");
+    EXPECT_GE(tune, 0);
+    EXPECT_NE(tune, blip);
+    EXPECT_EQ(audio->load("broken.wav"), -1);
+    EXPECT_EQ(audio->load("broken.wav"), -1);
+    EXPECT_EQ(audio->load("missing.wav"), -1);
+    EXPECT_EQ(audio->load("../blip.wav"), -1);
+    EXPECT_EQ(logs.size(), 3u);
+    const auto v = audio->play(blip, false, 1);
+    EXPECT_TRUE(audio->playing(v));
+    // A batch still decoding when the audio closes is waited for.
+    audio->prepare({"long.wav", "held.wav"});
+}
+
 TEST_F(MixerAudio, AVoicePlaysUntilItsClipEndsOrIsStopped) {
     auto audio = open();
     const auto v = audio->play(audio->load("held.wav"), false, 1);
