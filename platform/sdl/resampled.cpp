@@ -15,8 +15,8 @@ constexpr std::uint64_t kKeepFrames = 120;
 constexpr long kLargeBytes = 512 * 1024;
 // Larger copies are left to SDL: a texture kept for them would be too big.
 constexpr int kLargestSide = 4096;
-// Textures grow by half again, in steps of this many pixels a side, so that a copy growing (a panel
-// scaling open) seldom needs a new one; a scaled copy's no larger than the raster it comes from.
+// Textures grow by half again, in steps of this many pixels a side, so that a copy growing past its
+// raster's size seldom needs a new one.
 constexpr int kGrowth = 32;
 
 int whole(float v) {
@@ -115,14 +115,18 @@ ResampledCopies::Made* ResampledCopies::find(const Copy& c, bool turn_it) {
     if (!free->texture || free->cap_w < w || free->cap_h < h) {
         int cw = grown(w, free->cap_w), ch = grown(h, free->cap_h);
         if (!turn_it) {
-            // A copy scaling open heads for its raster's size: no need to grow past it.
+            // A copy scaling open heads for its raster's size: room for all of it at once, so
+            // that it is not made again at every step of the way. Past its raster's size (a bar
+            // stretched as it fills) a side grows by half again as it goes.
             int sw = c.src.w, sh = c.src.h;
             if (c.whole) SDL_QueryTexture(c.texture, nullptr, nullptr, &sw, &sh);
-            cw = std::min(cw, std::max(w, sw)), ch = std::min(ch, std::max(h, sh));
+            if (w <= sw) cw = std::max(sw, free->cap_w);
+            if (h <= sh) ch = std::max(sh, free->cap_h);
         }
         free->texture.reset(
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch));
         free->surface.reset();
+        ++textures_made_;
         free->cap_w = free->texture ? cw : 0;
         free->cap_h = free->texture ? ch : 0;
     }

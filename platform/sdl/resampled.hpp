@@ -42,6 +42,7 @@ class ResampledCopies {
     void end_frame();
 
     std::size_t held() const { return made_.size(); } // textures kept
+    std::uint64_t textures_made() const { return textures_made_; }
 
   private:
     struct Made {
@@ -72,6 +73,7 @@ class ResampledCopies {
     std::vector<Source> sources_;
     std::vector<Uint32> row_; // a turned row on its way to the surface, kept for its capacity
     std::uint64_t frame_ = 1;
+    std::uint64_t textures_made_ = 0;
 };
 
 // Whether the two copies resample to the same pixels (their tint and blending aside).

@@ -150,6 +150,29 @@ TEST(ResampledCopies, AMovedCopyKeepsItsPixelsAndAChangedOneGetsNewOnes) {
     EXPECT_EQ(resampled.held(), 0u);
 }
 
+// A copy that changes size every frame is made again every frame, but into the texture it had:
+// a panel scaling open up to its raster's size has room for all of it from the first, and a bar
+// stretched past its raster's size as it fills grows its texture by half again, not a pixel a frame.
+TEST(ResampledCopies, ACopyGrowingFrameByFrameSeldomNeedsANewTexture) {
+    sdl::Libraries libraries{0};
+    Screen screen;
+    const sdl::TexturePtr panel = art(screen.renderer.get(), 400, 300),
+                          bar = art(screen.renderer.get(), 20, 30);
+    sdl::ResampledCopies resampled(screen.renderer.get());
+    for (int i = 1; i <= 40; ++i) {
+        ASSERT_TRUE(resampled.get(copy_of(panel.get(), {0, 0, 10.f * i, 7.5f * i}, 0, 0)));
+        resampled.end_frame();
+    }
+    EXPECT_EQ(resampled.textures_made(), 1u);
+    for (int w = 21; w <= 1200; w += 3) {
+        sdl::Copy c = copy_of(bar.get(), {0, 0, static_cast<float>(w), 30}, 0, 0);
+        c.serial = 2;
+        ASSERT_TRUE(resampled.get(c));
+        resampled.end_frame();
+    }
+    EXPECT_LE(resampled.textures_made(), 1u + 11u);
+}
+
 TEST(ResampledCopies, ATurnedCopyDrawnStraightIntoTheScreenIsTheCopyOfItsTurnedTexture) {
     sdl::Libraries libraries{0};
     const struct {
