@@ -115,22 +115,25 @@ void collect(const Walk& w, const Object& o, const Transform::Placement& at, Vec
         collect(w, child->object(), at.of_child(*child), reach, hidden);
 }
 
+// Kept from frame to frame for their capacity; thread_local rather than static, so that two
+// threads drawing at once (tests, benchmarks) never share them.
+thread_local std::vector<std::uint64_t> sort_keys;
+thread_local std::vector<DrawItem> sorted_items, overlay_items;
+
 // By sorting order, equal orders in the order collected. std::stable_sort takes a buffer from the
-// heap on every call; this sorts keys in lists that keep their capacity from frame to frame.
+// heap on every call; this sorts keys in lists that keep their capacity from frame to frame, each
+// its own (the sorted items are copied back, not swapped in, so that a list drawn once, as a
+// scene to come is, takes no capacity with it).
 void sort_by_order(std::vector<DrawItem>& items) {
-    // Kept from frame to frame for their capacity; thread_local rather than static, so that two
-    // threads drawing at once (tests, benchmarks) never share them.
-    thread_local std::vector<std::uint64_t> keys;
-    thread_local std::vector<DrawItem> sorted;
-    keys.clear();
+    sort_keys.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const auto order = static_cast<std::uint32_t>(items[i].order) ^ 0x8000'0000u; // unsigned, same order
-        keys.push_back(static_cast<std::uint64_t>(order) << 32 | i);
+        sort_keys.push_back(static_cast<std::uint64_t>(order) << 32 | i);
     }
-    std::sort(keys.begin(), keys.end());
-    sorted.clear();
-    for (const std::uint64_t k : keys) sorted.push_back(items[k & 0xffff'ffffu]);
-    items.swap(sorted);
+    std::sort(sort_keys.begin(), sort_keys.end());
+    sorted_items.clear();
+    for (const std::uint64_t k : sort_keys) sorted_items.push_back(items[k & 0xffff'ffffu]);
+    items.assign(sorted_items.begin(), sorted_items.end());
 }
 } // namespace
 
@@ -143,9 +146,10 @@ void build_draw_list(const World& world, DrawList& out) {
         out.half_height = cam->half_height;
         out.clear = cam->background;
     }
+    const bool new_scene = out.scene_loads != world.scene_loads();
     out.scene_loads = world.scene_loads();
     // The overlay is drawn in view space, so it rides with the camera, and above the stage.
-    thread_local std::vector<DrawItem> overlay; // kept for its capacity, as in sort_by_order
+    std::vector<DrawItem>& overlay = overlay_items;
     overlay.clear();
     for (const Object* root : world.roots()) {
         const Transform::Placement at = root->transform().placement();
@@ -153,6 +157,16 @@ void build_draw_list(const World& world, DrawList& out) {
             collect({world, out.camera, overlay, out.hidden}, *root, at, {1, 1, 1}, false);
         else
             collect({world, {}, out.items, out.hidden}, *root, at, {1, 1, 1}, false);
+    }
+    if (new_scene) {
+        // Room for twice what a scene first draws, so that what shows later (a burst of
+        // particles, objects switched on) seldom grows the lists in a frame of its own.
+        const std::size_t drawn = 2 * (out.items.size() + overlay.size());
+        out.items.reserve(drawn);
+        out.hidden.reserve(2 * out.hidden.size());
+        overlay.reserve(2 * overlay.size());
+        sorted_items.reserve(drawn);
+        sort_keys.reserve(drawn);
     }
     sort_by_order(out.items);
     sort_by_order(overlay);
