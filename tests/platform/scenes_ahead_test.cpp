@@ -317,6 +317,47 @@ TEST(ScenesAhead, TheWindowsWorkerStopsWithItsFrames) {
     EXPECT_FALSE(cache.ahead_busy());
 }
 
+// Each scene's sounds are handed to the audio to decode ahead (the first scene's as it loads, the
+// others' with their stand-ins), so that after the start's first frame (whose tune starts with
+// it) no sound of the whole run is loaded before it was.
+TEST(ScenesAhead, EverySoundOfTheRunIsPreparedBeforeItsFirstLoad) {
+    struct Spy : headless::Audio {
+        std::set<std::string> prepared, loaded, unprepared;
+        bool started = false;
+        Clip load(const std::string& path) override {
+            if (started && !prepared.contains(path)) unprepared.insert(path);
+            loaded.insert(path);
+            return headless::Audio::load(path);
+        }
+        void prepare(const std::vector<std::string>& paths) override {
+            prepared.insert(paths.begin(), paths.end());
+        }
+    };
+    struct SpyPlatform : headless::Platform {
+        Spy spy;
+        engine::Audio& audio() override { return spy; }
+    };
+    game::register_types();
+    game::start_new_run();
+    SpyPlatform platform;
+    engine::World world{platform};
+    const engine::BuildTable table = engine::BuildTable::load(kScenes + "/build.json");
+    world.set_scene_source(engine::scene_source(table, kScenes));
+    engine::FrameLoop loop{world};
+    loop.prepare_ahead();
+    game::AutoPlayer child(world, [&](const engine::InputEvent& e) { platform.push(e); });
+    world.load_scene_now(0);
+    for (int frame = 0; frame < 60 * 400 && !child.finished(); ++frame) {
+        child.tick();
+        platform.advance(kStep);
+        loop.frame(kStep);
+        platform.spy.started = true;
+    }
+    EXPECT_TRUE(child.finished());
+    EXPECT_GE(platform.spy.loaded.size(), 5u);
+    EXPECT_TRUE(platform.spy.unprepared.empty()) << *platform.spy.unprepared.begin();
+}
+
 TEST(RasterWorker, WorkWantedSoonGoesFirstInItsOwnOrder) {
     sdl::RasterWorker worker;
     std::atomic<bool> started{false}, release{false};
