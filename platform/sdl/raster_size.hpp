@@ -38,6 +38,9 @@ int serving_raster(std::span<const RasterSize> have, RasterSize exact);
 class AskedSizes {
   public:
     static constexpr std::uint32_t kStillFrames = 6;
+    // Room for the sizes of this frame and the last as the drawing is first known, so that one
+    // starting to scale does not grow the list in the frames it scales.
+    AskedSizes() { asked_.reserve(4); }
     // Notes the size as asked in `frame`; returns whether it has been asked in every frame of
     // the last kStillFrames.
     bool ask(RasterSize size, std::uint64_t frame);
