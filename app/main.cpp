@@ -6,17 +6,15 @@
 #include "app/output_file.hpp"
 #include "app/usage_error.hpp"
 #include "app/window_run.hpp"
-#include "engine/layout_error.hpp"
 #include "game/services/store_links.hpp"
 #include "platform/sdl/libraries.hpp"
 
 #include <cstdio>
-#include <exception>
 
 int main(int argc, char** argv) {
     sdl::heap_for_rasters();
     sdl::no_bus_launch();
-    try {
+    return app::exit_status([&] {
         const app::Options options = app::parse_command_line({argv + 1, argv + argc});
         if (options.help) {
             std::fputs(app::usage_text().c_str(), stdout);
@@ -32,15 +30,5 @@ int main(int argc, char** argv) {
         }
         if (!options.settings.empty()) app::check_rewritable_place("--settings", options.settings);
         return options.headless ? app::run_headless(options) : app::run_window(options);
-    } catch (const app::UsageError& e) {
-        std::fprintf(stderr, "storygame: %s\n", e.what());
-        return 2;
-    } catch (const engine::LayoutError& e) {
-        for (const std::string& problem : e.problems())
-            std::fprintf(stderr, "storygame: %s\n", problem.c_str());
-        return 2;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "storygame: %s\n", e.what());
-        return 1;
-    }
+    });
 }

@@ -1,9 +1,12 @@
 // UsageError: the command line or a file it names is wrong. main() prints the one line and
-// exits with status 2.
+// exits with status 2 (exit_status).
 #pragma once
 
+#include "engine/layout_error.hpp"
 #include "engine/shown.hpp"
 
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +22,24 @@ class UsageError : public std::runtime_error {
 using engine::shown;
 inline std::string in_quotes(std::string_view value) {
     return engine::quoted(value);
+}
+
+// What `run` returns, or, when it throws, its message on stderr and 2 for a wrong command line or a
+// broken layout (each of its problems a line), 1 for anything else: the end of every main().
+template <class Run> int exit_status(Run&& run) {
+    try {
+        return run();
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "storygame: %s\n", e.what());
+        return 2;
+    } catch (const engine::LayoutError& e) {
+        for (const std::string& problem : e.problems())
+            std::fprintf(stderr, "storygame: %s\n", problem.c_str());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "storygame: %s\n", e.what());
+        return 1;
+    }
 }
 
 } // namespace app

@@ -5,10 +5,7 @@
 #include "app/command_line.hpp"
 #include "app/usage_error.hpp"
 #include "app/window_run.hpp"
-#include "engine/layout_error.hpp"
 
-#include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -27,17 +24,5 @@ app::Options page_options(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return app::run_window(page_options({argv + 1, argv + argc}));
-    } catch (const app::UsageError& e) {
-        std::fprintf(stderr, "storygame: %s\n", e.what());
-        return 2;
-    } catch (const engine::LayoutError& e) {
-        for (const std::string& problem : e.problems())
-            std::fprintf(stderr, "storygame: %s\n", problem.c_str());
-        return 2;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "storygame: %s\n", e.what());
-        return 1;
-    }
+    return app::exit_status([&] { return app::run_window(page_options({argv + 1, argv + argc})); });
 }
